@@ -1,0 +1,15 @@
+#pragma once
+// The window side of the text rule: GBK bytes of files and messages become
+// QStrings in controls and back.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+QString FromGbk(std::string_view gbk);
+std::string ToGbk(const QString& text);
+
+}  // namespace platform

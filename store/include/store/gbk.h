@@ -1,0 +1,21 @@
+#pragma once
+// GBK (code page 936) is the text encoding of every file and message the
+// system exchanges; source files and windows are UTF-8. These are the only
+// conversions between the two.
+//
+// Bytes that do not convert are never dropped: an invalid GBK byte becomes
+// U+FFFD in UTF-8, and a character that GBK cannot hold becomes '?'.
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+std::string GbkToUtf8(std::string_view gbk);
+std::string Utf8ToGbk(std::string_view utf8);
+
+// A Chinese literal of the source (UTF-8) as the GBK bytes that files, the
+// wire and the database hold: gbk("成绩").
+inline std::string gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
+
+}  // namespace store
