@@ -42,6 +42,15 @@ std::string WithoutPaths(std::string content, const std::string& folder_prefix) 
     return content;
 }
 
+// An extraction that must leave `before` as it is and write no file.
+void ExpectUntouched(void (*extract)(std::string&, std::string_view), const std::string& before) {
+    testing::ScratchFolder folder;
+    std::string content = before;
+    extract(content, folder.path());
+    EXPECT_EQ(content, before);
+    EXPECT_TRUE(FilesIn(folder.path()).empty()) << before;
+}
+
 TEST(ExtractImages, WritesEachPictureAndPointsTheContentAtIt) {
     testing::ScratchFolder folder;
     const std::string before = gbk("<P>看图：</P>") + Picture("image/png", "PNG bytes") + "<BR>";
@@ -64,13 +73,7 @@ TEST(ExtractImages, ContentsLeftAsTheyAre) {
         // a data URL that is not a picture stops everything after it
         Picture("text/plain", "abc") + Picture("image/png", "PNG"),
     };
-    for (const std::string& before : cases) {
-        testing::ScratchFolder folder;
-        std::string content = before;
-        ExtractImagesToTempFiles(content, folder.path());
-        EXPECT_EQ(content, before);
-        EXPECT_TRUE(FilesIn(folder.path()).empty()) << before;
-    }
+    for (const std::string& before : cases) ExpectUntouched(ExtractImagesToTempFiles, before);
 }
 
 TEST(ExtractImages, LocalPictureIsSkippedAndTheNextOneExtracted) {
@@ -158,13 +161,7 @@ TEST(ExtractAttachments, OnlyTheStoredFormIsTouched) {
         "<A href=\"file:///home/u/a.doc\">x</A>",
         "<A href=\"file:///data:text/doc;base64,QUJD\">x</A>" + Attachment("doc", "later"),
     };
-    for (const std::string& before : cases) {
-        testing::ScratchFolder folder;
-        std::string content = before;
-        ExtractAttachmentsToTempFiles(content, folder.path());
-        EXPECT_EQ(content, before);
-        EXPECT_TRUE(FilesIn(folder.path()).empty()) << before;
-    }
+    for (const std::string& before : cases) ExpectUntouched(ExtractAttachmentsToTempFiles, before);
 }
 
 TEST(ExtractAttachments, UnwritableFolderLeavesLinksToMissingFiles) {
