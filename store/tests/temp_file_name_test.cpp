@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "scoped_env.h"
 #include "scratch_folder.h"
 #include "store/clock.h"
 #include "store/whole_file.h"
@@ -58,13 +59,12 @@ TEST(TempFileName, ExtensionReplacesTmp) {
 }
 
 TEST(TempFileName, DefaultFolderIsTmpdirOrTmp) {
-    const char* saved = std::getenv("TMPDIR");
-    const std::string restore = saved ? saved : "";
-    ::setenv("TMPDIR", "/nonexistent-folder", 1);
-    EXPECT_EQ(MakeTempFileName().rfind("/nonexistent-folder/", 0), 0u);
-    ::unsetenv("TMPDIR");
+    {
+        testing::ScopedEnv tmpdir("TMPDIR", "/nonexistent-folder");
+        EXPECT_EQ(MakeTempFileName().rfind("/nonexistent-folder/", 0), 0u);
+    }
+    testing::ScopedEnv tmpdir("TMPDIR", std::nullopt);
     EXPECT_EQ(MakeTempFileName().rfind("/tmp/", 0), 0u);
-    if (saved) ::setenv("TMPDIR", restore.c_str(), 1);
 }
 
 }  // namespace
