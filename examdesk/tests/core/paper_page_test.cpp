@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "store/gbk.h"
 #include "store/whole_file.h"
 #include "tests/core/support/paper_fixture.h"
 #include "tests/core/support/scratch_dir.h"
+#include "tests/core/support/temp_folder.h"
 
 namespace examdesk {
 namespace {
@@ -127,28 +125,9 @@ TEST(BuildPageHtml, ProgressCountsWholePercentsAndEndsWithTheTitleRestored) {
     EXPECT_EQ(steps, expected);
 }
 
-// Points $TMPDIR somewhere else for one test.
-class TempFolderIs {
-public:
-    explicit TempFolderIs(const std::string& folder) {
-        if (const char* old = std::getenv("TMPDIR")) old_ = old;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TempFolderIs() {
-        if (old_) {
-            setenv("TMPDIR", old_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(WritePaperPage, WritesTheWholeDocumentUnderANewHtmName) {
     testing::ScratchDir dir;
-    TempFolderIs temp(dir.path());
+    testing::TempFolderIs temp(dir.path());
     const ExamSession session = SmallPaper();
     PageFile first = WritePaperPage(session, PageKind::kMarked);
     PageFile second = WritePaperPage(session, PageKind::kMarked);
@@ -170,7 +149,7 @@ TEST(WritePaperPage, WritesTheWholeDocumentUnderANewHtmName) {
 TEST(WritePaperPage, AMissingTemporaryFolderIsNamedInTheMessage) {
     testing::ScratchDir dir;
     const std::string missing = dir / "gone";
-    TempFolderIs temp(missing);
+    testing::TempFolderIs temp(missing);
     PageFile page = WritePaperPage(SmallPaper());
     EXPECT_FALSE(page.written);
     EXPECT_EQ(page.folder, missing + "/");
