@@ -8,30 +8,30 @@ namespace qbforge {
 namespace {
 
 int BindOne(sqlite3_stmt* statement, int index, const BankValue& value) {
-    struct Binder {
-        sqlite3_stmt* statement;
-        int index;
-        int operator()(std::monostate) const { return sqlite3_bind_null(statement, index); }
-        int operator()(int64_t v) const { return sqlite3_bind_int64(statement, index, v); }
-        int operator()(double v) const { return sqlite3_bind_double(statement, index, v); }
-        int operator()(const std::string& gbk) const {
-            const std::string utf8 = store::GbkToUtf8(gbk);
+    const std::string& bytes = value.bytes();
+    switch (value.kind()) {
+        case BankValue::Kind::kInteger:
+            return sqlite3_bind_int64(statement, index, value.integer());
+        case BankValue::Kind::kReal:
+            return sqlite3_bind_double(statement, index, value.real());
+        case BankValue::Kind::kText: {
+            const std::string utf8 = store::GbkToUtf8(bytes);
             return sqlite3_bind_text64(statement, index, utf8.data(), utf8.size(),
                                        SQLITE_TRANSIENT, SQLITE_UTF8);
         }
-        int operator()(const NativeText& text) const {
-            return sqlite3_bind_text64(statement, index, text.utf8.data(), text.utf8.size(),
+        case BankValue::Kind::kNativeText:
+            return sqlite3_bind_text64(statement, index, bytes.data(), bytes.size(),
                                        SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        int operator()(const Blob& blob) const {
+        case BankValue::Kind::kBlob: {
             // A zero-length blob must still be a blob, not NULL.
             static const char kEmpty = 0;
-            const char* data = blob.bytes.empty() ? &kEmpty : blob.bytes.data();
-            return sqlite3_bind_blob64(statement, index, data, blob.bytes.size(),
-                                       SQLITE_TRANSIENT);
+            return sqlite3_bind_blob64(statement, index, bytes.empty() ? &kEmpty : bytes.data(),
+                                       bytes.size(), SQLITE_TRANSIENT);
         }
-    };
-    return std::visit(Binder{statement, index}, value);
+        case BankValue::Kind::kNull:
+        default:
+            return sqlite3_bind_null(statement, index);
+    }
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ BankValue BankStatement::Value(int column) const {
         case SQLITE_BLOB:
             return Blob{Bytes(column)};
         default:
-            return std::monostate{};
+            return BankValue();
     }
 }
 
