@@ -1,9 +1,10 @@
 #include "store/database_files.h"
 
-#include <ctime>
 #include <vector>
 
 #include "store/byte_order.h"
+#include "store/clock.h"
+#include "store/ole_date.h"
 #include "store/database_error.h"
 #include "store/database_header.h"
 #include "store/database_names.h"
@@ -12,16 +13,6 @@
 
 namespace store {
 namespace {
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
 
 // The field walk of a create: the usable fields, or a result code.
 int32_t CheckFields(const std::vector<FieldInf>& fields, std::vector<FieldDescriptor>* out,
@@ -52,7 +43,7 @@ int32_t CheckFields(const std::vector<FieldInf>& fields, std::vector<FieldDescri
     if (out->empty()) return dberr::kNoFields;
     for (size_t a = 0; a < out->size(); ++a) {
         for (size_t b = a + 1; b < out->size(); ++b) {
-            if (EqualNamesIgnoringCase((*out)[a].Name(), (*out)[b].Name())) {
+            if (EqualIgnoringAsciiCaseGbk((*out)[a].Name(), (*out)[b].Name())) {
                 return dberr::kDuplicateFieldName;
             }
         }
@@ -68,14 +59,8 @@ int32_t CreateFile(FileSystem& fs, const std::string& path, EncryptedFile* file)
 }  // namespace
 
 double OleDateNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const int64_t days = DaysFromCivil(local.tm_year + 1900, unsigned(local.tm_mon + 1),
-                                       unsigned(local.tm_mday)) -
-                         DaysFromCivil(1899, 12, 30);
-    const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    return static_cast<double>(days) + seconds / 86400.0;
+    const LocalDateTime now = CurrentClock().Now();
+    return OleDateFromLocal(now);
 }
 
 int32_t CreateDatabaseFiles(const std::string& file_name, const std::vector<FieldInf>& fields,

@@ -28,7 +28,7 @@ int32_t DatabaseList::Open(const OpenRequest& request) {
 int32_t DatabaseList::Find(std::string_view name) const {
     if (name.empty()) return -1;
     for (int32_t k = size() - 1; k >= 0; --k) {
-        if (EqualNamesIgnoringCase(databases_[size_t(k)]->alias(), name)) return k;
+        if (EqualIgnoringAsciiCaseGbk(databases_[size_t(k)]->alias(), name)) return k;
     }
     for (int32_t k = size() - 1; k >= 0; --k) {
         if (EqualIgnoringAsciiCase(databases_[size_t(k)]->file_title(), name)) return k;

@@ -61,23 +61,6 @@ bool IsValidName(std::string_view name) {
     return true;
 }
 
-bool EqualNamesIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const uint8_t x = Byte(a, i);
-        const uint8_t y = Byte(b, i);
-        if (x >= 0x81 && i + 1 < a.size()) {
-            // A double-byte character: both bytes as they are (a trail byte
-            // may look like an ASCII letter).
-            if (x != y || a[i + 1] != b[i + 1]) return false;
-            ++i;
-            continue;
-        }
-        if (FoldAscii(x) != FoldAscii(y)) return false;
-    }
-    return true;
-}
-
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

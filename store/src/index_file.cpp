@@ -122,12 +122,12 @@ int32_t IndexFile::Open(FileSystem& fs, const std::string& path, FileAccess acce
                 return dberr::kNotIndexFile;
             }
             for (int32_t j = 0; j < k; ++j) {
-                if (EqualNamesIgnoringCase(name, h.key_field_names[size_t(j)].data())) {
+                if (EqualIgnoringAsciiCaseGbk(name, h.key_field_names[size_t(j)].data())) {
                     return dberr::kNotIndexFile;
                 }
             }
             const auto field = std::find_if(fields.begin(), fields.end(), [&](const FieldDescriptor& f) {
-                return EqualNamesIgnoringCase(f.Name(), name);
+                return EqualIgnoringAsciiCaseGbk(f.Name(), name);
             });
             if (field == fields.end()) return dberr::kIndexFieldMissing;
             const int32_t field_type = type < 0 ? static_cast<int32_t>(FieldType::kText) : type;

@@ -250,7 +250,7 @@ const FieldDescriptor* TableDatabase::FieldAt(int32_t i) const {
 
 const FieldDescriptor* TableDatabase::FindField(std::string_view name, int32_t* index) const {
     for (size_t k = 0; k < fields_.size(); ++k) {
-        if (EqualNamesIgnoringCase(fields_[k].Name(), name)) {
+        if (EqualIgnoringAsciiCaseGbk(fields_[k].Name(), name)) {
             *index = static_cast<int32_t>(k);
             return &fields_[k];
         }

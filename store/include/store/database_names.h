@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/gbk_case.h"  // EqualIgnoringAsciiCaseGbk for field names and aliases
+
 namespace store {
 
 // The name rule of fields and aliases (GBK): not empty; not starting with
@@ -15,9 +17,6 @@ namespace store {
 // double-byte full-width digits, letters and low line, characters with lead
 // byte 0x81..0xA0 or 0xAA..0xFE, kana and 0xA960. Length is checked apart.
 bool IsValidName(std::string_view gbk_name);
-
-// GBK texts equal ignoring ASCII case; double-byte characters exactly.
-bool EqualNamesIgnoringCase(std::string_view a, std::string_view b);
 
 // Byte strings (paths, hexadecimal texts) equal ignoring ASCII case.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

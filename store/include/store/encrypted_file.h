@@ -97,6 +97,7 @@ public:
 
 private:
     friend class ReencipheredCopy;
+    friend FileError CommitCopies(const std::vector<std::pair<EncryptedFile*, class ReencipheredCopy*>>&);
 
     FileSystem* fs_ = nullptr;
     std::unique_ptr<File> file_;
