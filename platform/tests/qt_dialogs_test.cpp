@@ -11,36 +11,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "platform/installed_dialogs.h"
 #include "platform/timed_message.h"
+#include "support/drive_modal.h"
 
 namespace platform {
 namespace {
 
-// Runs `act` on the first modal box once it is shown.
-void WhenModalShown(std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            act(modal);
-        }
-    });
-    poll->start(10);
-}
-
-void ClickButtonWithText(QWidget* box, const QString& text) {
-    for (QPushButton* button : box->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
+using test_support::ClickButtonWithText;
+using test_support::WhenModalShown;
 
 TEST(QtDialogs, TimedBoxClosesItselfAndSaysSo) {
     QtDialogs dialogs;

@@ -1,0 +1,97 @@
+#include "platform/password_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/secret_text.h"
+#include "store/gbk.h"
+#include "support/drive_modal.h"
+
+namespace platform {
+namespace {
+
+using test_support::ClickButtonWithText;
+using test_support::WhenModalShown;
+
+struct Shown {
+    QString title, prompt, message;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+};
+
+// Types `text` into the next dialog (or cancels it) and notes what it showed.
+void Answer(Shown& shown, const std::optional<QString>& text) {
+    WhenModalShown([&shown, text](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>("编辑框_密码");
+        shown = {dialog->windowTitle(), dialog->findChild<QLabel*>("标签_提示")->text(),
+                 dialog->findChild<QLabel*>("标签_信息")->text(), field->echoMode()};
+        if (text) {
+            field->setText(*text);
+            ClickButtonWithText(dialog, QString::fromUtf8("确认(&O)"));
+        } else {
+            ClickButtonWithText(dialog, QString::fromUtf8("取消(&C)"));
+        }
+    });
+}
+
+TEST(PasswordDialog, ShowsPromptMaskedFieldAndTheTriesLeft) {
+    const struct {
+        int tries_made;
+        const char* message;
+    } cases[] = {{0, ""},
+                 {1, "密码错误，您还有 2 次重新输入的机会。"},
+                 {2, "密码错误，您还有 1 次重新输入的机会。"}};
+    for (const auto& c : cases) {
+        Shown shown;
+        Answer(shown, QString::fromUtf8("题库密码"));
+        EXPECT_EQ(ShowPasswordDialog(c.tries_made), store::gbk("题库密码"));
+        EXPECT_EQ(shown.title, QString::fromUtf8("密码输入"));
+        EXPECT_EQ(shown.prompt, QString::fromUtf8("请输入数据库访问密码："));
+        EXPECT_EQ(shown.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(shown.echo, QLineEdit::Password);
+    }
+    Shown shown;
+    Answer(shown, std::nullopt);
+    EXPECT_EQ(ShowPasswordDialog(0), std::nullopt);
+}
+
+TEST(PasswordDialog, ThreeTriesUntilAcceptedCancelledOrUsedUp) {
+    struct Case {
+        std::vector<std::optional<std::string>> typed;
+        std::optional<std::string> result;
+        int shown;
+    };
+    const Case cases[] = {
+        {{"right"}, "right", 1},
+        {{"wrong", "", "right"}, "right", 3},
+        {{"wrong", "wrong", "wrong", "right"}, std::nullopt, 3},
+        {{"wrong", std::nullopt, "right"}, std::nullopt, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> tries_seen;
+        const auto result = AskDatabasePassword(
+            [](const std::string& p) { return p == "right"; },
+            [&](int tries_made) {
+                tries_seen.push_back(tries_made);
+                return c.typed[tries_seen.size() - 1];
+            });
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(static_cast<int>(tries_seen.size()), c.shown);
+        for (int i = 0; i < c.shown; ++i) EXPECT_EQ(tries_seen[i], i);
+    }
+}
+
+TEST(PasswordDialog, TypedTextIsOverwrittenWhereTheFieldKeptIt) {
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::Password);
+    field.setText("secret");
+    const QString shared = field.text();  // the field's own buffer
+    WipeLineEdit(field);
+    EXPECT_EQ(shared, "      ");
+    EXPECT_TRUE(field.text().isEmpty());
+}
+
+}  // namespace
+}  // namespace platform
