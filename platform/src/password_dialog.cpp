@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/gbk_qt.h"
 #include "platform/secret_text.h"
 
 namespace platform {
@@ -17,7 +16,7 @@ constexpr int kHeight = 120;
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(int tries_made, QWidget* parent)
+PasswordDialog::PasswordDialog(const QString& message_line, QWidget* parent)
     : QDialog(parent), field_(new QLineEdit(this)) {
     setWindowTitle(QString::fromUtf8("密码输入"));
     setFont(QFont(QString::fromUtf8("宋体"), 9));
@@ -28,12 +27,9 @@ PasswordDialog::PasswordDialog(int tries_made, QWidget* parent)
     prompt->setObjectName("标签_提示");
     field_->setObjectName("编辑框_密码");
     field_->setEchoMode(QLineEdit::Password);
-    auto* message = new QLabel(this);
+    auto* message = new QLabel(message_line, this);
     message->setObjectName("标签_信息");
-    if (tries_made > 0) {
-        message->setText(QString::fromUtf8("密码错误，您还有 %1 次重新输入的机会。")
-                             .arg(kPasswordTries - tries_made));
-    }
+    message->setTextFormat(Qt::PlainText);
     auto* confirm = new QPushButton(QString::fromUtf8("确认(&O)"), this);
     confirm->setObjectName("按钮_确认");
     confirm->setDefault(true);
@@ -53,24 +49,13 @@ PasswordDialog::PasswordDialog(int tries_made, QWidget* parent)
 
 PasswordDialog::~PasswordDialog() { WipeLineEdit(*field_); }
 
-std::string PasswordDialog::TypedPassword() const { return ToGbk(field_->text()); }
+std::string PasswordDialog::TypedPassword() const { return field_->text().toStdString(); }
 
-std::optional<std::string> ShowPasswordDialog(int tries_made) {
-    PasswordDialog dialog(tries_made);
+std::optional<std::string> ShowPasswordDialog(const std::string& message_line) {
+    PasswordDialog dialog(QString::fromStdString(message_line));
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.TypedPassword();
-}
-
-std::optional<std::string> AskDatabasePassword(const PasswordCheck& accept,
-                                               const PasswordPrompt& prompt) {
-    for (int tries_made = 0; tries_made < kPasswordTries; ++tries_made) {
-        std::optional<std::string> typed = prompt(tries_made);
-        if (!typed) return std::nullopt;
-        if (!typed->empty() && accept(*typed)) return typed;
-        WipeString(*typed);
-    }
-    return std::nullopt;
 }
 
 }  // namespace platform

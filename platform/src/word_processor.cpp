@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include "platform/gbk_qt.h"
+#include "store/program_settings.h"
+
 namespace platform {
 namespace {
 
@@ -10,18 +13,23 @@ QStringList& ChosenCommands() {
     return commands;
 }
 
+QStringList CommandList(const QString& text) {
+    QStringList commands;
+    for (const QString& entry : text.split(';', Qt::SkipEmptyParts)) {
+        if (!entry.trimmed().isEmpty()) commands << entry.trimmed();
+    }
+    return commands;
+}
+
 }  // namespace
 
 QStringList WordProcessorCommands() {
     if (!ChosenCommands().isEmpty()) return ChosenCommands();
-    const QString variable = qEnvironmentVariable(kWordProcessorsVariable).trimmed();
-    if (!variable.isEmpty()) {
-        QStringList commands;
-        for (const QString& entry : variable.split(';', Qt::SkipEmptyParts)) {
-            if (!entry.trimmed().isEmpty()) commands << entry.trimmed();
-        }
-        if (!commands.isEmpty()) return commands;
-    }
+    QStringList commands = CommandList(qEnvironmentVariable(kWordProcessorsVariable));
+    if (!commands.isEmpty()) return commands;
+    commands = CommandList(
+        FromGbk(store::ReadProgramSetting(kWordProcessorsSection, kWordProcessorsKey, "")));
+    if (!commands.isEmpty()) return commands;
     return {"lowriter", "libreoffice --writer", "soffice --writer", "wps"};
 }
 

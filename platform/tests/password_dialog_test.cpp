@@ -4,10 +4,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/secret_text.h"
-#include "store/gbk.h"
 #include "support/drive_modal.h"
 
 namespace platform {
@@ -36,51 +33,19 @@ void Answer(Shown& shown, const std::optional<QString>& text) {
     });
 }
 
-TEST(PasswordDialog, ShowsPromptMaskedFieldAndTheTriesLeft) {
-    const struct {
-        int tries_made;
-        const char* message;
-    } cases[] = {{0, ""},
-                 {1, "密码错误，您还有 2 次重新输入的机会。"},
-                 {2, "密码错误，您还有 1 次重新输入的机会。"}};
-    for (const auto& c : cases) {
+TEST(PasswordDialog, ShowsPromptMaskedFieldAndTheEnginesMessageLine) {
+    for (const char* message : {"", "密码错误，您还有 2 次重新输入的机会。"}) {
         Shown shown;
         Answer(shown, QString::fromUtf8("题库密码"));
-        EXPECT_EQ(ShowPasswordDialog(c.tries_made), store::gbk("题库密码"));
+        EXPECT_EQ(ShowPasswordDialog(message), std::optional<std::string>("题库密码"));
         EXPECT_EQ(shown.title, QString::fromUtf8("密码输入"));
         EXPECT_EQ(shown.prompt, QString::fromUtf8("请输入数据库访问密码："));
-        EXPECT_EQ(shown.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(shown.message, QString::fromUtf8(message));
         EXPECT_EQ(shown.echo, QLineEdit::Password);
     }
     Shown shown;
     Answer(shown, std::nullopt);
-    EXPECT_EQ(ShowPasswordDialog(0), std::nullopt);
-}
-
-TEST(PasswordDialog, ThreeTriesUntilAcceptedCancelledOrUsedUp) {
-    struct Case {
-        std::vector<std::optional<std::string>> typed;
-        std::optional<std::string> result;
-        int shown;
-    };
-    const Case cases[] = {
-        {{"right"}, "right", 1},
-        {{"wrong", "", "right"}, "right", 3},
-        {{"wrong", "wrong", "wrong", "right"}, std::nullopt, 3},
-        {{"wrong", std::nullopt, "right"}, std::nullopt, 2},
-    };
-    for (const Case& c : cases) {
-        std::vector<int> tries_seen;
-        const auto result = AskDatabasePassword(
-            [](const std::string& p) { return p == "right"; },
-            [&](int tries_made) {
-                tries_seen.push_back(tries_made);
-                return c.typed[tries_seen.size() - 1];
-            });
-        EXPECT_EQ(result, c.result);
-        ASSERT_EQ(static_cast<int>(tries_seen.size()), c.shown);
-        for (int i = 0; i < c.shown; ++i) EXPECT_EQ(tries_seen[i], i);
-    }
+    EXPECT_EQ(ShowPasswordDialog(""), std::nullopt);
 }
 
 TEST(PasswordDialog, TypedTextIsOverwrittenWhereTheFieldKeptIt) {

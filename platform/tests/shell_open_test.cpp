@@ -3,10 +3,13 @@
 #include "platform/shell_open.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/word_processor.h"
+#include "store/program_settings.h"
 
 namespace platform {
 namespace {
@@ -39,11 +42,20 @@ TEST(ShellOpen, PathsOpenAsLocalFilesAndAddressesAsThemselves) {
     EXPECT_EQ(catcher.opened[3].toLocalFile(), "/tmp/a b.htm");
 }
 
-TEST(WordProcessor, ListComesFromTheSettingElseTheVariableElseTheDefault) {
+TEST(WordProcessor, ListComesFromCallerVariableSettingThenDefault) {
+    QTemporaryDir folder;
+    const QString settings = folder.filePath("settings.ini");
+    qputenv(store::kProgramSettingsEnv, QFile::encodeName(settings));
     SetWordProcessorCommands({});
     qunsetenv(kWordProcessorsVariable);
     EXPECT_EQ(WordProcessorCommands().first(), "lowriter");
     EXPECT_EQ(WordProcessorCommands().last(), "wps");
+
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[programs]\r\nword_processors=/opt/kingsoft/wps; lowriter\r\n");
+    file.close();
+    EXPECT_EQ(WordProcessorCommands(), QStringList({"/opt/kingsoft/wps", "lowriter"}));
 
     qputenv(kWordProcessorsVariable, " abiword ; ;libreoffice --writer --nologo;");
     EXPECT_EQ(WordProcessorCommands(), QStringList({"abiword", "libreoffice --writer --nologo"}));
@@ -52,6 +64,7 @@ TEST(WordProcessor, ListComesFromTheSettingElseTheVariableElseTheDefault) {
     EXPECT_EQ(WordProcessorCommands(), QStringList({"wps"}));
     SetWordProcessorCommands({});
     qunsetenv(kWordProcessorsVariable);
+    qunsetenv(store::kProgramSettingsEnv);
 }
 
 TEST(WordProcessor, TheFirstProgramThatStartsEndsTheSearch) {
