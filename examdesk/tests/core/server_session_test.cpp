@@ -1,11 +1,9 @@
 #include "core/server_session.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
+#include "tests/support/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -24,18 +23,9 @@ using Shown = store::ScriptedDialogs::Shown;
 
 constexpr const char* kBuiltIn = "BuiltIn8";
 
-std::string MakeTempFolder() {
-    const char* base = getenv("EXAM_TEST_TMP");
-    const fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string pattern = (root / "server_session_XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
+std::string MakeTempFolder() { return testing::MakeScratchFolder("server_session"); }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string ReadFile(const fs::path& path) { return testing::ReadFileBytes(path); }
 
 class FakeLink : public ServerLink {
 public:
