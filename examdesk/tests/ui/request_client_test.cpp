@@ -9,11 +9,13 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
+#include <array>
 #include <filesystem>
 #include <optional>
 
 #include "core/server_messages.h"
 #include "core/server_session.h"
+#include "core/submission_record.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
@@ -42,23 +44,19 @@ std::string Bytes(std::size_t size, int seed) {
 
 class LoopHost : public ServerSessionHost {
 public:
-    void ApplySettings(const ServerSettings& s) override { settings = s; }
-    void LibraryReady(const std::string& path) override { library_path = path; }
     void ReleasePinnedQuestionWindow() override {}
     void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
     void WaitPumping(int ms) override { QTest::qWait(ms); }
     void StartPaperTimer(int ms) override { paper_timer_ms = ms; }
     void EndProgram(int code) override { exit_code = code; }
 
-    std::optional<ServerSettings> settings;
-    std::string library_path;
     std::optional<int> paper_timer_ms;
     std::optional<int> exit_code;
 };
 
 class ExamServerExchange : public ::testing::Test {
 protected:
-    ExamServerExchange() : session(dialogs, client, host, folder, kBuiltIn) {
+    ExamServerExchange() : session(exam, dialogs, client, host, folder, kBuiltIn) {
         session.UsePortForTests(server.port());
         client.SetHandler([this](const ServerHandle& handle) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++off_thread_calls;
@@ -88,7 +86,7 @@ protected:
                QTest::qWaitFor([&] { return server.has_client(); }, kWaitMs);
     }
     bool ReceiveLibrary() {
-        return Connect() && QTest::qWaitFor([&] { return session.library_received(); }, kWaitMs);
+        return Connect() && QTest::qWaitFor([&] { return exam.library_received; }, kWaitMs);
     }
     void TypeLogin() {
         dialogs.QueueInput("1001");
@@ -109,6 +107,7 @@ protected:
     std::string folder = MakeTempFolder();
     TestExamServer server;
     RequestClient client;
+    ExamSession exam;
     store::ScriptedDialogs dialogs;
     LoopHost host;
     ServerSession session;
@@ -117,28 +116,34 @@ protected:
 
 TEST_F(ExamServerExchange, SettingsLibraryLoginAndScoreReportOverTcp) {
     ASSERT_TRUE(ReceiveLibrary());
-    ASSERT_TRUE(host.settings);
-    EXPECT_EQ(host.settings->seconds_left, 2700);
-    EXPECT_EQ(host.settings->library_password, kBuiltIn);
-    EXPECT_EQ(host.settings->score_mode, (PerType{0, 1, 3, 0, 1}));
+    EXPECT_EQ(exam.seconds_left, 2700);
+    EXPECT_EQ(exam.library_password_in_use, kBuiltIn);
+    EXPECT_EQ(exam.Slot(kMultipleChoice).score_mode, 1);
     EXPECT_EQ(ReadFile(fs::path(folder) / "ksdata" / "net_ks.edb"), edb);
     EXPECT_EQ(ReadFile(fs::path(folder) / "ksdata" / "net_ks.EDT"), edt);
-    EXPECT_EQ(host.library_path, (fs::path(folder) / "ksdata" / "net_ks.edb").string());
+    EXPECT_EQ(exam.library_path, (fs::path(folder) / "ksdata" / "net_ks.edb").string());
 
     dialogs.QueueAnswer(store::answer::kYes);
     TypeLogin();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.paper_timer_ms.has_value(); }, kWaitMs));
     EXPECT_EQ(*host.paper_timer_ms, 100);
-    EXPECT_EQ(session.server_user_name(), gbk("张三"));
+    EXPECT_EQ(exam.server_user_name, gbk("张三"));
     EXPECT_EQ(LastBoxText(),
               "你的编号是:[1001],用户名是:[张三]，你的信息正确吗？如果正确，将开始考试，否则，请重新运行程序！");
 
-    ASSERT_TRUE(session.ReportScore("20240102_030405", gbk("李四"), 87.5f, {40, 20.5f, 10, 17, 0}));
+    // The submission composes the report from the scored paper; the session sends it.
+    const std::array<float, kTypeSlotCount> scores = {40, 20.5f, 10, 17, 0};
+    for (int slot = 0; slot < kTypeSlotCount; ++slot) exam.types[slot].type_score = scores[slot];
+    dialogs.QueueInput("李四");
+    const SubmissionRecord record = RecordSubmission(exam, dialogs, folder);
+    ASSERT_TRUE(record.score_report);
+    ASSERT_TRUE(session.SendScoreReport(*record.score_report));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.received().size() == 4; }, kWaitMs));
     const auto fields = ParseScoreReport(server.received()[3]);
     ASSERT_TRUE(fields);
-    EXPECT_EQ(*fields, (std::vector<std::string>{"20240102_030405", "1001", gbk("张三(李四)"), "87.5", "40",
-                                                 "20.5", "10", "17", "0"}));
+    EXPECT_EQ((*fields)[0].size(), 15u);
+    EXPECT_EQ(std::vector<std::string>(fields->begin() + 1, fields->end()),
+              (std::vector<std::string>{"1001", gbk("张三(李四)"), "87.5", "40", "20.5", "10", "17", "0"}));
     EXPECT_EQ(ClassifyServerMessage(server.received()[0]), ServerMessageKind::kSettingsRequest);
     EXPECT_EQ(ClassifyServerMessage(server.received()[1]), ServerMessageKind::kLibraryRequest);
     EXPECT_EQ(ClassifyServerMessage(server.received()[2]), ServerMessageKind::kLoginRequest);
@@ -183,12 +188,13 @@ TEST_F(ExamServerExchange, ServerClosingIsToldAndLaterLoginsReachNobody) {
         SCOPED_TRACE(with_envelope ? "close envelope" : "connection shut");
         TestExamServer other;
         other.SetResponder([this](TestExamServer& s, const std::string& m) { Respond(s, m); });
+        ExamSession other_exam;
         store::ScriptedDialogs boxes;
-        ServerSession fresh(boxes, client, host, folder, kBuiltIn);
+        ServerSession fresh(other_exam, boxes, client, host, folder, kBuiltIn);
         fresh.UsePortForTests(other.port());
         client.SetHandler([&fresh](const ServerHandle& handle) { fresh.HandleServerMessage(handle); });
         ASSERT_TRUE(fresh.StartServerEntry("(127.0.0.1)"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.library_received(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other_exam.library_received; }, kWaitMs));
 
         if (with_envelope) {
             other.SendClose();
@@ -199,7 +205,7 @@ TEST_F(ExamServerExchange, ServerClosingIsToldAndLaterLoginsReachNobody) {
         EXPECT_EQ(boxes.MessageTexts().back(), "与服务器断开!");
         EXPECT_EQ(boxes.shown().back().caption, "信息：");
         EXPECT_FALSE(client.IsConnected());
-        EXPECT_TRUE(fresh.connected());
+        EXPECT_TRUE(other_exam.connected);
 
         boxes.QueueInput("1001");
         boxes.QueueInput("口令");
@@ -213,7 +219,7 @@ TEST_F(ExamServerExchange, ServerClosingIsToldAndLaterLoginsReachNobody) {
 TEST_F(ExamServerExchange, GarbledOrStalledDataIsReportedAndTheConnectionGoesOn) {
     client.SetStallTimeout(200);
     ASSERT_TRUE(Connect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.library_received(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exam.library_received; }, kWaitMs));
 
     server.SendRaw(*MakeChunks("0099", "<Msg0099>x</Msg0099>"));  // not a number
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 1; }, kWaitMs));
@@ -236,7 +242,7 @@ TEST_F(ExamServerExchange, GarbledOrStalledDataIsReportedAndTheConnectionGoesOn)
 
 TEST_F(ExamServerExchange, MessagesArrivingDuringAHandlersBoxWaitTheirTurn) {
     ASSERT_TRUE(Connect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.library_received(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exam.library_received; }, kWaitMs));
     // The first notice's box lets events run, as a modal box does; the second
     // notice arrives meanwhile and must not be handled inside the first.
     int depth = 0, deepest = 0;
