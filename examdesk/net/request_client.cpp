@@ -17,8 +17,13 @@ namespace examdesk {
 namespace {
 
 // Bytes handed to the socket ahead of the network; the rest waits in our
-// queue, where a stalled send can still be given up.
+// queue, where a stalled send can still be given up. Every chunk but a
+// message's last is exactly header + 8192 bytes, so handing over whole
+// multiples of that keeps what was given up on a chunk boundary: the server
+// then sees an unfinished message that the next one replaces, not a stream
+// that has lost its framing.
 constexpr qint64 kSocketBacklog = 64 * 1024;
+constexpr std::size_t kWritePiece = 8 * (frame::kChunkHeaderSize + frame::kMaxChunkData);
 constexpr int kDefaultStallMs = 20000;
 constexpr int kCloseWaitMs = 1000;
 
@@ -105,7 +110,7 @@ void RequestClient::Disconnect() {
 void RequestClient::FeedSocket() {
     while (!send_queue_.empty() && socket_->bytesToWrite() < kSocketBacklog) {
         const std::string& front = send_queue_.front();
-        const auto count = std::min<std::size_t>(front.size() - send_offset_, kSocketBacklog);
+        const auto count = std::min<std::size_t>(front.size() - send_offset_, kWritePiece);
         socket_->write(front.data() + send_offset_, static_cast<qint64>(count));
         send_offset_ += count;
         if (send_offset_ == front.size()) {

@@ -35,7 +35,8 @@ public:
 
     // Receives every message (kData), the end of a connection that the
     // server closed or that broke (kClosed, once), and bytes thrown away as
-    // malformed (kRejected). Our own Disconnect is not reported.
+    // malformed (kRejected). Our own Disconnect is not reported, and
+    // kNoConnection is never delivered: a failed connect is Connect's false.
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
 
     // A dotted IPv4 address or a computer name (GBK; the first IPv4 address

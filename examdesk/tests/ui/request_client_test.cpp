@@ -299,5 +299,43 @@ TEST(RequestClient, ComputerNameIsResolvedAndLargeMessagesArriveWhole) {
     EXPECT_EQ(server.rejected(), 0);
 }
 
+TEST(RequestClient, DestroyedClientStillDeliversWhatItWasGivenAndSaysGoodbye) {
+    TestExamServer server;
+    {
+        RequestClient client;
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+        ASSERT_TRUE(client.Send("last words"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.client_sent_close(); }, kWaitMs));
+    EXPECT_EQ(server.received(), std::vector<std::string>{"last words"});
+}
+
+TEST(RequestClient, StalledSendIsGivenUpOnAChunkBoundarySoTheNextMessageArrives) {
+    TestExamServer server;
+    RequestClient client;
+    client.SetStallTimeout(300);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.has_client(); }, kWaitMs));
+    server.PauseReading();
+    // Far more than the loopback buffers hold: the send stalls and is given up.
+    static bool given_up = false;
+    given_up = false;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains("given up")) given_up = true;
+        });
+    ASSERT_TRUE(client.Send(Bytes(48 * 1024 * 1024, 4)));
+    const bool stalled = QTest::qWaitFor([] { return given_up; }, 10000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(stalled);
+    server.ResumeReading();
+    ASSERT_TRUE(client.Send("after"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received().empty(); }, 20000));
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_TRUE(server.received()[0] == "after");  // not printed: it may be megabytes
+    EXPECT_EQ(server.rejected(), 1);  // the unfinished message, replaced by the next one
+    EXPECT_TRUE(client.IsConnected());
+}
+
 }  // namespace
 }  // namespace examdesk

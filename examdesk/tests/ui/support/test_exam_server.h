@@ -42,6 +42,17 @@ public:
     // Shuts the connection without a word.
     void DropConnection() { client_->disconnectFromHost(); }
 
+    // A paused server reads nothing more, so the client's sends back up.
+    void PauseReading() {
+        paused_ = true;
+        client_->setReadBufferSize(1024);
+    }
+    void ResumeReading() {
+        paused_ = false;
+        client_->setReadBufferSize(0);
+        Read();
+    }
+
     bool has_client() const { return client_ != nullptr; }
     const std::vector<std::string>& received() const { return received_; }
     bool client_sent_close() const { return client_sent_close_; }
@@ -56,6 +67,7 @@ private:
     }
 
     void Read() {
+        if (paused_) return;
         const QByteArray bytes = client_->readAll();
         for (const FrameEvent& event :
              decoder_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
@@ -79,6 +91,7 @@ private:
     bool client_sent_close_ = false;
     bool client_gone_ = false;
     int rejected_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace examdesk::testing
