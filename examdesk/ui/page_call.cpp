@@ -16,12 +16,15 @@ namespace {
 
 // The table of handed-out objects lives on the page's window under a name no
 // page of ours uses; a new page load starts a new table with a new token.
+constexpr char kTableName[] = "__examdeskPageObjects";
+
+// %1: the table's name.
 constexpr char kPrelude[] = R"JS((function () {
 'use strict';
-var K = '__examdeskPageObjects', R = window[K];
+var R = window['%1'];
 if (!R) {
   R = {token: Date.now().toString(36) + Math.random().toString(36).slice(2), next: 1, objects: new Map()};
-  Object.defineProperty(window, K, {value: R});
+  Object.defineProperty(window, '%1', {value: R});
 }
 function get(h) {
   if (h === null || typeof h !== 'object') return h;
@@ -77,7 +80,7 @@ QVariant PageCall::Run(const PageObject& target, std::string_view body, const st
     if (connection == nullptr) return {};
     QJsonArray values{target.ToScriptArgument()};
     for (const PageArgument& argument : args) values.append(ToJson(argument));
-    QString script = QString::fromLatin1(kPrelude);
+    QString script = QString::fromLatin1(kPrelude).arg(QLatin1String(kTableName));
     script += JsonLiteral(values);
     script += QString::fromLatin1(kBodyStart);
     script += QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
@@ -137,9 +140,8 @@ PageObject PageCall::Item(const PageObject& collection, int position) {
 QString PageCall::ReleaseScript(double id, const QString& token) {
     const QJsonArray values{id, token};
     return QStringLiteral(
-               "(function (v) { var R = window.__examdeskPageObjects;"
-               " if (R && R.token === v[1]) R.objects.delete(v[0]); })(%1)")
-        .arg(JsonLiteral(values));
+               "(function (v) { var R = window['%1']; if (R && R.token === v[1]) R.objects.delete(v[0]); })(%2)")
+        .arg(QLatin1String(kTableName), JsonLiteral(values));
 }
 
 }  // namespace examdesk

@@ -113,6 +113,21 @@ TEST_F(PageWriterTest, AnAnswerLaterThanTheBoundIsDroppedAndTheNextCallWorks) {
     EXPECT_EQ(connection.Run("'now'").toString(), "now");
 }
 
+TEST_F(PageWriterTest, ReleasedReferencesLeaveThePage) {
+    WebPage page;
+    ASSERT_TRUE(page.Attach(browser_->window()));
+    page.WritePage("<p id=\"p\">kept</p>");
+    const QString held = "window.__examdeskPageObjects.objects.size";
+    const int before = browser_->Eval(held).toInt();
+    {
+        std::vector<PageObject> many;
+        for (int i = 0; i < 20; ++i) many.push_back(page.ElementByNameOrId("p", 0));
+        std::vector<PageObject> copies = many;
+        EXPECT_EQ(browser_->Eval(held).toInt(), before + 20);
+    }
+    EXPECT_EQ(browser_->Eval(held).toInt(), before);
+}
+
 TEST_F(PageWriterTest, ReferencesOutlivingTheirViewAnswerNothing) {
     WebPage page;
     PageObject element;
