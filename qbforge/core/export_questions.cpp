@@ -156,7 +156,7 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
                   const std::string& target) {
     int64_t copied = 0;
     int64_t failed = 0;
-    const bool attached = bank.WithAttachedBank(target, [&] {
+    const QuestionBank::CopyResult result = bank.WithAttachedBank(target, [&] {
         for (const std::optional<SqlCondition>& query : BankCopies(request)) {
             if (query && bank.Execute("insert into new_db.t_question  " + query->sql,
                                       query->params)) {
@@ -167,9 +167,13 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
         }
         return true;
     });
-    if (!attached) {
-        dialogs.Message("目标题库[" + target + "]打不开，没有导出任何题目。", "错误！",
-                        store::box::kIconError);
+    if (result != QuestionBank::CopyResult::kCommitted) {
+        dialogs.Message("目标题库[" + target + "]" +
+                            (result == QuestionBank::CopyResult::kNotAttached
+                                 ? "打不开"
+                                 : "无法写入（可能正被别的程序使用）") +
+                            "，没有导出任何题目。",
+                        "错误！", store::box::kIconError);
         return false;
     }
     if (failed > 0) {
