@@ -1,0 +1,113 @@
+#include "store/question_html.h"
+
+#include <boost/regex.hpp>
+
+#include <exception>
+#include <vector>
+
+#include "store/base64.h"
+#include "store/gbk.h"
+#include "store/gbk_case.h"
+#include "store/temp_file_name.h"
+#include "store/whole_file.h"
+
+namespace store {
+namespace {
+
+constexpr std::string_view kBase64Marker = ";base64,";
+
+// What one kind of embedded file looks like: the pattern whose second
+// sub-match is the text to replace, and the type prefix of its data URL.
+struct EmbeddedKind {
+    const char* pattern;
+    std::string_view type_prefix;
+    bool url_form;  // the replacement path is written as a link target
+};
+
+const EmbeddedKind kPictures{R"re(<IMG(.*?)src="(.*?)")re", "image/", false};
+const EmbeddedKind kAttachments{R"re(<A(\s)href="file:///(.*?)">)re", "myfile/", true};
+
+// Sub-match 2 of every match, in order of appearance. A regular-expression
+// failure (a content too complex to match) gives what was found before it.
+std::vector<std::string> CollectTargets(const std::string& content, const char* pattern) {
+    std::vector<std::string> targets;
+    try {
+        const boost::regex expression(pattern);
+        boost::sregex_iterator end;
+        for (boost::sregex_iterator it(content.begin(), content.end(), expression); it != end; ++it) {
+            targets.push_back((*it)[2].str());
+        }
+    } catch (const std::exception&) {
+    }
+    return targets;
+}
+
+// The piece of `text` after the first `separator`, up to the next one.
+std::string_view PieceAfter(std::string_view text, std::string_view separator) {
+    size_t at = text.find(separator);
+    std::string_view rest = text.substr(at + separator.size());
+    return rest.substr(0, rest.find(separator));
+}
+
+// The extension comes from the content, so it must not be able to lead the
+// file out of the temporary folder or break its name.
+std::string SafeExtension(std::string_view extension) {
+    std::string safe;
+    for (char c : extension) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) continue;
+        safe += c;
+    }
+    return safe;
+}
+
+void ExtractEmbeddedFiles(std::string& content, const EmbeddedKind& kind,
+                          std::string_view temp_folder) {
+    for (const std::string& target : CollectTargets(content, kind.pattern)) {
+        if (target.find(kBase64Marker) == std::string::npos) continue;  // not embedded
+        std::string_view header = std::string_view(target).substr(0, target.find(kBase64Marker));
+        if (header.find(kind.type_prefix) == std::string_view::npos) return;
+        const std::string extension = SafeExtension(PieceAfter(header, kind.type_prefix));
+        const std::string path = MakeTempFileNameWithExtension(extension, temp_folder);
+        WriteWholeFile(path, Base64DecodeData(PieceAfter(target, kBase64Marker)));
+        const std::string shown = kind.url_form ? AttachmentPathToUrlForm(path) : path;
+        ReplaceAllIgnoringAsciiCase(content, target, Utf8ToGbk(shown));
+    }
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from)) {
+        result.append(text.substr(0, at));
+        result.append(to);
+        text.remove_prefix(at + from.size());
+    }
+    result.append(text);
+    return result;
+}
+
+}  // namespace
+
+void ExtractImagesToTempFiles(std::string& content, std::string_view temp_folder) {
+    ExtractEmbeddedFiles(content, kPictures, temp_folder);
+}
+
+void ExtractAttachmentsToTempFiles(std::string& content, std::string_view temp_folder) {
+    ExtractEmbeddedFiles(content, kAttachments, temp_folder);
+}
+
+std::string Base64DecodeData(std::string_view text) { return Base64Decode(text); }
+
+std::string AttachmentPathToUrlForm(std::string_view path) {
+    std::string url = ReplaceAll(ReplaceAll(path, "\\", "/"), " ", "%20");
+    if (!url.empty() && url.front() == '/') url.erase(0, 1);
+    return url;
+}
+
+std::string AttachmentUrlFormToPath(std::string_view url_form) {
+    std::string path = ReplaceAll(url_form, "%20", " ");
+    if (path.empty() || path.front() != '/') return "/" + path;
+    return path;
+}
+
+}  // namespace store

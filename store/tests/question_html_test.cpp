@@ -1,0 +1,191 @@
+#include "store/question_html.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "scratch_folder.h"
+#include "store/base64.h"
+#include "store/gbk.h"
+#include "store/whole_file.h"
+
+namespace store {
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.push_back(entry.path().string());
+    }
+    return files;
+}
+
+std::string Picture(std::string_view type, std::string_view data) {
+    return "<IMG style=\"WIDTH: 10px\" src=\"data:" + std::string(type) + ";base64," +
+           Base64Encode(data) + "\">";
+}
+
+std::string Attachment(std::string_view extension, std::string_view data) {
+    return "<A href=\"file:///data:myfile/" + std::string(extension) + ";base64," +
+           Base64Encode(data) + "\">" + gbk("附件") + "</A>";
+}
+
+// The content with every path of `folder` cut down to "@" so whole contents
+// can be compared.
+std::string WithoutPaths(std::string content, const std::string& folder_prefix) {
+    for (size_t at = content.find(folder_prefix); at != std::string::npos;
+         at = content.find(folder_prefix, at)) {
+        size_t end = content.find_first_of("\"", at);
+        content.replace(at, end - at, "@");
+    }
+    return content;
+}
+
+// An extraction that must leave `before` as it is and write no file.
+void ExpectUntouched(void (*extract)(std::string&, std::string_view), const std::string& before) {
+    testing::ScratchFolder folder;
+    std::string content = before;
+    extract(content, folder.path());
+    EXPECT_EQ(content, before);
+    EXPECT_TRUE(FilesIn(folder.path()).empty()) << before;
+}
+
+TEST(ExtractImages, WritesEachPictureAndPointsTheContentAtIt) {
+    testing::ScratchFolder folder;
+    const std::string before = gbk("<P>看图：</P>") + Picture("image/png", "PNG bytes") + "<BR>";
+    std::string content = before;
+    ExtractImagesToTempFiles(content, folder.path());
+    const auto files = FilesIn(folder.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 4), ".png");
+    EXPECT_EQ(ReadWholeFile(files[0]), "PNG bytes");
+    EXPECT_EQ(content, gbk("<P>看图：</P>") + "<IMG style=\"WIDTH: 10px\" src=\"" + files[0] + "\"><BR>");
+}
+
+TEST(ExtractImages, ContentsLeftAsTheyAre) {
+    const std::string cases[] = {
+        gbk("<P>没有图片</P>"),
+        // lower-case tag: not the stored form
+        "<img src=\"data:image/png;base64,QUJD\">",
+        // a local picture and a web address: nothing embedded
+        "<IMG src=\"/home/u/a.png\"><IMG alt=x src=\"http://example.org/b.gif\">",
+        // a data URL that is not a picture stops everything after it
+        Picture("text/plain", "abc") + Picture("image/png", "PNG"),
+    };
+    for (const std::string& before : cases) ExpectUntouched(ExtractImagesToTempFiles, before);
+}
+
+TEST(ExtractImages, LocalPictureIsSkippedAndTheNextOneExtracted) {
+    testing::ScratchFolder folder;
+    std::string content = "<IMG src=\"/home/u/a.png\">" + Picture("image/gif", "GIF");
+    ExtractImagesToTempFiles(content, folder.path());
+    ASSERT_EQ(FilesIn(folder.path()).size(), 1u);
+    EXPECT_EQ(WithoutPaths(content, folder.path()),
+              "<IMG src=\"/home/u/a.png\"><IMG style=\"WIDTH: 10px\" src=\"@\">");
+}
+
+TEST(ExtractImages, IdenticalPicturesShareTheFirstFile) {
+    testing::ScratchFolder folder;
+    std::string content = Picture("image/jpg", "same") + Picture("image/jpg", "same");
+    ExtractImagesToTempFiles(content, folder.path());
+    // The second pass writes a file that nothing refers to.
+    const auto files = FilesIn(folder.path());
+    ASSERT_EQ(files.size(), 2u);
+    const bool first_used = content.find(files[0]) != std::string::npos;
+    const std::string& used = first_used ? files[0] : files[1];
+    const std::string& unused = first_used ? files[1] : files[0];
+    EXPECT_EQ(content.find(unused), std::string::npos);
+    const std::string expected_tag = "<IMG style=\"WIDTH: 10px\" src=\"" + used + "\">";
+    EXPECT_EQ(content, expected_tag + expected_tag);
+}
+
+TEST(ExtractImages, ReplacesOtherOccurrencesIgnoringCase) {
+    testing::ScratchFolder folder;
+    std::string content = "<IMG src=\"data:image/png;base64,QUJD\"><!-- DATA:IMAGE/PNG;BASE64,qujd -->";
+    ExtractImagesToTempFiles(content, folder.path());
+    const auto files = FilesIn(folder.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(content, "<IMG src=\"" + files[0] + "\"><!-- " + files[0] + " -->");
+}
+
+TEST(ExtractImages, ExtensionCannotLeaveTheTemporaryFolder) {
+    testing::ScratchFolder folder;
+    std::string content = Picture("image/../../escaped", "x");
+    ExtractImagesToTempFiles(content, folder.path());
+    const auto files = FilesIn(folder.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 12), ".....escaped");
+}
+
+TEST(ExtractImages, LargePictureIsExtracted) {
+    testing::ScratchFolder folder;
+    const std::string data(3 << 20, '\xA5');
+    std::string content = gbk("<P>大图</P>") + Picture("image/bmp", data) + "<P>end</P>";
+    ExtractImagesToTempFiles(content, folder.path());
+    const auto files = FilesIn(folder.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(files[0]), data);
+    EXPECT_LT(content.size(), 200u);
+}
+
+TEST(ExtractAttachments, WritesTheFileAndLinksItInUrlForm) {
+    testing::ScratchFolder outer;
+    const std::string folder = outer / "with space";
+    std::filesystem::create_directory(folder);
+    std::string content = "<P>" + Attachment("pdf", "%PDF") + "</P>";
+    ExtractAttachmentsToTempFiles(content, folder);
+    const auto files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(files[0]), "%PDF");
+    EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
+    EXPECT_EQ(content, "<P><A href=\"file:///" + AttachmentPathToUrlForm(files[0]) + "\">" +
+                           gbk("附件") + "</A></P>");
+    EXPECT_NE(content.find("with%20space/"), std::string::npos);
+}
+
+TEST(ExtractAttachments, NoExtensionGivesANameEndingInADot) {
+    testing::ScratchFolder folder;
+    std::string content = Attachment("", "data");
+    ExtractAttachmentsToTempFiles(content, folder.path());
+    const auto files = FilesIn(folder.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].back(), '.');
+    EXPECT_NE(content.find(AttachmentPathToUrlForm(files[0]) + "\">"), std::string::npos);
+}
+
+TEST(ExtractAttachments, OnlyTheStoredFormIsTouched) {
+    const std::string cases[] = {
+        "<A HREF=\"file:///data:myfile/doc;base64,QUJD\">x</A>",
+        "<a href=\"file:///data:myfile/doc;base64,QUJD\">x</a>",
+        "<A href=\"file:///home/u/a.doc\">x</A>",
+        "<A href=\"file:///data:text/doc;base64,QUJD\">x</A>" + Attachment("doc", "later"),
+    };
+    for (const std::string& before : cases) ExpectUntouched(ExtractAttachmentsToTempFiles, before);
+}
+
+TEST(ExtractAttachments, UnwritableFolderLeavesLinksToMissingFiles) {
+    std::string content = Attachment("txt", "abc");
+    ExtractAttachmentsToTempFiles(content, "/nonexistent-folder");
+    EXPECT_NE(content.find("file:///nonexistent-folder/"), std::string::npos);
+    EXPECT_EQ(content.find("base64"), std::string::npos);
+}
+
+TEST(AttachmentUrlForm, RoundTripsLocalPaths) {
+    struct Case {
+        const char* path;
+        const char* url_form;
+    } cases[] = {
+        {"/tmp/a b.doc", "tmp/a%20b.doc"},
+        {"/tmp/x  y/1a.", "tmp/x%20%20y/1a."},
+        {"/tmp/plain.pdf", "tmp/plain.pdf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AttachmentPathToUrlForm(c.path), c.url_form);
+        EXPECT_EQ(AttachmentUrlFormToPath(c.url_form), c.path);
+    }
+    EXPECT_EQ(AttachmentPathToUrlForm("C:\\a b\\c.doc"), "C:/a%20b/c.doc");
+}
+
+}  // namespace
+}  // namespace store
