@@ -1,0 +1,51 @@
+#pragma once
+// One prepared statement on the bank's connection: parameters bound by
+// position, rows read column by column with the GBK <-> UTF-8 rule for text.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/bank_value.h"
+
+namespace qbforge {
+
+class BankStatement {
+public:
+    BankStatement() = default;
+    explicit BankStatement(sqlite3_stmt* statement) : statement_(statement) {}
+    ~BankStatement();
+    BankStatement(BankStatement&& other) noexcept;
+    BankStatement& operator=(BankStatement&& other) noexcept;
+    BankStatement(const BankStatement&) = delete;
+    BankStatement& operator=(const BankStatement&) = delete;
+
+    // False when a value cannot be bound (wrong count of parameters).
+    bool Bind(const std::vector<BankValue>& params);
+
+    // True while a row is available. After the last row, or after an error,
+    // false; Failed() tells the two apart.
+    bool Step();
+    bool Failed() const { return failed_; }
+    // Runs to the end; true when no step failed.
+    bool Run();
+
+    int ColumnCount() const;
+    bool IsNull(int column) const;
+    int64_t Int(int column) const;
+    double Double(int column) const;
+    // A TEXT value converted from UTF-8 to GBK.
+    std::string Text(int column) const;
+    // The stored bytes unchanged (a BLOB's bytes, or a text's UTF-8 bytes).
+    std::string Bytes(int column) const;
+    // The column as a value of its stored class, text converted to GBK.
+    BankValue Value(int column) const;
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace qbforge
