@@ -100,9 +100,14 @@ FileError ClaimSharing(int fd, FileAccess access, ShareMode share) {
     return conflict ? FileError::kSharingViolation : FileError::kNone;
 }
 
+// A file opened for reading is still opened for writing underneath when
+// that is allowed: an exclusive byte-range lock needs it. Writes through a
+// reading file are refused here; a file that cannot be opened for writing
+// at all locks with shared locks, which keep writers out but not readers.
 class PosixFile : public File {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    PosixFile(int fd, bool writable, bool exclusive_locks)
+        : fd_(fd), writable_(writable), lock_type_(exclusive_locks ? F_WRLCK : F_RDLCK) {}
     ~PosixFile() override { ::close(fd_); }
 
     FileError ReadAt(int64_t offset, void* buffer, size_t n, size_t* read) override {
@@ -122,6 +127,7 @@ public:
     }
 
     FileError WriteAt(int64_t offset, const void* data, size_t n) override {
+        if (!writable_) return FileError::kAccessDenied;
         if (offset < 0) return FileError::kBadSeek;
         const auto* in = static_cast<const uint8_t*>(data);
         size_t done = 0;
@@ -145,6 +151,7 @@ public:
     }
 
     FileError SetLength(int64_t length) override {
+        if (!writable_) return FileError::kAccessDenied;
         if (length < 0) return FileError::kBadSeek;
         while (::ftruncate(fd_, length) != 0) {
             if (errno != EINTR) return FromErrno(errno);
@@ -153,7 +160,7 @@ public:
     }
 
     FileError Lock(int64_t offset, int64_t length) override {
-        return SetLock(fd_, F_WRLCK, offset, length);
+        return SetLock(fd_, short(lock_type_), offset, length);
     }
     FileError Unlock(int64_t offset, int64_t length) override {
         return SetLock(fd_, F_UNLCK, offset, length);
@@ -162,7 +169,16 @@ public:
 
 private:
     int fd_;
+    bool writable_;
+    int lock_type_;
 };
+
+int OpenRetryingInterrupts(const std::string& path, int flags) {
+    int fd;
+    while ((fd = ::open(path.c_str(), flags, 0666)) < 0 && errno == EINTR) {
+    }
+    return fd;
+}
 
 class PosixFileSystem : public FileSystem {
 public:
@@ -170,13 +186,17 @@ public:
                    OpenDisposition disposition, std::unique_ptr<File>* file) override {
         file->reset();
         if (path.empty()) return FileError::kFileNotFound;
-        int flags = O_CLOEXEC | (access == FileAccess::kReadWrite ? O_RDWR : O_RDONLY);
+        const bool writable = access == FileAccess::kReadWrite;
+        int flags = O_CLOEXEC | O_RDWR;
         if (disposition == OpenDisposition::kCreateAlways) flags |= O_CREAT;
-        int fd;
-        while ((fd = ::open(path.c_str(), flags, 0666)) < 0) {
-            if (errno != EINTR) return FromErrno(errno);
+        int fd = OpenRetryingInterrupts(path, flags);
+        bool exclusive_locks = true;
+        if (fd < 0 && !writable && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            fd = OpenRetryingInterrupts(path, flags & ~O_RDWR);
+            exclusive_locks = false;
         }
-        auto opened = std::make_unique<PosixFile>(fd);
+        if (fd < 0) return FromErrno(errno);
+        auto opened = std::make_unique<PosixFile>(fd, writable, exclusive_locks);
         struct stat st;
         if (::fstat(fd, &st) != 0) return FromErrno(errno);
         if (S_ISDIR(st.st_mode)) return FileError::kAccessDenied;
