@@ -115,10 +115,10 @@ int32_t TableDatabase::Open(FileSystem& fs, const OpenRequest& request) {
     DatabaseHeader header;
     std::vector<FieldDescriptor> fields;
     int32_t data_start = 0;
+    // The password in force; after "?" the one the user typed.
+    std::string password = request.password;
 
     auto checks = [&]() -> int32_t {
-        // Header and password.
-        std::string password = request.password;
         int32_t code = UnlockDatabaseHeader(edb, &password, &header);
         if (code != dberr::kOk) return code;
         if (header.record_size <= 0 || header.record_count < 0 || header.next_serial < 1) {
@@ -204,6 +204,7 @@ int32_t TableDatabase::Open(FileSystem& fs, const OpenRequest& request) {
     };
 
     int32_t code = checks();
+    password.assign(password.size(), ' ');  // a typed password does not outlive the open
     if (whole_locked) {
         const int32_t unlock = LockFileRange(edb.raw(), kWholeFile, false);
         if (code == dberr::kOk) code = unlock;
