@@ -1,13 +1,12 @@
 #include "core/submission_record.h"
 
-#include "core/score_report.h"
 #include "store/gbk.h"
 #include "store/timestamp.h"
 
 namespace examdesk {
 
 SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
-                                  const std::string& program_folder) {
+                                  const std::string& program_folder, const ScoreReporter& report) {
     SubmissionRecord record;
     const std::string report_time = store::MakeTimestampText(true);
     const std::optional<std::string> typed = dialogs.Input(
@@ -15,9 +14,10 @@ SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
     record.typed_name = typed ? store::Utf8ToGbk(*typed) : std::string();
     if (session.connected) {
         session.server_user_name += "(" + record.typed_name + ")";
-        record.score_report =
-            ScoreReportMessage(MakeScoreLine(session, report_time, record.typed_name),
-                               session.login_number, session.server_user_name);
+        if (report) {
+            report(MakeScoreLine(session, report_time, record.typed_name));
+            record.reported = true;
+        }
     }
     record.log = AppendToResultsLog(
         program_folder, MakeScoreLine(session, store::MakeTimestampText(true), record.typed_name));

@@ -4,7 +4,7 @@
 // added to the results log. The exam is never lost over the log: a log that
 // cannot be written is reported in `log.message` for the window to show.
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "core/exam_session.h"
@@ -13,17 +13,22 @@
 
 namespace examdesk {
 
+// Sends the score report (the server connection composes and frames it)
+// from the line's time, typed name and scores.
+using ScoreReporter = std::function<void(const ScoreLine& line)>;
+
 struct SubmissionRecord {
-    std::string typed_name;                   // GBK; empty when the box was cancelled
-    std::optional<std::string> score_report;  // the message to send, when connected
+    std::string typed_name;  // GBK; empty when the box was cancelled
+    bool reported = false;   // the reporter was called
     ResultsLogWrite log;
 };
 
-// Asks "请输入你的姓名：" (initial text: the server's user name), composes
-// the score report when connected (the server user name then gets the typed
-// name in brackets, as the report and later reports show it) and writes the
-// results-log line. Times come from the installed clock.
+// Asks "请输入你的姓名：" (initial text: the server's user name); when
+// connected, appends "(" + typed name + ")" to the server user name and calls
+// `report` with the time taken before the box; then writes the results-log
+// line with the time after it. Times come from the installed clock.
 SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
-                                  const std::string& program_folder);
+                                  const std::string& program_folder,
+                                  const ScoreReporter& report = {});
 
 }  // namespace examdesk
