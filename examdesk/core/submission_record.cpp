@@ -1,12 +1,13 @@
 #include "core/submission_record.h"
 
+#include "core/server_messages.h"
 #include "store/gbk.h"
 #include "store/timestamp.h"
 
 namespace examdesk {
 
 SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
-                                  const std::string& program_folder, const ScoreReporter& report) {
+                                  const std::string& program_folder) {
     SubmissionRecord record;
     const std::string report_time = store::MakeTimestampText(true);
     const std::optional<std::string> typed = dialogs.Input(
@@ -14,10 +15,10 @@ SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
     record.typed_name = typed ? store::Utf8ToGbk(*typed) : std::string();
     if (session.connected) {
         session.server_user_name += "(" + record.typed_name + ")";
-        if (report) {
-            report(MakeScoreLine(session, report_time, record.typed_name));
-            record.reported = true;
-        }
+        const ScoreLine line = MakeScoreLine(session, report_time, record.typed_name);
+        record.score_report = BuildScoreReport(
+            {line.time, session.login_number, session.server_user_name, line.objective_total,
+             line.type_scores});
     }
     record.log = AppendToResultsLog(
         program_folder, MakeScoreLine(session, store::MakeTimestampText(true), record.typed_name));

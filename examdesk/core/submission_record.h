@@ -1,10 +1,10 @@
 #pragma once
 // What follows the scoring of a submitted paper: the student's name asked
-// for, the score reported to the exam server in network mode and the line
+// for, the score report for the exam server in network mode and the line
 // added to the results log. The exam is never lost over the log: a log that
 // cannot be written is reported in `log.message` for the window to show.
 
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "core/exam_session.h"
@@ -13,22 +13,18 @@
 
 namespace examdesk {
 
-// Sends the score report (the server connection composes and frames it)
-// from the line's time, typed name and scores.
-using ScoreReporter = std::function<void(const ScoreLine& line)>;
-
 struct SubmissionRecord {
-    std::string typed_name;  // GBK; empty when the box was cancelled
-    bool reported = false;   // the reporter was called
+    std::string typed_name;                   // GBK; empty when the box was cancelled
+    std::optional<std::string> score_report;  // the message to send, when connected
     ResultsLogWrite log;
 };
 
 // Asks "请输入你的姓名：" (initial text: the server's user name); when
-// connected, appends "(" + typed name + ")" to the server user name and calls
-// `report` with the time taken before the box; then writes the results-log
-// line with the time after it. Times come from the installed clock.
+// connected, appends "(" + typed name + ")" to the server user name and
+// composes the score report with the time taken before the box; then writes
+// the results-log line with the time after it. Times come from the
+// installed clock.
 SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
-                                  const std::string& program_folder,
-                                  const ScoreReporter& report = {});
+                                  const std::string& program_folder);
 
 }  // namespace examdesk

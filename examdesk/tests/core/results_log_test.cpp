@@ -86,30 +86,28 @@ TEST(RecordSubmission, AsksTheNameReportsWhenConnectedAndLogsTheLine) {
     session.Slot(kFillIn).type_score = 8;
     session.Slot(kSubjective).type_score = 4;  // never in the line: scored later
     session.connected = true;
+    session.login_number = "0001";
     session.server_user_name = gbk("李四");
     store::ScriptedDialogs dialogs;
     dialogs.QueueInput("小李");
 
-    std::vector<ScoreLine> reports;
-    auto reporter = [&](const ScoreLine& line) { reports.push_back(line); };
-    SubmissionRecord record = RecordSubmission(session, dialogs, dir.path(), reporter);
+    SubmissionRecord record = RecordSubmission(session, dialogs, dir.path());
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, "请输入你的姓名：");
     EXPECT_EQ(dialogs.shown()[0].caption, "输入姓名：");
     EXPECT_EQ(record.typed_name, gbk("小李"));
     EXPECT_EQ(session.server_user_name, gbk("李四(小李)"));
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(record.reported);
-    EXPECT_EQ(ResultsLogLine(reports[0]), "20240506_090507," + gbk("小李") + ",20.5,12.5,0,0,8,0");
+    ASSERT_TRUE(record.score_report);
+    EXPECT_EQ(store::GbkToUtf8(*record.score_report),
+              "~!torvek__stu_scroe020240506_090507,0001,李四(小李),20.5,12.5,0,0,8,0");
     EXPECT_TRUE(record.log.written);
     EXPECT_EQ(LogText(dir), kHeader + "\r20240506_090507,小李,20.5,12.5,0,0,8,0\r\n\n\r\n");
 
     // Not connected and the box cancelled: no report, an empty name.
     session.connected = false;
     dialogs.QueueInput(std::nullopt);
-    record = RecordSubmission(session, dialogs, dir.path(), reporter);
-    EXPECT_FALSE(record.reported);
-    EXPECT_EQ(reports.size(), 1u);
+    record = RecordSubmission(session, dialogs, dir.path());
+    EXPECT_FALSE(record.score_report);
     EXPECT_EQ(record.typed_name, "");
 }
 
