@@ -103,7 +103,8 @@ private:
 
     // Bytes [begin, end) from one file to the same offsets of another.
     static int32_t CopyRaw(File& from, File& to, int64_t begin, int64_t end) {
-        std::vector<uint8_t> chunk(format::kScanBatchBytes);
+        if (end <= begin) return dberr::kOk;
+        std::vector<uint8_t> chunk(size_t(std::min<int64_t>(end - begin, format::kScanBatchBytes)));
         for (int64_t at = begin; at < end;) {
             const size_t want = size_t(std::min<int64_t>(end - at, int64_t(chunk.size())));
             size_t got = 0;
