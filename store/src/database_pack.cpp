@@ -46,7 +46,8 @@ public:
             return code;
         }
         fs_.CopyPermissions(db_.database_file().path(), path_);
-        return CopyRaw(db_.database_file().raw(), *file_, 0, RecordOffset(first_removed));
+        bool unused = false;
+        return CopyRaw(db_.database_file().raw(), *file_, 0, RecordOffset(first_removed), &unused);
     }
 
     int32_t Keep(const uint8_t* image) {
@@ -69,13 +70,15 @@ public:
     // changed before a failure.
     int32_t WriteBack(bool* touched) {
         File& library = db_.database_file().raw();
+        *touched = false;
+        if (int32_t code = CopyRaw(*file_, library, RecordOffset(first_removed_), RecordOffset(kept_), touched)) {
+            return code;
+        }
+        if (int32_t code = CopyRaw(*file_, library, format::kRecordCountOffset,
+                                   format::kRecordCountOffset + 4, touched)) {
+            return code;
+        }
         *touched = true;
-        if (int32_t code = CopyRaw(*file_, library, RecordOffset(first_removed_), RecordOffset(kept_))) {
-            return code;
-        }
-        if (int32_t code = CopyRaw(*file_, library, format::kRecordCountOffset, format::kRecordCountOffset + 4)) {
-            return code;
-        }
         if (int32_t code = db_.TruncateRecords(kept_)) return code;
         return Code(library.Sync());
     }
@@ -101,8 +104,9 @@ private:
         return code;
     }
 
-    // Bytes [begin, end) from one file to the same offsets of another.
-    static int32_t CopyRaw(File& from, File& to, int64_t begin, int64_t end) {
+    // Bytes [begin, end) from one file to the same offsets of another;
+    // *wrote is set before the first write to `to`.
+    static int32_t CopyRaw(File& from, File& to, int64_t begin, int64_t end, bool* wrote) {
         if (end <= begin) return dberr::kOk;
         std::vector<uint8_t> chunk(size_t(std::min<int64_t>(end - begin, format::kScanBatchBytes)));
         for (int64_t at = begin; at < end;) {
@@ -110,6 +114,7 @@ private:
             size_t got = 0;
             if (int32_t code = Code(from.ReadAt(at, chunk.data(), want, &got))) return code;
             if (got != want) return dberr::kReadRecordFailed;
+            *wrote = true;
             if (int32_t code = Code(to.WriteAt(at, chunk.data(), want))) return code;
             at += int64_t(want);
         }

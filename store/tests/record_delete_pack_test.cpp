@@ -186,6 +186,7 @@ TEST_F(DeletePackTest, PackFailingBeforeTheWriteBackLeavesTheLibraryAsItWas) {
         {"packed file cannot be made", [](FaultyFileSystem& fs) { fs.FailAfter(Op::kOpen, 0, FileError::kAccessDenied, true, ".pack"); }},
         {"packed file fills the disk", [](FaultyFileSystem& fs) { fs.FailAfter(Op::kWrite, 1, FileError::kDiskFull, true, ".pack"); }},
         {"packed file cannot be synced", [](FaultyFileSystem& fs) { fs.FailAfter(Op::kSync, 0, FileError::kHardwareIo, true, ".pack"); }},
+        {"packed file cannot be read back", [](FaultyFileSystem& fs) { fs.FailAfter(Op::kRead, 0, FileError::kHardwareIo, true, ".pack"); }},
     };
     ASSERT_TRUE(DeleteRecords(EveryThird));
     const std::string edb = Edb(), edt = Edt();
