@@ -1,6 +1,9 @@
 #include "store/database_pack.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,13 @@ namespace {
 
 int32_t Code(FileError e) { return e == FileError::kNone ? dberr::kOk : MapFileError(e); }
 
+// A name of its own for every pack, so that a packed file kept after a
+// failure is never overwritten by a later pack.
+std::string PackedName(const std::string& library) {
+    static std::atomic<unsigned> counter{0};
+    return library + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".pack";
+}
+
 // The packed .edb beside the library: the unchanged bytes in front of the
 // first removed record, then the kept records closed up, every byte
 // enciphered for the offset it will have.
@@ -24,7 +34,7 @@ public:
     explicit PackedFile(TableDatabase& db)
         : db_(db),
           fs_(db.database_file().file_system()),
-          path_(db.database_file().path() + ".pack"),
+          path_(PackedName(db.database_file().path())),
           record_size_(db.record_size()) {}
     ~PackedFile() {
         if (!file_) return;

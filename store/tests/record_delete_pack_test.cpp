@@ -77,6 +77,15 @@ protected:
         return testing::PatternIndexes();
     }
 
+    // The packed files beside the library.
+    std::vector<std::string> PackedFiles() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            if (entry.path().extension() == ".pack") found.push_back(entry.path().string());
+        }
+        return found;
+    }
+
     FaultyFileSystem faulty_;
     testing::ScratchFolder dir_;
     const std::string path_ = dir_ / "lib.edb";
@@ -129,7 +138,7 @@ TEST_F(DeletePackTest, PackWithNothingDeletedWritesNothing) {
     EXPECT_EQ(GetRecordNumber(), 1);
     EXPECT_EQ(Edb(), edb);
     EXPECT_EQ(Edt(), edt);
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".pack"));
+    EXPECT_TRUE(PackedFiles().empty());
 }
 
 TEST_F(DeletePackTest, PackClosesUpTheKeptRecordsAndFreesTheirChains) {
@@ -147,7 +156,7 @@ TEST_F(DeletePackTest, PackClosesUpTheKeptRecordsAndFreesTheirChains) {
     EXPECT_EQ(after.memo_length, int64_t(after.memo_blocks) * 512);
     EXPECT_EQ(testing::PatternIndexes(), Indexes(0, kRecords, true));
     EXPECT_EQ(ReopenedIndexes(), Indexes(0, kRecords, true));
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".pack"));
+    EXPECT_TRUE(PackedFiles().empty());
 }
 
 TEST_F(DeletePackTest, PackOfEverythingLeavesHeaderAndFieldsOnly) {
@@ -199,7 +208,7 @@ TEST_F(DeletePackTest, PackFailingBeforeTheWriteBackLeavesTheLibraryAsItWas) {
         EXPECT_EQ(GetRecordNumber(), 1) << c.what;
         EXPECT_EQ(Edb(), edb) << c.what;
         EXPECT_EQ(Edt(), edt) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(path_ + ".pack")) << c.what;
+        EXPECT_TRUE(PackedFiles().empty()) << c.what;
     }
     // And the pack still works afterwards.
     EXPECT_TRUE(PackDatabase());
@@ -216,7 +225,7 @@ TEST_F(DeletePackTest, WriteBackFailingPartWayPutsThePackedFileInPlace) {
     // The open database referred to the replaced file and is closed.
     EXPECT_EQ(GetRecordNumber(), 0);
     EXPECT_EQ(LastDatabaseError(), dberr::kNoCurrentDatabase);
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".pack"));
+    EXPECT_TRUE(PackedFiles().empty());
     EXPECT_EQ(ReopenedIndexes(), Indexes(0, kRecords, true));
     EXPECT_EQ(FreedBlocks(before, Probe()), BlocksOfEveryThird());
 }
@@ -228,8 +237,8 @@ TEST_F(DeletePackTest, WhenEvenTheRenameFailsThePackedFileStaysBesideTheLibrary)
     EXPECT_FALSE(PackDatabase());
     faulty_.Heal();
     CloseAllDatabases();
-    ASSERT_TRUE(std::filesystem::exists(path_ + ".pack"));
-    std::filesystem::rename(path_ + ".pack", path_);
+    ASSERT_EQ(PackedFiles().size(), 1u);
+    std::filesystem::rename(PackedFiles().front(), path_);
     EXPECT_EQ(ReopenedIndexes(), Indexes(0, kRecords, true));
 }
 
