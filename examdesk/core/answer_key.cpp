@@ -1,0 +1,88 @@
+#include "core/answer_key.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/question_type.h"
+#include "core/score_rounding.h"
+
+namespace examdesk {
+namespace {
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+}  // namespace
+
+std::string TrimKeySpaces(std::string_view text) {
+    // Character boundaries first, so that spaces are recognised only where a
+    // character starts.
+    struct Char { size_t start, length; };
+    std::vector<Char> chars;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        chars.push_back({i, length});
+        i += length;
+    }
+    auto is_space = [&](const Char& c) {
+        std::string_view s = text.substr(c.start, c.length);
+        return s == " " || s == "\xA1\xA1";
+    };
+    size_t first = 0, last = chars.size();
+    while (first < last && is_space(chars[first])) ++first;
+    while (last > first && is_space(chars[last - 1])) --last;
+    if (first == last) return {};
+    const size_t begin = chars[first].start;
+    const size_t end = chars[last - 1].start + chars[last - 1].length;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<std::string> SplitBlanks(std::string_view text) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    size_t start = 0;
+    for (size_t tab = text.find(kBlankSeparator); tab != std::string_view::npos;
+         tab = text.find(kBlankSeparator, start)) {
+        parts.emplace_back(text.substr(start, tab - start));
+        start = tab + 1;
+    }
+    if (start < text.size()) parts.emplace_back(text.substr(start));
+    return parts;
+}
+
+std::string BlanksWithCommas(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == kBlankSeparator) c = ',';
+    }
+    return out;
+}
+
+bool IsChoiceAnswerRight(int type, std::string_view key, std::string_view answer) {
+    if (type == kTrueFalse) return key == answer;
+    return TrimKeySpaces(key) == answer;
+}
+
+FillInResult ScoreFillIn(std::string_view key, std::string_view answer, float value) {
+    FillInResult result;
+    result.key_parts = SplitBlanks(key);
+    result.answer_parts = SplitBlanks(answer);
+    const size_t compared = std::min(result.key_parts.size(), result.answer_parts.size());
+    // With no key part nothing is compared, so the share is never needed.
+    const float share = result.key_parts.empty()
+                            ? 0.0f
+                            : value / static_cast<float>(result.key_parts.size());
+    for (size_t j = 0; j < compared; ++j) {
+        const bool right = result.key_parts[j] == result.answer_parts[j];
+        result.blank_right.push_back(right);
+        if (right) result.sum += share;
+    }
+    return result;
+}
+
+FillInGrade GradeFillIn(float value, float sum) {
+    if (value == sum) return FillInGrade::kFull;
+    if (!(std::fabs(sum) > kScoreTolerance)) return FillInGrade::kNone;
+    return FillInGrade::kPartial;
+}
+
+}  // namespace examdesk

@@ -1,0 +1,29 @@
+// WritePaperPage: the page document into a new temporary ".htm" file.
+#include <cstdlib>
+
+#include "core/paper_page.h"
+#include "store/temp_file_name.h"
+#include "store/whole_file.h"
+
+namespace examdesk {
+
+PageFile WritePaperPage(const ExamSession& session, PageKind kind, const PageProgress& progress) {
+    const std::string body = BuildPageHtml(session, kind, progress);
+    PageFile page;
+    const std::string name = store::MakeTempFileNameWithExtension("htm");
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        page.folder = name.substr(0, slash + 1);
+    } else if (const char* temp = std::getenv("TMPDIR")) {
+        page.folder = temp;
+    }
+    if (store::WriteWholeFile(name, PageFrameHead() + body + PageFrameTail())) {
+        page.written = true;
+        page.path = name;
+    } else {
+        page.message = "电脑认为临时文件夹【" + page.folder + "】不存在。请手工寻找并打开此文件夹后再试一次。";
+    }
+    return page;
+}
+
+}  // namespace examdesk

@@ -1,0 +1,52 @@
+#pragma once
+// Building the paper of one exam: opening the library, reading every
+// record's type and score, choosing each type's questions, reading their
+// fields and content, and writing the paper page. The window shows what
+// comes back; nothing here shows a box.
+
+#include <string>
+
+#include "core/exam_session.h"
+#include "core/paper_page.h"
+#include "core/question_library.h"
+#include "store/random_source.h"
+
+namespace examdesk {
+
+enum class PaperLoadStatus {
+    kLoaded,
+    kWrongPassword,      // opens with neither the password in use nor the built-in one
+    kLibraryUnreadable,  // opened for the scan, but not again for the fields or content
+};
+
+// The box the window shows for a status other than kLoaded before the
+// program ends (UTF-8).
+inline constexpr const char* kLibraryErrorCaption = "考试库错误！";
+const char* PaperLoadMessage(PaperLoadStatus status);
+
+// Clears `Submitted`, `SheetBuilt` and the selected questions, opens the
+// library with the password in use (falling back to the built-in password,
+// which then becomes the password in use), reads the candidates and runs
+// the selection of each type in the order 1, 2, 3, 5, 7.
+PaperLoadStatus LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
+                                       const std::string& built_in_password,
+                                       store::RandomSource& random);
+
+// Fills `QuestionHtml` from each selected question's content. Embedded
+// pictures become temporary files only for a browser engine below major
+// version 9; attachments always do. False when the library cannot be opened.
+bool LoadQuestionContent(ExamSession& session, QuestionLibrary& library,
+                         int browser_major_version);
+
+struct PaperBuild {
+    PaperLoadStatus status = PaperLoadStatus::kLoaded;
+    PageFile page;  // written only when the paper was loaded
+};
+
+// `BuildPaper` up to the page file: selection, fields, content and page of
+// kind 1. The window then shows the page and builds the answer sheet.
+PaperBuild BuildPaper(ExamSession& session, QuestionLibrary& library,
+                      const std::string& built_in_password, store::RandomSource& random,
+                      int browser_major_version, const PageProgress& progress = {});
+
+}  // namespace examdesk

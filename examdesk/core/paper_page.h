@@ -1,0 +1,44 @@
+#pragma once
+// The paper and result pages: one HTML document per page, built from the
+// session's paper, written under a new temporary ".htm" name for the browser
+// control to show. Page bytes are GBK, without BOM or terminating NUL.
+
+#include <functional>
+#include <string>
+
+#include "core/exam_session.h"
+
+namespace examdesk {
+
+// 1 the paper (questions only), 2 the marked answers with scores.
+enum class PageKind { kPaper = 1, kMarked = 2 };
+
+// Told the window-title suffix while a body is built ("－－－处理进度： 14 %",
+// UTF-8), and "" at the end, when the window shows its own title again.
+using PageProgress = std::function<void(const std::string& title_suffix)>;
+
+// The page body. Every question of the paper in type order, numbered over
+// the whole paper; kind 2 adds the paper line, the type scores and each
+// question's marked piece, scored again from its stored key and answer.
+std::string BuildPageHtml(const ExamSession& session, PageKind kind = PageKind::kPaper,
+                          const PageProgress& progress = {});
+
+// The ten lines in front of every body, each ended by CR LF (GBK).
+const std::string& PageFrameHead();
+// What closes every document: "</body>\r\n</html>", no line end after it.
+const std::string& PageFrameTail();
+
+struct PageFile {
+    bool written = false;
+    std::string path;     // the page file, when written
+    std::string folder;   // the folder it was to be written to
+    std::string message;  // when not written: the text the window shows (UTF-8)
+};
+
+// Frame head + body + tail into a new temporary ".htm" file. A page that
+// cannot be written names the temporary folder in `message`; the window then
+// shows it under "临时文件夹故障！" and opens `folder` in the file manager.
+PageFile WritePaperPage(const ExamSession& session, PageKind kind = PageKind::kPaper,
+                        const PageProgress& progress = {});
+
+}  // namespace examdesk

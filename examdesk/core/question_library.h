@@ -1,0 +1,68 @@
+#pragma once
+// What paper generation reads from an exam library, behind one small
+// interface: the scan of every record's type, value and record number, the
+// fields of chosen questions and their content. ExamLibraryReader reads a
+// real library through the store's commands; tests may put a library of
+// their own behind it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/question_type.h"
+
+namespace examdesk {
+
+// A record of one question type as the selection sees it.
+struct Candidate {
+    int32_t record_number = 0;  // 1-based
+    int32_t type = 0;
+    float value = 0;            // the library's own score
+};
+using CandidateList = std::vector<Candidate>;
+using CandidateLists = std::array<CandidateList, kTypeSlotCount>;  // type order 1, 2, 3, 5, 7
+
+// The fields read for a chosen question, as stored.
+struct QuestionFields {
+    int32_t record_number = 0;  // the record actually read
+    std::string number;
+    int32_t keycount = 0;
+    std::string key;
+    std::string analysis;  // `other1`
+    float value = 0;
+};
+
+class QuestionLibrary {
+public:
+    virtual ~QuestionLibrary() = default;
+    // Opens the library (and makes it the one read); false when it cannot be
+    // opened with that password.
+    virtual bool Open(const std::string& path, const std::string& password) = 0;
+    virtual void Close() = 0;
+    // Every record of types 1, 2, 3, 5 and 7 appended to its type's list in
+    // record order; other types are skipped.
+    virtual void ReadCandidates(CandidateLists& lists) = 0;
+    virtual QuestionFields ReadQuestionFields(int32_t record_number) = 0;
+    // The question's `content` HTML (GBK).
+    virtual std::string ReadContent(int32_t record_number) = 0;
+};
+
+// Closes the library when the scope ends, on every path.
+class OpenLibrary {
+public:
+    OpenLibrary(QuestionLibrary& library, const std::string& path, const std::string& password)
+        : library_(library), open_(library.Open(path, password)) {}
+    ~OpenLibrary() {
+        if (open_) library_.Close();
+    }
+    OpenLibrary(const OpenLibrary&) = delete;
+    OpenLibrary& operator=(const OpenLibrary&) = delete;
+    bool is_open() const { return open_; }
+
+private:
+    QuestionLibrary& library_;
+    bool open_;
+};
+
+}  // namespace examdesk

@@ -1,0 +1,22 @@
+#pragma once
+// The exam library received from the exam server is kept as
+// <program folder>/ksdata/net_ks.edb and net_ks.EDT.
+
+#include <string>
+
+#include "core/server_messages.h"
+
+namespace examdesk {
+
+struct SavedLibrary {
+    bool ok = false;
+    std::string library_path;  // the .edb, also on failure
+    std::string error;         // what failed, for the student's box
+};
+
+// Creates ksdata when missing and writes both images, each replacing the
+// file whole: it is written beside its target and renamed over it, so a
+// failed write never leaves a cut-off library behind.
+SavedLibrary SaveReceivedLibrary(const std::string& program_folder, const ReceivedLibrary& library);
+
+}  // namespace examdesk

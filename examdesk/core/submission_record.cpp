@@ -1,0 +1,27 @@
+#include "core/submission_record.h"
+
+#include "core/score_report.h"
+#include "store/gbk.h"
+#include "store/timestamp.h"
+
+namespace examdesk {
+
+SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
+                                  const std::string& program_folder) {
+    SubmissionRecord record;
+    const std::string report_time = store::MakeTimestampText(true);
+    const std::optional<std::string> typed = dialogs.Input(
+        "请输入你的姓名：", "输入姓名：", store::GbkToUtf8(session.server_user_name));
+    record.typed_name = typed ? store::Utf8ToGbk(*typed) : std::string();
+    if (session.connected) {
+        session.server_user_name += "(" + record.typed_name + ")";
+        record.score_report =
+            ScoreReportMessage(MakeScoreLine(session, report_time, record.typed_name),
+                               session.login_number, session.server_user_name);
+    }
+    record.log = AppendToResultsLog(
+        program_folder, MakeScoreLine(session, store::MakeTimestampText(true), record.typed_name));
+    return record;
+}
+
+}  // namespace examdesk

@@ -1,0 +1,76 @@
+#include "core/paper_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "store/random_source.h"
+#include "store/whole_file.h"
+#include "tests/core/support/memory_library.h"
+#include "tests/core/support/scratch_dir.h"
+#include "tests/core/support/temp_folder.h"
+
+namespace examdesk {
+namespace {
+
+using testing::MemoryLibrary;
+using testing::MemoryRecord;
+
+const std::string kPicture = "<IMG src=\"data:image/png;base64,QUJD\">";
+const std::string kAttachment = "<A href=\"file:///data:myfile/txt;base64,QUJD\">f</A>";
+
+// A library of one single-choice question whose content embeds a picture
+// and an attachment, in a session that asks for that one question.
+struct OneQuestion {
+    OneQuestion() {
+        MemoryRecord r;
+        r.content = kPicture + kAttachment;
+        library.records.push_back(r);
+        library.password = "builtin";
+        for (auto& slot : session.types) slot.question_count = 0;
+        session.Slot(kSingleChoice).question_count = 1;
+        session.Slot(kSingleChoice).total_score = 5;
+        session.library_password_in_use = "builtin";
+    }
+    MemoryLibrary library;
+    ExamSession session;
+    store::FakeRandomSource random;
+};
+
+TEST(LoadQuestionContent, PicturesBecomeFilesOnlyBelowBrowserVersionNine) {
+    testing::ScratchDir dir;
+    testing::TempFolderIs temp(dir.path());
+    for (int major : {8, 9}) {
+        OneQuestion paper;
+        ASSERT_EQ(LoadAndSelectQuestions(paper.session, paper.library, "builtin", paper.random),
+                  PaperLoadStatus::kLoaded);
+        ASSERT_TRUE(LoadQuestionContent(paper.session, paper.library, major));
+        const std::string& html = paper.session.Slot(kSingleChoice).question_html.at(0);
+        EXPECT_EQ(html.find("data:image/") == std::string::npos, major == 8) << major;
+        EXPECT_EQ(html.find("data:myfile/"), std::string::npos) << major;
+        EXPECT_FALSE(paper.library.is_open);
+    }
+}
+
+TEST(BuildPaper, SelectsLoadsAndWritesThePaperPage) {
+    testing::ScratchDir dir;
+    testing::TempFolderIs temp(dir.path());
+    OneQuestion paper;
+    std::vector<std::string> progress;
+    PaperBuild build = BuildPaper(paper.session, paper.library, "builtin", paper.random, 9,
+                                  [&](const std::string& s) { progress.push_back(s); });
+    ASSERT_EQ(build.status, PaperLoadStatus::kLoaded);
+    ASSERT_TRUE(build.page.written);
+    EXPECT_EQ(paper.session.Slot(kSingleChoice).selected_questions.at(0).value, 5.0f);
+    const std::string page = store::ReadWholeFile(build.page.path).value_or("");
+    EXPECT_NE(page.find(paper.session.Slot(kSingleChoice).question_html.at(0)), std::string::npos);
+    EXPECT_EQ(progress.size(), 2u);
+
+    OneQuestion lost;
+    lost.library.opens_left = 2;  // the scan and the fields, not the content
+    EXPECT_EQ(BuildPaper(lost.session, lost.library, "builtin", lost.random, 9).status,
+              PaperLoadStatus::kLibraryUnreadable);
+}
+
+}  // namespace
+}  // namespace examdesk

@@ -1,0 +1,52 @@
+#include "core/bank_dialogs.h"
+
+#include <sys/stat.h>
+
+#include "core/bank_template.h"
+
+namespace qbforge {
+namespace {
+
+constexpr const char* kBankFilter = "题库文件（*.tk）|*.tk|*.*|*.*";
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void ShowNoBankBox(store::Dialogs& dialogs, int icon) {
+    dialogs.Message("你没有打开题库，请打开或新建一个！", "没有题库错误！", icon);
+}
+
+std::optional<std::string> ChooseBankToOpen(store::Dialogs& dialogs,
+                                            const std::string& program_folder) {
+    return dialogs.OpenFile({"打开存在的题库文件", kBankFilter, "tk", program_folder, ""});
+}
+
+void ShowBankOpenFailedBox(store::Dialogs& dialogs) {
+    dialogs.Message("数据库没有打开，发生错误。程序将关闭", "错误！", store::box::kIconQuestion);
+}
+
+std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder) {
+    const auto path = dialogs.SaveFile({"题库放在哪儿？（文件存在则将打开它，否则新建一个）",
+                                        kBankFilter, "tk", program_folder, ""});
+    if (!path || path->empty()) return {};
+    if (PathExists(*path)) {
+        dialogs.Message("此文件已经存在，新题目将合并到此题库中！", "文件已经存在！",
+                        store::box::kIconInformation);
+        return *path;
+    }
+    return WriteBankTemplate(*path) ? *path : std::string();
+}
+
+bool AskToOpenNewBank(store::Dialogs& dialogs) {
+    return dialogs.Message("是否要打开这个新建的题库文件？", "打开它吗？",
+                           store::box::kYesNo + store::box::kIconQuestion +
+                               store::box::kDefaultButton2) == store::answer::kYes;
+}
+
+std::string CurrentBankCaption(const std::string& path) { return "当前数据库为：" + path; }
+
+}  // namespace qbforge

@@ -1,0 +1,35 @@
+#pragma once
+// The boxes and file dialogs around opening and creating banks, shared by
+// every operation that needs an open bank.
+
+#include <optional>
+#include <string>
+
+#include "store/dialogs.h"
+
+namespace qbforge {
+
+// The guard's box: "你没有打开题库，请打开或新建一个！". The work window then
+// offers the open dialog (BankOpenGuard); the save buttons show the box only,
+// with their own icon.
+void ShowNoBankBox(store::Dialogs& dialogs, int icon = store::box::kIconError);
+
+// The open dialog of OpenQuestionBank; nullopt when cancelled.
+std::optional<std::string> ChooseBankToOpen(store::Dialogs& dialogs,
+                                            const std::string& program_folder);
+
+// The box shown before the program ends when a bank cannot be opened.
+void ShowBankOpenFailedBox(store::Dialogs& dialogs);
+
+// CreateBankFile: the save dialog; an existing file is kept (and said so),
+// a new one gets the template. The chosen path, or "" when cancelled or when
+// the file could not be written.
+std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder);
+
+// CreateNewBank's question whether to open the new bank (No is the default).
+bool AskToOpenNewBank(store::Dialogs& dialogs);
+
+// "当前数据库为：" + path, for the status bar and the window title (UTF-8).
+std::string CurrentBankCaption(const std::string& path);
+
+}  // namespace qbforge

@@ -1,0 +1,70 @@
+#include "core/bank_maintenance.h"
+
+#include "core/bank_dialogs.h"
+#include "core/bank_template.h"
+#include "store/temp_file_name.h"
+
+namespace qbforge {
+
+BankTaskOutcome OptimiseBank(QuestionBank& bank, store::Dialogs& dialogs) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs);
+        return BankTaskOutcome::kNeedsBank;
+    }
+    bank.Commit();
+    bank.Execute("VACUUM");
+    bank.Begin();
+    return BankTaskOutcome::kDone;
+}
+
+BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs,
+                                     const std::function<void()>& refresh_list) {
+    if (dialogs.Message("确认清除重复数据？", "慎重考虑！", store::box::kYesNo) !=
+        store::answer::kYes) {
+        return BankTaskOutcome::kCancelled;
+    }
+    const std::string temporary = store::MakeTempFileName();
+    const bool copied =
+        WriteBankTemplate(temporary) &&
+        bank.WithAttachedBank(temporary, [&bank] {
+            if (!bank.Execute("insert into new_db.t_question  select distinct * from t_question")) {
+                return false;
+            }
+            const int64_t distinct_rows = bank.Changes();
+            return bank.Execute("delete from t_question") &&
+                   bank.Execute("insert into t_question select distinct * from new_db.t_question") &&
+                   bank.Changes() == distinct_rows;
+        }) == QuestionBank::CopyResult::kCommitted;
+    if (!copied) {
+        dialogs.Message("清除重复数据没有完成，题库中的题目都保留着。", "失败！",
+                        store::box::kIconError);
+        return BankTaskOutcome::kFailed;
+    }
+    if (refresh_list) refresh_list();
+    dialogs.Message("恭喜你，成功的完成了任务。", "恭喜！", store::box::kIconInformation);
+    return BankTaskOutcome::kDone;
+}
+
+BankTaskOutcome MergeOtherBank(QuestionBank& bank, store::Dialogs& dialogs,
+                               const std::string& program_folder,
+                               const std::function<void()>& refresh_list) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs);
+        return BankTaskOutcome::kNeedsBank;
+    }
+    const auto path = dialogs.OpenFile({"打开考试库文件，把题目附加到此题库中：",
+                                        "题库文件（*.tk）|*.tk|*.*|*.*", "tk", program_folder, ""});
+    if (!path) return BankTaskOutcome::kCancelled;
+    const bool copied = bank.WithAttachedBank(*path, [&bank] {
+        return bank.Execute("insert into t_question  select distinct * from new_db.t_question ");
+    }) == QuestionBank::CopyResult::kCommitted;
+    if (!copied) {
+        dialogs.Message("题库[" + *path + "]的题目没有合并进来：它不是题库，或者它的题目表与本题库不同。",
+                        "合并失败！", store::box::kIconError);
+        return BankTaskOutcome::kFailed;
+    }
+    if (refresh_list) refresh_list();
+    return BankTaskOutcome::kDone;
+}
+
+}  // namespace qbforge

@@ -1,0 +1,136 @@
+#include "core/bank_statement.h"
+
+#include <utility>
+
+#include "store/gbk.h"
+
+namespace qbforge {
+namespace {
+
+int BindOne(sqlite3_stmt* statement, int index, const BankValue& value) {
+    const std::string& bytes = value.bytes();
+    switch (value.kind()) {
+        case BankValue::Kind::kInteger:
+            return sqlite3_bind_int64(statement, index, value.integer());
+        case BankValue::Kind::kReal:
+            return sqlite3_bind_double(statement, index, value.real());
+        case BankValue::Kind::kText: {
+            const std::string utf8 = store::GbkToUtf8(bytes);
+            return sqlite3_bind_text64(statement, index, utf8.data(), utf8.size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        case BankValue::Kind::kNativeText:
+            return sqlite3_bind_text64(statement, index, bytes.data(), bytes.size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+        case BankValue::Kind::kBlob: {
+            // A zero-length blob must still be a blob, not NULL.
+            static const char kEmpty = 0;
+            return sqlite3_bind_blob64(statement, index, bytes.empty() ? &kEmpty : bytes.data(),
+                                       bytes.size(), SQLITE_TRANSIENT);
+        }
+        case BankValue::Kind::kNull:
+        default:
+            return sqlite3_bind_null(statement, index);
+    }
+}
+
+}  // namespace
+
+BankStatement::~BankStatement() { sqlite3_finalize(statement_); }
+
+BankStatement::BankStatement(BankStatement&& other) noexcept
+    : statement_(std::exchange(other.statement_, nullptr)), failed_(other.failed_) {}
+
+BankStatement& BankStatement::operator=(BankStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(statement_);
+        statement_ = std::exchange(other.statement_, nullptr);
+        failed_ = other.failed_;
+    }
+    return *this;
+}
+
+bool BankStatement::Bind(const std::vector<BankValue>& params) {
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(statement_)) return false;
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (BindOne(statement_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+bool BankStatement::Step() {
+    if (statement_ == nullptr || failed_) return false;
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) failed_ = true;
+    return false;
+}
+
+bool BankStatement::Run() {
+    while (Step()) {
+    }
+    return !failed_;
+}
+
+int BankStatement::ColumnCount() const { return sqlite3_column_count(statement_); }
+
+int BankStatement::ColumnIndex(std::string_view name) const {
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const char* column = sqlite3_column_name(statement_, i);
+        if (column != nullptr && sqlite3_strnicmp(column, name.data(), static_cast<int>(name.size())) == 0 &&
+            column[name.size()] == '\0') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool BankStatement::Readable(int column) const {
+    return statement_ != nullptr && column >= 0 && column < ColumnCount();
+}
+
+bool BankStatement::IsNull(int column) const {
+    return !Readable(column) || sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+int64_t BankStatement::Int(int column) const {
+    return Readable(column) ? sqlite3_column_int64(statement_, column) : 0;
+}
+
+double BankStatement::Double(int column) const {
+    return Readable(column) ? sqlite3_column_double(statement_, column) : 0.0;
+}
+
+std::string BankStatement::Text(int column) const {
+    if (!Readable(column)) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (text == nullptr) return {};
+    const int size = sqlite3_column_bytes(statement_, column);
+    return store::Utf8ToGbk(std::string_view(text, static_cast<size_t>(size)));
+}
+
+std::string BankStatement::Bytes(int column) const {
+    if (!Readable(column)) return {};
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    if (data == nullptr) return {};
+    const int size = sqlite3_column_bytes(statement_, column);
+    return std::string(data, static_cast<size_t>(size));
+}
+
+BankValue BankStatement::Value(int column) const {
+    if (!Readable(column)) return BankValue();
+    switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER:
+            return Int(column);
+        case SQLITE_FLOAT:
+            return Double(column);
+        case SQLITE_TEXT:
+            return Text(column);
+        case SQLITE_BLOB:
+            return Blob{Bytes(column)};
+        default:
+            return BankValue();
+    }
+}
+
+}  // namespace qbforge

@@ -1,0 +1,57 @@
+#pragma once
+// One prepared statement on the bank's connection: parameters bound by
+// position, rows read column by column with the GBK <-> UTF-8 rule for text.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bank_value.h"
+
+namespace qbforge {
+
+class BankStatement {
+public:
+    BankStatement() = default;
+    explicit BankStatement(sqlite3_stmt* statement) : statement_(statement) {}
+    ~BankStatement();
+    BankStatement(BankStatement&& other) noexcept;
+    BankStatement& operator=(BankStatement&& other) noexcept;
+    BankStatement(const BankStatement&) = delete;
+    BankStatement& operator=(const BankStatement&) = delete;
+
+    // False when a value cannot be bound (wrong count of parameters).
+    bool Bind(const std::vector<BankValue>& params);
+
+    // True while a row is available. After the last row, or after an error,
+    // false; Failed() tells the two apart.
+    bool Step();
+    bool Failed() const { return failed_; }
+    // Runs to the end; true when no step failed.
+    bool Run();
+
+    int ColumnCount() const;
+    // The position of the column named `name` (ASCII case ignored), -1 when
+    // there is none. Reading a column that does not exist gives NULL.
+    int ColumnIndex(std::string_view name) const;
+    bool IsNull(int column) const;
+    int64_t Int(int column) const;
+    double Double(int column) const;
+    // A TEXT value converted from UTF-8 to GBK.
+    std::string Text(int column) const;
+    // The stored bytes unchanged (a BLOB's bytes, or a text's UTF-8 bytes).
+    std::string Bytes(int column) const;
+    // The column as a value of its stored class, text converted to GBK.
+    BankValue Value(int column) const;
+
+private:
+    bool Readable(int column) const;
+
+    sqlite3_stmt* statement_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace qbforge

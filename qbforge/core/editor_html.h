@@ -1,0 +1,32 @@
+#pragma once
+// The question content taken from the editor's document, and the local
+// pictures and attachments in it turned into data URLs so that the stored
+// content carries its files (the format the exam client reads).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/dialogs.h"
+
+namespace qbforge {
+
+// ReadEditorHtml's text part: the inner HTML of the body, given the body's
+// outerHTML (GBK). When the text holds no tag ("不是网页内容。") or no body
+// ("没有找到body") the warning is shown and nothing is given, so a save stops
+// instead of overwriting the stored content.
+std::optional<std::string> ExtractBodyInnerHtml(std::string_view body_outer_html,
+                                                store::Dialogs& dialogs);
+
+// EmbedImages: every picture source of an "<IMG ... src=\"...\">" that names a
+// readable local file (a path or a file: URL) is replaced, everywhere in the
+// content and ignoring case, by "data:image/<ext>;base64,<data>". Sources
+// that are data already, web addresses or missing files stay as they are.
+std::string EmbedImages(std::string content);
+
+// EmbedAttachments: every link target after "<A href=\"file:///" that names a
+// readable local file is replaced by "data:myfile/<ext>;base64,<data>"; the
+// link then reads "file:///data:myfile/...".
+std::string EmbedAttachments(std::string content);
+
+}  // namespace qbforge

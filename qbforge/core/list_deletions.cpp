@@ -1,0 +1,77 @@
+#include "core/list_deletions.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace qbforge {
+namespace {
+
+bool ReachTable(QuestionBank& bank, store::Dialogs& dialogs) {
+    if (bank.HasQuestionTable()) return true;
+    dialogs.Message("当前数据库关闭，请重新打开！", "错误！", store::box::kIconError);
+    return false;
+}
+
+// Walks the list from its second row: a row equal to the one above it is
+// offered to `remove`; when that agrees it goes and the row moving into its
+// place is tested again.
+std::vector<size_t> WalkDuplicates(const std::vector<std::string>& numbers,
+                                   const std::function<bool(const std::string&)>& remove) {
+    std::vector<size_t> rows(numbers.size());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+    std::vector<size_t> removed;
+    size_t i = 1;
+    while (i < rows.size()) {
+        const std::string& number = numbers[rows[i]];
+        if (number == numbers[rows[i - 1]] && remove(number)) {
+            removed.push_back(rows[i]);
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    std::sort(removed.rbegin(), removed.rend());
+    return removed;
+}
+
+}  // namespace
+
+std::optional<std::vector<size_t>> DeleteTickedRows(QuestionBank& bank, store::Dialogs& dialogs,
+                                                    const std::vector<std::string>& numbers,
+                                                    const std::vector<bool>& ticked) {
+    if (!ReachTable(bank, dialogs)) return std::nullopt;
+    std::vector<size_t> removed;
+    for (size_t i = std::min(numbers.size(), ticked.size()); i-- > 0;) {
+        if (ticked[i] && bank.DeleteFirstRow(numbers[i])) removed.push_back(i);
+    }
+    bank.Commit();
+    bank.Begin();
+    return removed;
+}
+
+std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs,
+                                     const std::string& number) {
+    if (!ReachTable(bank, dialogs)) return std::nullopt;
+    const bool deleted = bank.DeleteFirstRow(number);
+    bank.Commit();
+    bank.Begin();
+    return deleted;
+}
+
+std::vector<size_t> ListDuplicateRows(const std::vector<std::string>& numbers) {
+    return WalkDuplicates(numbers, [](const std::string&) { return true; });
+}
+
+std::optional<std::vector<size_t>> DeleteDuplicateRows(QuestionBank& bank,
+                                                       store::Dialogs& dialogs,
+                                                       const std::vector<std::string>& numbers) {
+    if (!ReachTable(bank, dialogs)) return std::nullopt;
+    bank.Begin();
+    std::vector<size_t> removed = WalkDuplicates(
+        numbers, [&bank](const std::string& number) { return bank.DeleteFirstRow(number); });
+    bank.Commit();
+    bank.Begin();
+    return removed;
+}
+
+}  // namespace qbforge

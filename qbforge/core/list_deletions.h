@@ -1,0 +1,38 @@
+#pragma once
+// The list menu's deletions. The list is given as the 编号 texts of its rows
+// in order (GBK); the results are the indexes of the rows the list loses,
+// highest first, so they can be removed one after the other. A list row
+// whose bank row is not found simply stays.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/question_bank.h"
+#include "store/dialogs.h"
+
+namespace qbforge {
+
+// "删除打勾的行（包括题库及列表）": for each ticked row, last to first, the first
+// bank row with its number is deleted; then COMMIT, BEGIN. nullopt (after
+// the box "当前数据库关闭，请重新打开！") when the bank's table cannot be reached.
+std::optional<std::vector<size_t>> DeleteTickedRows(QuestionBank& bank, store::Dialogs& dialogs,
+                                                    const std::vector<std::string>& numbers,
+                                                    const std::vector<bool>& ticked);
+
+// "删除当前行（包括题库及列表）": true when the bank row was deleted and the list
+// row goes; nullopt after the box when the table cannot be reached.
+std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs,
+                                     const std::string& number);
+
+// "清除表中重复数据（不含题库）": from the second row down, a row whose number
+// equals the row above it goes.
+std::vector<size_t> ListDuplicateRows(const std::vector<std::string>& numbers);
+
+// "清除表中重复数据（包含题库及列表）": the same walk, but a duplicate row goes only
+// when a bank row with its number was deleted.
+std::optional<std::vector<size_t>> DeleteDuplicateRows(QuestionBank& bank,
+                                                       store::Dialogs& dialogs,
+                                                       const std::vector<std::string>& numbers);
+
+}  // namespace qbforge

@@ -1,0 +1,53 @@
+#pragma once
+// One page of the question list: the rows a search selects, newest number
+// first, `PageSize` at a time from `PageOffset`; and how the paging buttons
+// move that offset.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/question_bank.h"
+#include "core/search_condition.h"
+
+namespace qbforge {
+
+// A row of the list as the bank holds it (GBK text); the type column shows
+// TypeName(type).
+struct ListRow {
+    std::string number;
+    std::string title;
+    int64_t type = 0;
+
+    bool operator==(const ListRow&) const = default;
+};
+
+enum class PageStatus {
+    kNotRun,  // the search text is empty: the list stays as it is
+    kFailed,  // the page size is no number or the query failed: no rows
+    kRows,
+};
+
+struct PageResult {
+    PageStatus status = PageStatus::kNotRun;
+    std::vector<ListRow> rows;
+};
+
+// QueryPage: begins a transaction, reads the page, then commits and begins
+// again. `page_size` is the text of the page-size box; a negative size lists
+// every row from the offset, a negative offset counts as 0.
+PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::string_view page_size,
+                     int64_t offset);
+
+// The paging buttons. n is the integer value of the page-size box, total the
+// rows of the whole table (not of the search). nullopt: the button does
+// nothing.
+std::optional<int64_t> PreviousPageOffset(int64_t offset, int64_t n);
+std::optional<int64_t> NextPageOffset(int64_t offset, int64_t n, int64_t total);
+// May be negative when the table holds fewer rows than a page; that reads as
+// the first page.
+int64_t LastPageOffset(int64_t n, int64_t total);
+
+}  // namespace qbforge

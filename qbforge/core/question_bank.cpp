@@ -1,0 +1,133 @@
+#include "core/question_bank.h"
+
+#include <sys/stat.h>
+
+#include "core/gbk_like.h"
+
+namespace qbforge {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+QuestionBank::~QuestionBank() { Close(); }
+
+bool QuestionBank::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    // Opening is lazy; reading the schema shows whether this is a database.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        !RegisterGbkLike(db)) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    // Another program reading the bank holds it only briefly; wait for it
+    // rather than failing a write at once.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    db_ = db;
+    bank_open_ = true;
+    Begin();
+    return true;
+}
+
+void QuestionBank::Close() {
+    if (db_ == nullptr) return;
+    Commit();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool QuestionBank::ExecuteIgnoringResult(const char* sql) {
+    return db_ != nullptr && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void QuestionBank::Begin() { ExecuteIgnoringResult("BEGIN"); }
+
+bool QuestionBank::Commit() {
+    if (db_ == nullptr) return false;
+    const bool in_transaction = sqlite3_get_autocommit(db_) == 0;
+    return ExecuteIgnoringResult("COMMIT") || !in_transaction;
+}
+
+void QuestionBank::Rollback() { ExecuteIgnoringResult("ROLLBACK"); }
+
+std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
+                                                   const std::vector<BankValue>& params) {
+    if (db_ == nullptr) return std::nullopt;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) !=
+            SQLITE_OK ||
+        raw == nullptr) {
+        sqlite3_finalize(raw);
+        return std::nullopt;
+    }
+    BankStatement statement(raw);
+    if (!statement.Bind(params)) return std::nullopt;
+    return statement;
+}
+
+bool QuestionBank::Execute(std::string_view sql, const std::vector<BankValue>& params) {
+    auto statement = Prepare(sql, params);
+    return statement && statement->Run();
+}
+
+int64_t QuestionBank::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes64(db_); }
+
+bool QuestionBank::HasQuestionTable() {
+    auto statement = Prepare("SELECT 1 FROM t_question LIMIT 0");
+    return statement && statement->Run();
+}
+
+std::optional<int64_t> QuestionBank::RowCount() {
+    auto statement = Prepare("SELECT count(*) FROM t_question");
+    if (!statement || !statement->Step()) return std::nullopt;
+    return statement->Int(0);
+}
+
+std::optional<int64_t> QuestionBank::FindFirstRow(const std::string& number) {
+    auto statement =
+        Prepare("SELECT rowid FROM t_question WHERE number = ? ORDER BY rowid LIMIT 1", {number});
+    if (!statement || !statement->Step()) return std::nullopt;
+    return statement->Int(0);
+}
+
+bool QuestionBank::DeleteFirstRow(const std::string& number) {
+    const auto row = FindFirstRow(number);
+    return row && Execute("DELETE FROM t_question WHERE rowid = ?", {*row}) && Changes() == 1;
+}
+
+QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
+                                                        const std::function<bool()>& copy) {
+    // ATTACH would create a missing file; only existing banks are attached.
+    if (db_ == nullptr || !FileExists(path)) return CopyResult::kNotAttached;
+    Commit();
+    if (!Execute("ATTACH ? AS new_db", {NativeText{path}})) return CopyResult::kNotAttached;
+    // A file that is no database attaches all the same; its schema shows it.
+    if (!Execute("SELECT count(*) FROM new_db.sqlite_master")) {
+        ExecuteIgnoringResult("DETACH new_db");
+        return CopyResult::kNotAttached;
+    }
+    Begin();
+    CopyResult result = CopyResult::kRolledBack;
+    if (copy() && Commit()) {
+        result = CopyResult::kCommitted;
+    } else {
+        Rollback();
+    }
+    ExecuteIgnoringResult("DETACH new_db");
+    return result;
+}
+
+}  // namespace qbforge

@@ -1,0 +1,44 @@
+#include "core/question_loading.h"
+
+#include <cstdio>
+
+#include "core/gbk_text.h"
+
+namespace qbforge {
+
+std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string& number) {
+    bank.Begin();
+    auto statement = bank.Prepare(
+        "SELECT number, content, type, keycount, key, value, title, other1 FROM t_question "
+        "WHERE number = ? ORDER BY rowid LIMIT 1",
+        {number});
+    if (!statement || !statement->Step()) return std::nullopt;
+    LoadedQuestion question;
+    question.number = statement->Text(0);
+    question.content = std::string(UpToNul(statement->Bytes(1)));
+    question.type = statement->Int(2);
+    question.keycount = statement->Value(3);
+    question.key = statement->Text(4);
+    question.value = statement->Value(5);
+    question.title = statement->Text(6);
+    question.analysis = std::string(UpToNul(statement->Bytes(7)));
+    return question;
+}
+
+std::string BoxText(const BankValue& value) {
+    switch (value.kind()) {
+        case BankValue::Kind::kInteger:
+            return std::to_string(value.integer());
+        case BankValue::Kind::kReal: {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.13g", value.real());
+            return buffer;
+        }
+        case BankValue::Kind::kNull:
+            return {};
+        default:
+            return value.bytes();
+    }
+}
+
+}  // namespace qbforge

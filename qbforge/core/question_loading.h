@@ -1,0 +1,34 @@
+#pragma once
+// Reading one question back for the editor.
+
+#include <optional>
+#include <string>
+
+#include "core/bank_value.h"
+#include "core/question_bank.h"
+
+namespace qbforge {
+
+// A row of t_question as the editor needs it; texts GBK, content and
+// analysis the GBK bytes up to their first NUL.
+struct LoadedQuestion {
+    std::string number;
+    std::string content;
+    int64_t type = 0;
+    BankValue keycount;
+    std::string key;
+    BankValue value;
+    std::string title;
+    std::string analysis;
+};
+
+// LoadQuestion's query: begins a transaction, then reads the first row in
+// table order whose number is `number`; nullopt when there is none or the
+// bank cannot be read.
+std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string& number);
+
+// A stored number as the editor's boxes show it: integers in decimal, other
+// numbers "%.13g", texts as they are, NULL as "".
+std::string BoxText(const BankValue& value);
+
+}  // namespace qbforge

@@ -1,0 +1,132 @@
+#include "core/question_saving.h"
+
+#include <optional>
+
+#include "core/answer_key.h"
+#include "core/bank_dialogs.h"
+#include "core/editor_html.h"
+#include "core/gbk_text.h"
+#include "core/question_number.h"
+#include "core/text_numbers.h"
+
+namespace qbforge {
+namespace {
+
+constexpr const char* kWrongButtonText = "是不是点错了按钮?";
+constexpr const char* kWrongButtonCaption = "可能有问题！";
+
+void ShowNotWritten(store::Dialogs& dialogs) {
+    dialogs.Message("题目没有写入题库，请检查题库文件是否可以写入。", "保存失败！",
+                    store::box::kIconError);
+}
+
+void ShowRowNotFound(store::Dialogs& dialogs) {
+    dialogs.Message(kWrongButtonText, kWrongButtonCaption, store::box::kIconQuestion);
+}
+
+}  // namespace
+
+SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
+                        int type, const std::string& body_outer_html, bool insert,
+                        const std::string& number_to_update) {
+    SaveResult result;
+    bank.Begin();
+    if (!bank.HasQuestionTable()) {
+        ShowNotWritten(dialogs);
+        return result;
+    }
+    result.number = MakeQuestionNumber();
+    if (draft.trim_key) draft.key = TrimSpaces(draft.key);
+
+    const std::optional<std::string> html = ExtractBodyInnerHtml(body_outer_html, dialogs);
+    if (!html) {
+        bank.Commit();
+        return result;
+    }
+    const std::string content = EmbedAttachments(EmbedImages(*html));
+    const StoredKey key = NormaliseKey(type, draft.key, draft.option_count, draft.yes_checked);
+
+    std::vector<BankValue> values = {int64_t{type},
+                                     key.key,
+                                     int64_t{key.keycount},
+                                     draft.title,
+                                     int64_t{IntegerValue(draft.value)},
+                                     std::string("guest"),
+                                     Blob{content},
+                                     Blob{draft.analysis}};
+    bool written = false;
+    if (insert) {
+        values.insert(values.begin(), result.number);
+        written = bank.Execute(
+            "INSERT INTO t_question (number, type, key, keycount, title, value, user, content, "
+            "other1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            values);
+    } else {
+        const std::optional<int64_t> row = bank.FindFirstRow(number_to_update);
+        if (!row) {
+            ShowRowNotFound(dialogs);
+            return result;
+        }
+        values.push_back(*row);
+        written = bank.Execute(
+            "UPDATE t_question SET type = ?, key = ?, keycount = ?, title = ?, value = ?, "
+            "user = ?, content = ?, other1 = ? WHERE rowid = ?",
+            values) && bank.Changes() == 1;
+    }
+    bank.Commit();
+    if (!written) {
+        ShowNotWritten(dialogs);
+        return result;
+    }
+    dialogs.Message("题目入库完毕！", "成功！", store::box::kIconInformation);
+    result.outcome = SaveOutcome::kSaved;
+    return result;
+}
+
+SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
+                          int& current_type, const std::string& body_outer_html) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs);
+        return {SaveOutcome::kNeedsBank, {}};
+    }
+    if (!CheckAndDefault(draft, current_type, dialogs)) return {};
+    return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, /*insert=*/true);
+}
+
+SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
+                          int& current_type, const std::string& body_outer_html,
+                          const std::string& loaded_number) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs, store::box::kIconQuestion);
+        return {};
+    }
+    if (loaded_number.empty()) {
+        dialogs.Message("你是不是按错了按钮?", "修改个啥,插入吧!", store::box::kIconQuestion);
+        return {};
+    }
+    if (!CheckAndDefault(draft, current_type, dialogs)) return {};
+    return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, /*insert=*/false,
+                        loaded_number);
+}
+
+bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
+                    const std::string& loaded_number) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs);
+        return false;
+    }
+    if (loaded_number.empty()) {
+        dialogs.Message("无数据可删除！");
+        return false;
+    }
+    if (dialogs.Message("确认删除？", "慎重考虑", store::box::kYesNo) != store::answer::kYes) {
+        return false;
+    }
+    if (!bank.FindFirstRow(loaded_number)) {
+        ShowRowNotFound(dialogs);
+        return false;
+    }
+    return bank.DeleteFirstRow(loaded_number);
+}
+
+}  // namespace qbforge

@@ -1,0 +1,32 @@
+#pragma once
+// Smart paste: a plain text from the clipboard cut into one question per
+// piece at every run of two empty lines.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/question_draft.h"
+#include "store/dialogs.h"
+
+namespace qbforge {
+
+// The pieces of a GBK text between the separators "\r\n\r\n\r\n"; the
+// separator is never matched inside a double-byte character, two separators
+// in a row give an empty piece, and what follows the last one is a piece only
+// when it is not empty.
+std::vector<std::string> SplitSmartPaste(std::string_view gbk_text);
+
+// The title of a piece: its first 127 bytes (possibly half a character).
+std::string SmartPasteTitle(std::string_view piece);
+
+// The boxes an empty key, score or option count get before each piece: "A",
+// "4", "4".
+void ApplySmartPasteDefaults(QuestionDraft& draft);
+
+// The question before a paste; true on Yes.
+bool AskSmartPaste(store::Dialogs& dialogs);
+// The closing box.
+void ShowSmartPasteDone(store::Dialogs& dialogs);
+
+}  // namespace qbforge

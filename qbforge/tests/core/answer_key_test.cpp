@@ -1,0 +1,112 @@
+#include "core/answer_key.h"
+
+#include <gtest/gtest.h>
+
+#include "core/question_draft.h"
+#include "core/smart_paste.h"
+#include "store/gbk.h"
+#include "store/scripted_dialogs.h"
+
+namespace qbforge {
+namespace {
+
+using store::gbk;
+
+TEST(AnswerKey, EachTypeStoresItsOwnEncoding) {
+    struct Case {
+        int type;
+        std::string key;
+        std::string options;
+        bool yes;
+        StoredKey expected;
+    };
+    const Case cases[] = {
+        {kSingleChoice, "bcd", "4", true, {"B", 4}},
+        {kSingleChoice, "", "0", true, {"", 1}},
+        {kMultipleChoice, "dbad", "5", true, {"ABD", 5}},
+        {kMultipleChoice, "a, c", "4", true, {" ,AC", 4}},
+        {kMultipleChoice, "", "x", true, {"", 1}},
+        {kTrueFalse, "whatever", "7", true, {gbk("√"), 2}},
+        {kTrueFalse, "", "7", false, {gbk("×"), 2}},
+        {kFillIn, "x*y**z*", "9", true, {"x\ty*z\t", 2}},
+        {kFillIn, "one", "9", true, {"one", 1}},
+        {kFillIn, "", "9", true, {"", 1}},
+        {kFillIn, "a**", "9", true, {"a*", 1}},
+        {kSubjective, gbk("答案 * 见分析"), "-3", true, {gbk("答案 * 见分析"), 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormaliseKey(c.type, c.key, c.options, c.yes), c.expected)
+            << c.type << " " << c.key;
+    }
+    EXPECT_EQ(KeyForEditor("x\ty*z\t"), "x*y*z*");
+}
+
+TEST(SaveChecks, MissingTitleOptionsAndScoreGetDefaults) {
+    store::ScriptedDialogs dialogs;
+    QuestionDraft draft;
+    draft.title = gbk("　 ");
+    draft.option_count = "0";
+    draft.value = "-1";
+    draft.key = "b";
+    int current_type = kMultipleChoice;
+    ASSERT_TRUE(CheckAndDefault(draft, current_type, dialogs));
+    EXPECT_EQ(draft.title, gbk("无标题"));
+    EXPECT_EQ(draft.option_count, "4");
+    EXPECT_EQ(draft.value, "2");
+    EXPECT_EQ(current_type, kSingleChoice);
+    ASSERT_EQ(dialogs.MessageTexts(),
+              std::vector<std::string>{"选项个数、标题或分值为空！系统用默认值。"});
+    EXPECT_EQ(dialogs.shown()[0].caption, "部分内容没有填写！");
+}
+
+TEST(SaveChecks, SubjectiveAndTrueFalseNeedNoKeyAndGetNoBox) {
+    for (int type : {kSubjective, kTrueFalse}) {
+        store::ScriptedDialogs dialogs;
+        QuestionDraft draft;
+        draft.checked_type = type;
+        draft.title = "";
+        int current_type = kSingleChoice;
+        EXPECT_TRUE(CheckAndDefault(draft, current_type, dialogs));
+        EXPECT_EQ(draft.title, gbk("无标题"));
+        EXPECT_EQ(current_type, type);
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+}
+
+TEST(SaveChecks, AMissingKeyStopsTheSave) {
+    store::ScriptedDialogs dialogs;
+    QuestionDraft draft;
+    draft.checked_type = 0;  // no radio checked: the type stays
+    draft.title = "t";
+    draft.key = gbk("　");
+    int current_type = kFillIn;
+    EXPECT_FALSE(CheckAndDefault(draft, current_type, dialogs));
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"请准备答案！"});
+    EXPECT_EQ(current_type, kFillIn);
+}
+
+TEST(SmartPaste, SplitsAtTwoEmptyLines) {
+    using Pieces = std::vector<std::string>;
+    const std::string sep = "\r\n\r\n\r\n";
+    EXPECT_EQ(SplitSmartPaste("one" + sep + "two" + sep), (Pieces{"one", "two"}));
+    EXPECT_EQ(SplitSmartPaste("a\r\n\r\n\r\n\r\nb"), (Pieces{"a", "\r\nb"}));
+    EXPECT_EQ(SplitSmartPaste("a" + sep + sep + "b"), (Pieces{"a", "", "b"}));
+    EXPECT_EQ(SplitSmartPaste(""), Pieces{});
+    // A CR that is the second byte of nothing: GBK trail bytes are never
+    // control characters, so Chinese text splits where it should.
+    EXPECT_EQ(SplitSmartPaste(gbk("第一题") + sep + gbk("第二题")),
+              (Pieces{gbk("第一题"), gbk("第二题")}));
+
+    const std::string long_piece = std::string(126, 'x') + gbk("题");
+    EXPECT_EQ(SmartPasteTitle(long_piece), long_piece.substr(0, 127));
+
+    QuestionDraft draft;
+    draft.key = draft.value = draft.option_count = "";
+    ApplySmartPasteDefaults(draft);
+    EXPECT_EQ(draft.key, "A");
+    EXPECT_EQ(draft.value, "4");
+    EXPECT_EQ(draft.option_count, "4");
+}
+
+}  // namespace
+}  // namespace qbforge

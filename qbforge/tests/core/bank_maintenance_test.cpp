@@ -1,0 +1,135 @@
+#include "core/bank_maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "bank_fixture.h"
+#include "store/scripted_dialogs.h"
+#include "temp_folder.h"
+
+namespace qbforge {
+namespace {
+
+using testing::CountRows;
+using testing::FixtureRow;
+
+// Points TMPDIR at a folder for one test.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const std::string& folder) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTmpDir() {
+        if (old_) {
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+class MaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::MakeBank(bank_, folder_.Path("main.tk"),
+                          {{"n1", "same"}, {"n1", "same"}, {"n1", "other title"}});
+    }
+
+    testing::TempFolder folder_;
+    ScopedTmpDir tmpdir_{folder_.path().string()};
+    QuestionBank bank_;
+    store::ScriptedDialogs dialogs_;
+    int refreshed_ = 0;
+    std::function<void()> refresh_ = [this] { ++refreshed_; };
+};
+
+TEST_F(MaintenanceTest, DuplicateRemovalKeepsOneOfEachGroupOfEqualRows) {
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
+    EXPECT_EQ(CountRows(bank_), 2);
+    EXPECT_EQ(refreshed_, 1);
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              (std::vector<std::string>{"确认清除重复数据？", "恭喜你，成功的完成了任务。"}));
+    // Nothing stays attached or open.
+    EXPECT_TRUE(bank_.Execute("ATTACH ? AS new_db", {NativeText{folder_.Path("main.tk")}}));
+}
+
+TEST_F(MaintenanceTest, DuplicateRemovalAnsweredNoDoesNothing) {
+    dialogs_.QueueAnswer(store::answer::kNo);
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kCancelled);
+    EXPECT_EQ(CountRows(bank_), 3);
+}
+
+TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotBeWritten) {
+    ScopedTmpDir missing(folder_.Path("no such folder"));
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
+    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_EQ(refreshed_, 0);
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "清除重复数据没有完成，题库中的题目都保留着。");
+}
+
+TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheCopyBackFails) {
+    // The table is emptied before the copy back, which this trigger refuses.
+    ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON main.t_question "
+                              "BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
+    bank_.Commit();
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
+    EXPECT_EQ(CountRows(bank_), 3);
+}
+
+TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
+    testing::MakeBankFile(folder_.Path("other.tk"), {{"o1", "a"}, {"o1", "a"}, {"o2", "b"}});
+    dialogs_.QueueFile(folder_.Path("other.tk"));
+    dialogs_.QueueFile(folder_.Path("other.tk"));
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path().string(), refresh_),
+              BankTaskOutcome::kDone);
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path().string(), refresh_),
+              BankTaskOutcome::kDone);
+    EXPECT_EQ(CountRows(bank_), 3 + 2 + 2);
+    EXPECT_EQ(refreshed_, 2);
+    EXPECT_TRUE(dialogs_.MessageTexts().empty());
+    ASSERT_EQ(dialogs_.shown().size(), 2u);
+    EXPECT_EQ(dialogs_.shown()[0].text, "打开考试库文件，把题目附加到此题库中：");
+}
+
+TEST_F(MaintenanceTest, AMergeThatCannotCopyIsReported) {
+    testing::WriteFileBytes(folder_.Path("not a bank.tk"), std::string(4096, 'x'));
+    const std::string quoted = folder_.Path("it's.tk");
+    testing::MakeBankFile(quoted, {{"q1", "quoted path"}});
+    dialogs_.QueueFile(folder_.Path("not a bank.tk"));
+    dialogs_.QueueFile(folder_.Path("missing.tk"));
+    dialogs_.QueueFile(quoted);
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, "", refresh_), BankTaskOutcome::kFailed);
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, "", refresh_), BankTaskOutcome::kFailed);
+    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_EQ(dialogs_.MessageTexts().size(), 2u);
+    EXPECT_EQ(dialogs_.shown().back().caption, "合并失败！");
+    // A quote in the path is only a character of the name.
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, "", refresh_), BankTaskOutcome::kDone);
+    EXPECT_EQ(CountRows(bank_), 4);
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, "", refresh_), BankTaskOutcome::kCancelled);
+    EXPECT_EQ(refreshed_, 1);
+}
+
+TEST(Maintenance, WithoutABankTheGuardIsShown) {
+    QuestionBank none;
+    store::ScriptedDialogs dialogs;
+    EXPECT_EQ(OptimiseBank(none, dialogs), BankTaskOutcome::kNeedsBank);
+    EXPECT_EQ(MergeOtherBank(none, dialogs, "", {}), BankTaskOutcome::kNeedsBank);
+    EXPECT_EQ(dialogs.MessageTexts(),
+              (std::vector<std::string>{"你没有打开题库，请打开或新建一个！",
+                                        "你没有打开题库，请打开或新建一个！"}));
+}
+
+TEST_F(MaintenanceTest, OptimiseKeepsTheRowsAndATransactionOpen) {
+    EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kDone);
+    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_FALSE(bank_.Execute("BEGIN"));  // one is open already
+}
+
+}  // namespace
+}  // namespace qbforge

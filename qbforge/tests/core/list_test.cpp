@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "bank_fixture.h"
+#include "core/list_deletions.h"
+#include "core/list_sort.h"
+#include "store/scripted_dialogs.h"
+#include "temp_folder.h"
+
+namespace qbforge {
+namespace {
+
+using Rows = std::vector<size_t>;
+
+TEST(ListSort, ComparesByNumberTextAndDate) {
+    struct Case {
+        SortKind kind;
+        const char* x;
+        const char* y;
+        int ascending;  // sign of the comparison when ascending
+    };
+    const Case cases[] = {
+        {SortKind::kNumber, "9", "10", -1},
+        {SortKind::kNumber, "240101120000_1", "240101120000_2", 0},  // leading digits only
+        {SortKind::kNumber, "abc", "0", 0},
+        {SortKind::kNumber, "2147483647", "-2147483648", 1},  // no overflow
+        {SortKind::kText, "apple", "banana", -1},
+        {SortKind::kText, "b", "b", 0},
+        {SortKind::kDate, "2024-03-05", "2024/3/4", 1},
+        {SortKind::kDate, "2024年3月5日", "20240305", 0},
+        {SortKind::kDate, "2024-03-05 10:00", "2024-03-05 9:59:59", 1},
+        {SortKind::kDate, "20240305103000", "2024-03-05 10:30:00", 0},
+        {SortKind::kDate, "not a date", "1899-12-30", -1},
+        {SortKind::kDate, "not a date", "0100-01-01", 0},  // unreadable counts as earliest
+        {SortKind::kDate, "2024-02-30", "0100-01-01", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareListRows(c.kind, true, c.x, c.y), c.ascending) << c.x << " / " << c.y;
+        EXPECT_EQ(CompareListRows(c.kind, false, c.x, c.y), -c.ascending) << c.x << " / " << c.y;
+    }
+    EXPECT_EQ(SortKindFromItemData(3), SortKind::kText);
+    EXPECT_EQ(SortKindFromItemData(0), SortKind::kNumber);
+    EXPECT_DOUBLE_EQ(DateValue("1900-01-01 12:00"), 2.5);
+    EXPECT_DOUBLE_EQ(DateValue("1899-12-29 06:00"), -0.75);
+}
+
+TEST(ListDeletions, DuplicateWalkRemovesRowsEqualToTheOneAbove) {
+    EXPECT_EQ(ListDuplicateRows({"a", "a", "a", "b", "a", "b", "b"}), (Rows{6, 2, 1}));
+    EXPECT_EQ(ListDuplicateRows({}), Rows{});
+}
+
+class ListDeletionsWithBank : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::MakeBank(bank_, folder_.Path("list.tk"),
+                          {{"n1", "first"}, {"n2", "second"}, {"n1", "first again"}, {"n3", "third"}});
+    }
+    testing::TempFolder folder_;
+    QuestionBank bank_;
+    store::ScriptedDialogs dialogs_;
+};
+
+TEST_F(ListDeletionsWithBank, TickedRowsGoWhenTheirBankRowWasDeleted) {
+    // "gone" is not in the bank, so its list row stays.
+    const auto removed = DeleteTickedRows(bank_, dialogs_, {"n1", "gone", "n3", "n1"},
+                                          {true, true, false, true});
+    EXPECT_EQ(removed, (Rows{3, 0}));
+    EXPECT_EQ(testing::CountRows(bank_), 2);
+    EXPECT_FALSE(bank_.FindFirstRow("n1"));
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n3"), true);
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n3"), false);
+    EXPECT_TRUE(dialogs_.shown().empty());
+}
+
+TEST_F(ListDeletionsWithBank, DuplicateRowsGoWithTheirBankRows) {
+    // The bank holds "n1" twice: the second and third list rows each delete
+    // one; the fourth finds none left to delete and stays in the list.
+    const auto removed = DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1", "n1", "n1", "n2"});
+    EXPECT_EQ(removed, (Rows{2, 1}));
+    EXPECT_EQ(testing::CountRows(bank_), 2);
+}
+
+TEST_F(ListDeletionsWithBank, ABankWithoutItsTableIsReported) {
+    ASSERT_TRUE(bank_.Execute("DROP TABLE t_question"));
+    EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {"n1"}, {true}), std::nullopt);
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n1"), std::nullopt);
+    EXPECT_EQ(DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1"}), std::nullopt);
+    ASSERT_EQ(dialogs_.shown().size(), 3u);
+    EXPECT_EQ(dialogs_.shown()[0].text, "当前数据库关闭，请重新打开！");
+    EXPECT_EQ(dialogs_.shown()[0].caption, "错误！");
+}
+
+}  // namespace
+}  // namespace qbforge
