@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/question_type.h"
+
 namespace examdesk {
 
 inline constexpr std::size_t kServerTagSize = 20;
@@ -47,7 +49,7 @@ enum class ServerMessageKind {
 ServerMessageKind ClassifyServerMessage(std::string_view message);
 
 // Per-type values come in the client's type order 1, 2, 3, 5, 7.
-inline constexpr std::size_t kServerTypeSlots = 5;
+inline constexpr std::size_t kServerTypeSlots = kTypeSlotCount;
 using PerType = std::array<int32_t, kServerTypeSlots>;
 using PerTypeScore = std::array<float, kServerTypeSlots>;
 

@@ -53,23 +53,25 @@ std::string ConfirmText(const std::string& login_number, const std::string& user
 
 }  // namespace
 
-ServerSession::ServerSession(store::Dialogs& dialogs, ServerLink& link, ServerSessionHost& host,
-                             std::string program_folder, std::string built_in_password)
-    : dialogs_(dialogs),
+ServerSession::ServerSession(ExamSession& exam, store::Dialogs& dialogs, ServerLink& link,
+                             ServerSessionHost& host, std::string program_folder,
+                             std::string built_in_password)
+    : exam_(exam),
+      dialogs_(dialogs),
       link_(link),
       host_(host),
       program_folder_(std::move(program_folder)),
       built_in_password_(std::move(built_in_password)) {}
 
 bool ServerSession::StartServerEntry(std::string_view entry_text) {
-    library_received_ = false;
+    exam_.library_received = false;
     server_address_ = ServerAddressFromEntry(entry_text, server_address_);
     if (!link_.Connect(server_address_, port_)) {
         dialogs_.Message(kConnectFailedText, kConnectFailedCaption, store::box::kIconError,
                          kConnectFailedTimeoutMs);
         return false;
     }
-    connected_ = true;
+    exam_.connected = true;
     link_.Send(BuildSettingsRequest());
     return true;
 }
@@ -126,8 +128,13 @@ void ServerSession::HandleSettingsReply(std::string_view message) {
         EndProgram();
         return;
     }
-    settings_ = *settings;
-    host_.ApplySettings(settings_);
+    exam_.seconds_left = settings->seconds_left;
+    for (std::size_t slot = 0; slot < kServerTypeSlots; ++slot) {
+        exam_.types[slot].question_count = settings->question_count[slot];
+        exam_.types[slot].total_score = settings->total_score[slot];
+        exam_.types[slot].score_mode = settings->score_mode[slot];
+    }
+    exam_.library_password_in_use = settings->library_password;
     link_.Send(BuildLibraryRequest());
 }
 
@@ -139,7 +146,7 @@ void ServerSession::HandleLibraryReply(std::string_view message) {
         return;
     }
     const SavedLibrary saved = SaveReceivedLibrary(program_folder_, *library);
-    library_path_ = saved.library_path;
+    exam_.library_path = saved.library_path;
     if (!saved.ok) {
         dialogs_.Message(kLibraryNotSavedText + saved.error, kLibraryErrorCaption,
                          store::box::kIconError);
@@ -148,27 +155,26 @@ void ServerSession::HandleLibraryReply(std::string_view message) {
     }
     host_.ProcessPendingEvents();
     // Only now: the paper must never be built from half-written files.
-    library_received_ = true;
-    host_.LibraryReady(library_path_);
+    exam_.library_received = true;
 }
 
 void ServerSession::StartPaper() {
-    if (!connected_ || ended_) return;
-    if (!library_received_) {
+    if (!exam_.connected || ended_) return;
+    if (!exam_.library_received) {
         dialogs_.Message(kPendingText, kPendingCaption, store::box::kOk, kLibraryPendingTimeoutMs);
         return;
     }
-    if (auto number = dialogs_.Input(kNumberPrompt, kNumberCaption, store::GbkToUtf8(login_number_))) {
-        login_number_ = store::Utf8ToGbk(*number);
+    if (auto number = dialogs_.Input(kNumberPrompt, kNumberCaption, store::GbkToUtf8(exam_.login_number))) {
+        exam_.login_number = store::Utf8ToGbk(*number);
     }
-    if (login_number_.empty()) {
+    if (exam_.login_number.empty()) {
         dialogs_.Message(kInvalidUserText, kInvalidUserCaption, store::box::kIconError);
         link_.Disconnect();
         return;
     }
     const std::string password =
         store::Utf8ToGbk(dialogs_.PasswordInput(kPasswordPrompt, kPasswordCaption).value_or(""));
-    if (!link_.Send(BuildLoginRequest(login_number_, password, built_in_password_))) {
+    if (!link_.Send(BuildLoginRequest(exam_.login_number, password, built_in_password_))) {
         dialogs_.Message(kLoginNotSentText, kNotSentCaption, store::box::kIconError);
     }
 }
@@ -186,8 +192,9 @@ void ServerSession::HandleLoginReply(std::string_view message) {
         link_.Disconnect();
         return;
     }
-    server_user_name_ = reply->user_name;
-    const int answer = dialogs_.Message(ConfirmText(login_number_, server_user_name_), kConfirmCaption,
+    exam_.server_user_name = reply->user_name;
+    const int answer = dialogs_.Message(ConfirmText(exam_.login_number, exam_.server_user_name),
+                                        kConfirmCaption,
                                         store::box::kIconInformation | store::box::kYesNo);
     if (answer != store::answer::kYes) {
         EndProgram();
@@ -197,16 +204,8 @@ void ServerSession::HandleLoginReply(std::string_view message) {
     host_.StartPaperTimer(kPaperTimerIntervalMs);
 }
 
-bool ServerSession::ReportScore(std::string_view timestamp, std::string_view typed_name,
-                                float objective_total, const PerTypeScore& type_scores) {
-    server_user_name_.append("(").append(typed_name).append(")");
-    ScoreReport report;
-    report.timestamp.assign(timestamp);
-    report.login_number = login_number_;
-    report.user_name = server_user_name_;
-    report.objective_total = objective_total;
-    report.type_scores = type_scores;
-    if (link_.Send(BuildScoreReport(report))) return true;
+bool ServerSession::SendScoreReport(std::string_view message) {
+    if (link_.Send(message)) return true;
     dialogs_.Message(kScoreNotSentText, kNotSentCaption, store::box::kIconWarning);
     return false;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exam_session.h"
 #include "core/server_address.h"
 #include "core/server_frame_codec.h"
 #include "core/server_messages.h"
@@ -52,15 +53,8 @@ public:
 class ServerSessionHost {
 public:
     virtual ~ServerSessionHost() = default;
-    // The server's settings, to be copied into the exam: SecondsLeft,
-    // QuestionCount, TotalScore, ScoreMode, and LibraryPasswordInUse (the
-    // settings' library_password, the built-in password already put in for
-    // an empty one).
-    virtual void ApplySettings(const ServerSettings& settings) = 0;
-    // The received library is written; it becomes LibraryPath.
-    virtual void LibraryReady(const std::string& library_path) = 0;
     // 窗口_单题, when it exists and stays on top, stops doing so and its
-    // 按钮_置顶 reads "窗口置顶".
+    // 按钮_置顶 reads kUnpinnedCaption.
     virtual void ReleasePinnedQuestionWindow() = 0;
     virtual void ProcessPendingEvents() = 0;
     // Waits while window events go on being handled.
@@ -70,47 +64,51 @@ public:
     virtual void EndProgram(int exit_code) = 0;
 };
 
+// Caption of 按钮_开考 while the server entry is being started.
+inline constexpr const char* kStartButtonWaitingCaption = "请稍候...";
+// Caption of 按钮_置顶 once 窗口_单题 no longer stays on top.
+inline constexpr const char* kUnpinnedCaption = "窗口置顶";
+
 // Where the received library is kept, relative to the program folder.
 inline constexpr std::string_view kReceivedLibraryFolder = "ksdata";
 inline constexpr std::string_view kReceivedLibraryName = "net_ks.edb";
 inline constexpr std::string_view kReceivedMemoName = "net_ks.EDT";
 
+// Reads and writes the exam's state in ExamSession: Connected,
+// LibraryReceived, LoginNumber, ServerUserName, the settings (SecondsLeft and
+// the per-type counts, totals and modes), LibraryPath and
+// LibraryPasswordInUse.
 class ServerSession {
 public:
     // Texts are GBK, as the exam keeps them; `program_folder` is a path.
-    ServerSession(store::Dialogs& dialogs, ServerLink& link, ServerSessionHost& host,
-                  std::string program_folder, std::string built_in_password);
+    ServerSession(ExamSession& exam, store::Dialogs& dialogs, ServerLink& link,
+                  ServerSessionHost& host, std::string program_folder,
+                  std::string built_in_password);
 
     // ServerAddress as read from server.ini, before an entry is started.
     void set_server_address(std::string address) { server_address_ = std::move(address); }
+    const std::string& server_address() const { return server_address_; }
     // Tests run their server elsewhere than on the exam-server port.
     void UsePortForTests(int port) { port_ = port; }
 
     // The server branch of StartSelectedEntry for the entry text
     // "从服务器取数据(<address>)": connects and asks for the settings. True
-    // when connected (the start window then gives way to the exam window);
-    // false after the connection-failed box (the start window stays).
+    // when connected: the window then disables 按钮_开考 with the caption
+    // kStartButtonWaitingCaption, switches off the start window's close
+    // button, opens 窗口_考试 and destroys the start window. False after the
+    // connection-failed box: the start window stays for another choice.
     bool StartServerEntry(std::string_view entry_text);
 
     // HandleServerMessage: every event the transport delivers.
     void HandleServerMessage(const ServerHandle& handle);
 
-    // The network branch of StartPaper (按钮_生成试卷 while connected).
+    // The network branch of StartPaper (按钮_生成试卷 while Connected).
     void StartPaper();
 
-    // At submission: ServerUserName gets "(" + typed name + ")" and the
-    // ScoreReport goes out. False (after telling the student) when it could
-    // not be sent; the local results log is not affected.
-    bool ReportScore(std::string_view timestamp, std::string_view typed_name,
-                     float objective_total, const PerTypeScore& type_scores);
-
-    bool connected() const { return connected_; }
-    bool library_received() const { return library_received_; }
-    const std::string& server_address() const { return server_address_; }
-    const std::string& login_number() const { return login_number_; }
-    const std::string& server_user_name() const { return server_user_name_; }
-    const std::string& library_path() const { return library_path_; }
-    const ServerSettings& settings() const { return settings_; }
+    // Sends the score report that the submission composed. False (after
+    // telling the student) when it cannot go out; the local results log is
+    // not affected.
+    bool SendScoreReport(std::string_view message);
 
 private:
     void HandleSettingsReply(std::string_view message);
@@ -120,6 +118,7 @@ private:
     void ReportRejectedData();
     void EndProgram();
 
+    ExamSession& exam_;
     store::Dialogs& dialogs_;
     ServerLink& link_;
     ServerSessionHost& host_;
@@ -128,12 +127,6 @@ private:
     int port_ = kExamServerPort;
 
     std::string server_address_;
-    bool connected_ = false;  // set on connecting, never cleared
-    bool library_received_ = false;
-    std::string login_number_;
-    std::string server_user_name_;
-    std::string library_path_;
-    ServerSettings settings_;
     bool rejection_shown_ = false;  // one box per run of bad data
     bool ended_ = false;            // EndProgram was asked for: nothing more is handled
 };

@@ -24,20 +24,17 @@ BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs
         return BankTaskOutcome::kCancelled;
     }
     const std::string temporary = store::MakeTempFileName();
-    bool copied = false;
-    if (WriteBankTemplate(temporary)) {
-        bank.WithAttachedBank(temporary, [&bank, &copied] {
+    const bool copied =
+        WriteBankTemplate(temporary) &&
+        bank.WithAttachedBank(temporary, [&bank] {
             if (!bank.Execute("insert into new_db.t_question  select distinct * from t_question")) {
                 return false;
             }
             const int64_t distinct_rows = bank.Changes();
-            copied = bank.Execute("delete from t_question") &&
-                     bank.Execute("insert into t_question select distinct * from "
-                                  "new_db.t_question") &&
-                     bank.Changes() == distinct_rows;
-            return copied;
-        });
-    }
+            return bank.Execute("delete from t_question") &&
+                   bank.Execute("insert into t_question select distinct * from new_db.t_question") &&
+                   bank.Changes() == distinct_rows;
+        }) == QuestionBank::CopyResult::kCommitted;
     if (!copied) {
         dialogs.Message("清除重复数据没有完成，题库中的题目都保留着。", "失败！",
                         store::box::kIconError);
@@ -58,11 +55,9 @@ BankTaskOutcome MergeOtherBank(QuestionBank& bank, store::Dialogs& dialogs,
     const auto path = dialogs.OpenFile({"打开考试库文件，把题目附加到此题库中：",
                                         "题库文件（*.tk）|*.tk|*.*|*.*", "tk", program_folder, ""});
     if (!path) return BankTaskOutcome::kCancelled;
-    bool copied = false;
-    bank.WithAttachedBank(*path, [&bank, &copied] {
-        copied = bank.Execute("insert into t_question  select distinct * from new_db.t_question ");
-        return copied;
-    });
+    const bool copied = bank.WithAttachedBank(*path, [&bank] {
+        return bank.Execute("insert into t_question  select distinct * from new_db.t_question ");
+    }) == QuestionBank::CopyResult::kCommitted;
     if (!copied) {
         dialogs.Message("题库[" + *path + "]的题目没有合并进来：它不是题库，或者它的题目表与本题库不同。",
                         "合并失败！", store::box::kIconError);

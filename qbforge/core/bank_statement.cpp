@@ -74,17 +74,35 @@ bool BankStatement::Run() {
 
 int BankStatement::ColumnCount() const { return sqlite3_column_count(statement_); }
 
-bool BankStatement::IsNull(int column) const {
-    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+int BankStatement::ColumnIndex(std::string_view name) const {
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const char* column = sqlite3_column_name(statement_, i);
+        if (column != nullptr && sqlite3_strnicmp(column, name.data(), static_cast<int>(name.size())) == 0 &&
+            column[name.size()] == '\0') {
+            return i;
+        }
+    }
+    return -1;
 }
 
-int64_t BankStatement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
+bool BankStatement::Readable(int column) const {
+    return statement_ != nullptr && column >= 0 && column < ColumnCount();
+}
+
+bool BankStatement::IsNull(int column) const {
+    return !Readable(column) || sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+int64_t BankStatement::Int(int column) const {
+    return Readable(column) ? sqlite3_column_int64(statement_, column) : 0;
+}
 
 double BankStatement::Double(int column) const {
-    return sqlite3_column_double(statement_, column);
+    return Readable(column) ? sqlite3_column_double(statement_, column) : 0.0;
 }
 
 std::string BankStatement::Text(int column) const {
+    if (!Readable(column)) return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     if (text == nullptr) return {};
     const int size = sqlite3_column_bytes(statement_, column);
@@ -92,6 +110,7 @@ std::string BankStatement::Text(int column) const {
 }
 
 std::string BankStatement::Bytes(int column) const {
+    if (!Readable(column)) return {};
     const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
     if (data == nullptr) return {};
     const int size = sqlite3_column_bytes(statement_, column);
@@ -99,6 +118,7 @@ std::string BankStatement::Bytes(int column) const {
 }
 
 BankValue BankStatement::Value(int column) const {
+    if (!Readable(column)) return BankValue();
     switch (sqlite3_column_type(statement_, column)) {
         case SQLITE_INTEGER:
             return Int(column);

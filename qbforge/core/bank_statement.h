@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bank_value.h"
@@ -33,6 +34,9 @@ public:
     bool Run();
 
     int ColumnCount() const;
+    // The position of the column named `name` (ASCII case ignored), -1 when
+    // there is none. Reading a column that does not exist gives NULL.
+    int ColumnIndex(std::string_view name) const;
     bool IsNull(int column) const;
     int64_t Int(int column) const;
     double Double(int column) const;
@@ -44,6 +48,8 @@ public:
     BankValue Value(int column) const;
 
 private:
+    bool Readable(int column) const;
+
     sqlite3_stmt* statement_ = nullptr;
     bool failed_ = false;
 };

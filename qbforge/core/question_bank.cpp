@@ -7,6 +7,8 @@
 namespace qbforge {
 namespace {
 
+constexpr int kBusyTimeoutMs = 2000;
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -31,6 +33,9 @@ bool QuestionBank::Open(const std::string& path) {
         sqlite3_close_v2(db);
         return false;
     }
+    // Another program reading the bank holds it only briefly; wait for it
+    // rather than failing a write at once.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;
     bank_open_ = true;
     Begin();
@@ -44,12 +49,18 @@ void QuestionBank::Close() {
     db_ = nullptr;
 }
 
-void QuestionBank::ExecuteIgnoringResult(const char* sql) {
-    if (db_ != nullptr) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+bool QuestionBank::ExecuteIgnoringResult(const char* sql) {
+    return db_ != nullptr && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void QuestionBank::Begin() { ExecuteIgnoringResult("BEGIN"); }
-void QuestionBank::Commit() { ExecuteIgnoringResult("COMMIT"); }
+
+bool QuestionBank::Commit() {
+    if (db_ == nullptr) return false;
+    const bool in_transaction = sqlite3_get_autocommit(db_) == 0;
+    return ExecuteIgnoringResult("COMMIT") || !in_transaction;
+}
+
 void QuestionBank::Rollback() { ExecuteIgnoringResult("ROLLBACK"); }
 
 std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
@@ -97,19 +108,26 @@ bool QuestionBank::DeleteFirstRow(const std::string& number) {
     return row && Execute("DELETE FROM t_question WHERE rowid = ?", {*row}) && Changes() == 1;
 }
 
-bool QuestionBank::WithAttachedBank(const std::string& path, const std::function<bool()>& copy) {
+QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
+                                                        const std::function<bool()>& copy) {
     // ATTACH would create a missing file; only existing banks are attached.
-    if (db_ == nullptr || !FileExists(path)) return false;
+    if (db_ == nullptr || !FileExists(path)) return CopyResult::kNotAttached;
     Commit();
-    if (!Execute("ATTACH ? AS new_db", {NativeText{path}})) return false;
+    if (!Execute("ATTACH ? AS new_db", {NativeText{path}})) return CopyResult::kNotAttached;
+    // A file that is no database attaches all the same; its schema shows it.
+    if (!Execute("SELECT count(*) FROM new_db.sqlite_master")) {
+        ExecuteIgnoringResult("DETACH new_db");
+        return CopyResult::kNotAttached;
+    }
     Begin();
-    if (copy()) {
-        Commit();
+    CopyResult result = CopyResult::kRolledBack;
+    if (copy() && Commit()) {
+        result = CopyResult::kCommitted;
     } else {
         Rollback();
     }
     ExecuteIgnoringResult("DETACH new_db");
-    return true;
+    return result;
 }
 
 }  // namespace qbforge

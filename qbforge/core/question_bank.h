@@ -45,8 +45,11 @@ public:
     bool IsConnected() const { return db_ != nullptr; }
     const std::string& BankPath() const { return path_; }
 
+    // Results may be ignored where the bank's rules say so; Commit is false
+    // when an open transaction could not be committed (another program holds
+    // the file), so a copy that was not stored is never taken as done.
     void Begin();
-    void Commit();
+    bool Commit();
     void Rollback();
 
     // nullopt when the statement cannot be prepared or its parameters bound.
@@ -68,13 +71,18 @@ public:
     // there is none or the deletion failed.
     bool DeleteFirstRow(const std::string& number);
 
+    enum class CopyResult {
+        kNotAttached,  // `path` is missing or no database: nothing ran
+        kRolledBack,   // `copy` said no, or its work could not be committed
+        kCommitted,
+    };
     // COMMIT, ATTACH `path` AS new_db, BEGIN, then `copy`; when `copy`
-    // returns true COMMIT, otherwise ROLLBACK; then DETACH. False, with
-    // nothing attached, when `path` does not exist or cannot be attached.
-    bool WithAttachedBank(const std::string& path, const std::function<bool()>& copy);
+    // returns true COMMIT, otherwise (or when the COMMIT fails) ROLLBACK;
+    // then DETACH.
+    CopyResult WithAttachedBank(const std::string& path, const std::function<bool()>& copy);
 
 private:
-    void ExecuteIgnoringResult(const char* sql);
+    bool ExecuteIgnoringResult(const char* sql);
 
     sqlite3* db_ = nullptr;
     std::string path_;

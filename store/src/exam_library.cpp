@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "store/built_in_password.h"
 #include "store/commands.h"
 
 namespace store {
@@ -52,6 +53,10 @@ bool CreateExamLibrary(std::string_view file_name, std::string_view password) {
     if (!SetDatabasePassword(password)) return false;
     CloseDatabase();
     return true;
+}
+
+bool CreateExamLibrary(std::string_view file_name) {
+    return CreateExamLibrary(file_name, BuiltInPassword());
 }
 
 }  // namespace store

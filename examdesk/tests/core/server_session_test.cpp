@@ -1,11 +1,9 @@
 #include "core/server_session.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
+#include "tests/support/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -24,18 +23,9 @@ using Shown = store::ScriptedDialogs::Shown;
 
 constexpr const char* kBuiltIn = "BuiltIn8";
 
-std::string MakeTempFolder() {
-    const char* base = getenv("EXAM_TEST_TMP");
-    const fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string pattern = (root / "server_session_XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
+std::string MakeTempFolder() { return testing::MakeScratchFolder("server_session"); }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string ReadFile(const fs::path& path) { return testing::ReadFileBytes(path); }
 
 class FakeLink : public ServerLink {
 public:
@@ -67,11 +57,6 @@ class RecordingHost : public ServerSessionHost {
 public:
     explicit RecordingHost(const store::ScriptedDialogs& dialogs) : dialogs_(dialogs) {}
 
-    void ApplySettings(const ServerSettings& s) override {
-        settings = s;
-        Log("settings");
-    }
-    void LibraryReady(const std::string& path) override { Log("library " + path); }
     void ReleasePinnedQuestionWindow() override { Log("release"); }
     void ProcessPendingEvents() override { Log("pump"); }
     void WaitPumping(int ms) override { Log("wait " + std::to_string(ms)); }
@@ -79,7 +64,6 @@ public:
     void EndProgram(int code) override { Log("end " + std::to_string(code)); }
 
     std::vector<std::string> calls;
-    std::optional<ServerSettings> settings;
 
 private:
     void Log(const std::string& what) {
@@ -106,7 +90,7 @@ void ExpectBox(const Shown& shown, const std::string& text, const std::string& c
 
 class ServerSessionTest : public ::testing::Test {
 protected:
-    ServerSessionTest() : host(dialogs), session(dialogs, link, host, folder, kBuiltIn) {}
+    ServerSessionTest() : host(dialogs), session(exam, dialogs, link, host, folder, kBuiltIn) {}
 
     void Connect() {
         ASSERT_TRUE(session.StartServerEntry(gbk("从服务器取数据(192.168.0.7)")));
@@ -115,7 +99,7 @@ protected:
         Connect();
         session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(""))));
         session.HandleServerMessage(Data(BuildLibraryReply("edb bytes", "edt bytes")));
-        ASSERT_TRUE(session.library_received());
+        ASSERT_TRUE(exam.library_received);
     }
     void LogIn(const std::vector<std::string>& reply_fields) {
         ReceiveLibrary();
@@ -126,6 +110,7 @@ protected:
     }
 
     std::string folder = MakeTempFolder();
+    ExamSession exam;
     store::ScriptedDialogs dialogs;
     FakeLink link;
     RecordingHost host;
@@ -159,7 +144,7 @@ TEST_F(ServerSessionTest, ConnectsToTheEntryAddressOnTheExamPortAndAsksForTheSet
     ASSERT_EQ(link.connects.size(), 1u);
     EXPECT_EQ(link.connects[0], (std::pair<std::string, int>("192.168.0.7", 9999)));
     EXPECT_EQ(link.sent, std::vector<std::string>{BuildSettingsRequest()});
-    EXPECT_TRUE(session.connected());
+    EXPECT_TRUE(exam.connected);
     EXPECT_EQ(session.server_address(), "192.168.0.7");
     EXPECT_TRUE(dialogs.shown().empty());
 }
@@ -169,21 +154,25 @@ TEST_F(ServerSessionTest, FailedConnectionShowsTheOneSecondBoxAndStaysLocal) {
     EXPECT_FALSE(session.StartServerEntry(gbk("从服务器取数据(nowhere)")));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     ExpectBox(dialogs.shown()[0], "无法连接到指定的服务器以获取考试数据，请重新选择!", "服务器连接失败！", 16, 1000);
-    EXPECT_FALSE(session.connected());
+    EXPECT_FALSE(exam.connected);
     EXPECT_TRUE(link.sent.empty());
 }
 
-TEST_F(ServerSessionTest, SettingsReplyIsAppliedAndTheLibraryRequested) {
+TEST_F(ServerSessionTest, SettingsReplyGoesIntoTheExamAndTheLibraryIsRequested) {
     Connect();
     session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(""))));
-    ASSERT_TRUE(host.settings);
-    EXPECT_EQ(host.settings->library_password, kBuiltIn);  // empty means the built-in password
-    EXPECT_EQ(host.settings->seconds_left, 2700);
-    EXPECT_EQ(host.settings->question_count, (PerType{10, 5, 5, -1, 0}));
+    EXPECT_EQ(exam.library_password_in_use, kBuiltIn);  // empty means the built-in password
+    EXPECT_EQ(exam.seconds_left, 2700);
+    const PerType counts{10, 5, 5, -1, 0}, totals{40, 20, 10, 20, 0}, modes{0, 1, 3, 0, 1};
+    for (std::size_t slot = 0; slot < kServerTypeSlots; ++slot) {
+        EXPECT_EQ(exam.types[slot].question_count, counts[slot]);
+        EXPECT_EQ(exam.types[slot].total_score, totals[slot]);
+        EXPECT_EQ(exam.types[slot].score_mode, modes[slot]);
+    }
     EXPECT_EQ(link.sent.back(), BuildLibraryRequest());
 
     session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(gbk("自己的")))));
-    EXPECT_EQ(host.settings->library_password, gbk("自己的"));
+    EXPECT_EQ(exam.library_password_in_use, gbk("自己的"));
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
@@ -208,7 +197,7 @@ TEST_F(ServerSessionTest, ShortSettingsReplyIsRejectedWithABoxInsteadOfBeingRead
     ASSERT_EQ(dialogs.shown().size(), 1u);
     ExpectBox(dialogs.shown()[0], "从服务器收到的考试设置不完整，无法开始考试！请检查服务器后重新运行程序。",
               "考试设置错误！", 16);
-    EXPECT_FALSE(host.settings);
+    EXPECT_EQ(exam.seconds_left, ExamSession().seconds_left);
     EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
 }
 
@@ -223,10 +212,9 @@ TEST_F(ServerSessionTest, LibraryIsWrittenToKsdataBeforeItCountsAsReceived) {
     const fs::path expected = fs::path(folder) / "ksdata" / "net_ks.edb";
     EXPECT_EQ(ReadFile(expected), edb);
     EXPECT_EQ(ReadFile(fs::path(folder) / "ksdata" / "net_ks.EDT"), edt);
-    EXPECT_TRUE(session.library_received());
-    EXPECT_EQ(session.library_path(), expected.string());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"settings @0", "pump @0",
-                                                    "library " + expected.string() + " @0"}));
+    EXPECT_TRUE(exam.library_received);
+    EXPECT_EQ(exam.library_path, expected.string());
+    EXPECT_EQ(host.calls, std::vector<std::string>{"pump @0"});
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
@@ -236,7 +224,7 @@ TEST_F(ServerSessionTest, MalformedLibraryReplyEndsWithABoxAndWritesNothing) {
     ASSERT_EQ(dialogs.shown().size(), 1u);
     ExpectBox(dialogs.shown()[0], "从服务器收到的考试库不完整，无法开始考试！请重新运行程序。", "考试库错误！", 16);
     EXPECT_FALSE(fs::exists(fs::path(folder) / "ksdata"));
-    EXPECT_FALSE(session.library_received());
+    EXPECT_FALSE(exam.library_received);
     EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
 }
 
@@ -248,7 +236,7 @@ TEST_F(ServerSessionTest, LibraryThatCannotBeWrittenIsReportedNotTakenForReceive
     EXPECT_EQ(dialogs.shown()[0].caption, "考试库错误！");
     EXPECT_NE(dialogs.shown()[0].text.find("无法保存从服务器收到的考试库"), std::string::npos);
     EXPECT_NE(dialogs.shown()[0].text.find("ksdata"), std::string::npos);
-    EXPECT_FALSE(session.library_received());
+    EXPECT_FALSE(exam.library_received);
     EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
 }
 
@@ -305,7 +293,7 @@ TEST_F(ServerSessionTest, AcceptedLoginConfirmedWithYesStartsThePaperTimer) {
     ExpectBox(dialogs.shown()[2],
               "你的编号是:[1001],用户名是:[张三]，你的信息正确吗？如果正确，将开始考试，否则，请重新运行程序！",
               "验证通过。", 64 + 4);
-    EXPECT_EQ(session.server_user_name(), gbk("张三"));
+    EXPECT_EQ(exam.server_user_name, gbk("张三"));
     EXPECT_EQ(std::vector<std::string>(host.calls.end() - 2, host.calls.end()),
               (std::vector<std::string>{"wait 50 @3", "timer 100 @3"}));
     EXPECT_EQ(link.disconnects, 0);
@@ -328,10 +316,11 @@ TEST_F(ServerSessionTest, RefusedLoginsShowTheirBoxAndDisconnect) {
         {{"n", "name", "x"}, "验证没有通过！", "不是有效用户", 16 + 0x10000},
     };
     for (const Case& c : cases) {
+        ExamSession exam;
         store::ScriptedDialogs dialogs;
         FakeLink link;
         RecordingHost host(dialogs);
-        ServerSession session(dialogs, link, host, folder, kBuiltIn);
+        ServerSession session(exam, dialogs, link, host, folder, kBuiltIn);
         ASSERT_TRUE(session.StartServerEntry("(127.0.0.1)"));
         session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(""))));
         session.HandleServerMessage(Data(BuildLibraryReply("e", "t")));
@@ -341,7 +330,7 @@ TEST_F(ServerSessionTest, RefusedLoginsShowTheirBoxAndDisconnect) {
         ASSERT_EQ(dialogs.shown().size(), 3u) << c.text;
         ExpectBox(dialogs.shown()[2], c.text, c.caption, c.style);
         EXPECT_EQ(link.disconnects, 1) << c.text;
-        EXPECT_TRUE(session.connected());  // stays set: the student must restart
+        EXPECT_TRUE(exam.connected);  // stays set: the student must restart
     }
 }
 
@@ -359,7 +348,7 @@ TEST_F(ServerSessionTest, ClosedConnectionIsToldAndLaterLoginsReachNobody) {
     session.HandleServerMessage({ServerMessageType::kClosed, {}, {}});
     ASSERT_EQ(dialogs.shown().size(), 1u);
     ExpectBox(dialogs.shown()[0], "与服务器断开!", "信息：", 0);
-    EXPECT_TRUE(session.connected());
+    EXPECT_TRUE(exam.connected);
 
     const std::size_t sent_before = link.sent.size();
     dialogs.QueueInput("1001");
@@ -387,20 +376,18 @@ TEST_F(ServerSessionTest, RejectedDataGivesOneBoxPerBurstAndOtherEventsNone) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(ServerSessionTest, ScoreReportCarriesTheNamesAndScores) {
+TEST_F(ServerSessionTest, ScoreReportGoesOutOrTheStudentIsTold) {
     LogIn({"y", gbk("张三"), "x"});
-    ASSERT_TRUE(session.ReportScore("20240102_030405", gbk("李四"), 87.5f, {40, 20.5f, 10, 17, 0}));
-    EXPECT_EQ(session.server_user_name(), gbk("张三(李四)"));
-    const auto fields = ParseScoreReport(link.sent.back());
-    ASSERT_TRUE(fields);
-    EXPECT_EQ(*fields, (std::vector<std::string>{"20240102_030405", "1001", gbk("张三(李四)"), "87.5",
-                                                 "40", "20.5", "10", "17", "0"}));
+    const std::string report = BuildScoreReport({"20240102_030405", "1001", gbk("张三(李四)"), 87.5f, {}});
+    ASSERT_TRUE(session.SendScoreReport(report));
+    EXPECT_EQ(link.sent.back(), report);
 
     link.connected = false;
     const std::size_t boxes = dialogs.shown().size();
-    EXPECT_FALSE(session.ReportScore("20240102_030406", "x", 1, {}));
+    EXPECT_FALSE(session.SendScoreReport(report));
     ASSERT_EQ(dialogs.shown().size(), boxes + 1);
-    EXPECT_EQ(dialogs.shown().back().caption, "未连接服务器");
+    ExpectBox(dialogs.shown().back(), "与服务器的连接已断开，成绩未能上报到服务器！本机的成绩记录不受影响。",
+              "未连接服务器", 48);
 }
 
 }  // namespace

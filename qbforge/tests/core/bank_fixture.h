@@ -27,7 +27,7 @@ inline void InsertRows(QuestionBank& bank, const std::vector<FixtureRow>& rows) 
         ASSERT_TRUE(bank.Execute(
             "INSERT INTO t_question (number, content, type, keycount, key, value, title, user, "
             "other1) VALUES (?, ?, ?, 4, ?, ?, ?, 'guest', ?)",
-            {row.number, Blob{store::gbk(row.content)}, row.type, row.key, row.value,
+            {row.number, Blob{store::gbk(row.content)}, row.type, store::gbk(row.key), row.value,
              store::gbk(row.title), Blob{store::gbk("分析 " + row.title)}}));
     }
     bank.Commit();

@@ -63,5 +63,8 @@ std::vector<FieldInf> ExamLibraryFields();
 // - open failed: false, no password set anywhere;
 // - password failed: false, the new library stays open and current.
 bool CreateExamLibrary(std::string_view file_name, std::string_view password);
+// The same with the built-in library password (built_in_password.h), as
+// both programs create their libraries.
+bool CreateExamLibrary(std::string_view file_name);
 
 }  // namespace store

@@ -1,0 +1,148 @@
+// Attaching to a browser view through the widget tree and writing whole pages.
+#include "ui/page_writer.h"
+
+#include "store/gbk.h"
+#include "tests/ui/test_browser.h"
+#include "ui/browser_windows.h"
+#include "ui/page_call.h"
+#include "ui/web_page.h"
+
+#include <gtest/gtest.h>
+
+namespace examdesk {
+namespace {
+
+using store::gbk;
+
+class PageWriterTest : public testing::BrowserSuite<PageWriterTest> {};
+
+TEST(BrowserWindowSearch, WalksChildrenBeforeLaterSiblingsAndCollectsEveryView) {
+    QWidget root;
+    auto* first = new QWidget(&root);
+    auto* nested = new QWidget(first);
+    auto* deep = new QWebEngineView(nested);
+    auto* shallow = new QWebEngineView(&root);
+
+    EXPECT_EQ(FindBrowserWindow(&root), deep);
+    EXPECT_EQ(FindBrowserWindow(first), deep);
+    EXPECT_EQ(FindBrowserWindow(shallow), nullptr) << "a view is not its own descendant";
+    EXPECT_EQ(FindBrowserWindow(nullptr), nullptr);
+
+    QWidget earlier;
+    std::vector<QWidget*> windows{&earlier};
+    EXPECT_TRUE(CollectBrowserWindows(&root, windows));
+    EXPECT_EQ(windows, (std::vector<QWidget*>{&earlier, deep, shallow})) << "appended, not replaced";
+
+    QWidget empty;
+    std::vector<QWidget*> none;
+    EXPECT_FALSE(CollectBrowserWindows(&empty, none));
+    std::vector<QWidget*> kept{&earlier};
+    EXPECT_TRUE(CollectBrowserWindows(&empty, kept)) << "what the array held before counts";
+}
+
+TEST_F(PageWriterTest, AttachesThroughTheWidgetTreeOrTheViewItself) {
+    PageWriter writer;
+    EXPECT_TRUE(writer.Attach(browser_->window()));
+    EXPECT_FALSE(writer.Document().IsEmpty());
+
+    PageWriter direct;
+    EXPECT_TRUE(direct.Attach(static_cast<QWidget*>(browser_->view())));
+    EXPECT_EQ(direct.FindBrowserWindow(browser_->window()), browser_->view());
+}
+
+TEST_F(PageWriterTest, FailedAttachmentsLeaveTheRightDocument) {
+    PageWriter writer;
+    ASSERT_TRUE(writer.Attach(browser_->window()));
+
+    QWidget no_browser_below;
+    new QWidget(&no_browser_below);
+    EXPECT_FALSE(writer.Attach(&no_browser_below));
+    EXPECT_FALSE(writer.Document().IsEmpty()) << "document unchanged";
+    EXPECT_FALSE(writer.Attach());
+    EXPECT_FALSE(writer.Attach(static_cast<QWidget*>(nullptr)));
+    EXPECT_FALSE(writer.Document().IsEmpty());
+
+    EXPECT_FALSE(writer.Attach(PageObject()));
+    EXPECT_TRUE(writer.Document().IsEmpty()) << "an empty document is held as given";
+    writer.WritePage("<p>nowhere</p>");  // nothing to write to, nothing happens
+
+    PageWriter other;
+    EXPECT_TRUE(other.Attach(browser_->window()));
+    EXPECT_TRUE(writer.Attach(other.Document()));
+}
+
+TEST_F(PageWriterTest, WritesAChinesePageAndItsTextReadsBack) {
+    PageWriter writer;
+    ASSERT_TRUE(writer.Attach(browser_->window()));
+    writer.WritePage(gbk("<html><head><title>单题</title></head><body><p id=\"q\">第1题 单选题：√ ×</p></body></html>"));
+
+    WebPage page;
+    ASSERT_TRUE(page.Attach(writer.Document()));
+    EXPECT_EQ(page.PageText("title"), gbk("单题"));
+    EXPECT_EQ(page.PageText("innerText"), gbk("第1题 单选题：√ ×"));
+}
+
+TEST_F(PageWriterTest, PageTextCannotBreakOutOfTheScript) {
+    PageWriter writer;
+    ASSERT_TRUE(writer.Attach(browser_->window()));
+    const std::string tricky =
+        "<p id=\"t\">\"); window.broken = 1; (\" ' \\ </script> end</p>";
+    writer.WritePage(tricky);
+
+    WebPage page;
+    ASSERT_TRUE(page.Attach(writer.Document()));
+    EXPECT_EQ(page.InnerText(page.ElementByNameOrId("t", 0)),
+              "\"); window.broken = 1; (\" ' \\ end");
+    EXPECT_FALSE(browser_->Eval("window.broken === 1").toBool());
+}
+
+TEST_F(PageWriterTest, WritingOrNavigatingKeepsTheDocumentAttached) {
+    PageWriter writer;
+    ASSERT_TRUE(writer.Attach(browser_->window()));
+    writer.WritePage("<title>one</title>");
+    writer.WritePage("<title>two</title>");
+    WebPage page;
+    page.Attach(writer.Document());
+    EXPECT_EQ(page.PageText("title"), "two");
+}
+
+TEST_F(PageWriterTest, AnAnswerLaterThanTheBoundIsDroppedAndTheNextCallWorks) {
+    PageConnection connection(browser_->view()->page());
+    const QVariant late = connection.Run("var t = Date.now(); while (Date.now() - t < 1500) {} 'late'");
+    EXPECT_FALSE(late.isValid());
+    EXPECT_EQ(connection.Run("'now'").toString(), "now");
+}
+
+TEST_F(PageWriterTest, ReleasedReferencesLeaveThePage) {
+    WebPage page;
+    ASSERT_TRUE(page.Attach(browser_->window()));
+    page.WritePage("<p id=\"p\">kept</p>");
+    const QString held = "window.__examdeskPageObjects.objects.size";
+    const int before = browser_->Eval(held).toInt();
+    {
+        std::vector<PageObject> many;
+        for (int i = 0; i < 20; ++i) many.push_back(page.ElementByNameOrId("p", 0));
+        std::vector<PageObject> copies = many;
+        EXPECT_EQ(browser_->Eval(held).toInt(), before + 20);
+    }
+    EXPECT_EQ(browser_->Eval(held).toInt(), before);
+}
+
+TEST_F(PageWriterTest, ReferencesOutlivingTheirViewAnswerNothing) {
+    WebPage page;
+    PageObject element;
+    {
+        auto* view = new QWebEngineView;
+        ASSERT_TRUE(page.Attach(static_cast<QWidget*>(view)));
+        page.WritePage("<p id=\"p\">short-lived</p>");
+        element = page.ElementByNameOrId("p", 0);
+        EXPECT_EQ(page.InnerText(element), "short-lived");
+        delete view;
+    }
+    EXPECT_EQ(page.PageText("innerText"), "");
+    EXPECT_EQ(page.InnerText(element), "");
+    EXPECT_FALSE(page.ClickLink("1", WebPage::kKeyByPosition, false));
+}
+
+}  // namespace
+}  // namespace examdesk

@@ -1,0 +1,60 @@
+#include "ui/browser_windows.h"
+
+#include "ui/page_call.h"
+#include "ui/page_object.h"
+#include "ui/page_connection.h"
+
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace examdesk {
+
+namespace {
+
+template <typename Visit>
+bool WalkChildren(const QWidget* parent, Visit&& visit) {
+    if (parent == nullptr) return false;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child == nullptr || child->isWindow()) continue;
+        if (visit(child)) return true;
+        if (WalkChildren(child, visit)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsBrowserWindow(const QWidget* window) { return qobject_cast<const QWebEngineView*>(window) != nullptr; }
+
+QWidget* FindBrowserWindow(const QWidget* parent) {
+    QWidget* found = nullptr;
+    WalkChildren(parent, [&](QWidget* child) {
+        if (IsBrowserWindow(child)) found = child;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool CollectBrowserWindows(const QWidget* parent, std::vector<QWidget*>& windows) {
+    WalkChildren(parent, [&](QWidget* child) {
+        if (IsBrowserWindow(child)) windows.push_back(child);
+        return false;
+    });
+    return !windows.empty();
+}
+
+bool DocumentFromWindow(QWidget* window, PageObject& document) {
+    if (window == nullptr) return false;
+    if (!IsBrowserWindow(window)) window = FindBrowserWindow(window);
+    auto* view = qobject_cast<QWebEngineView*>(window);
+    if (view == nullptr) return false;
+    PageObject obtained = PageObject::CurrentDocument(std::make_shared<PageConnection>(view->page()));
+    // The page must answer, as a document request to a hung window would not.
+    if (!PageCall::Logical(obtained, "return o !== null;")) return false;
+    document = std::move(obtained);
+    return true;
+}
+
+}  // namespace examdesk

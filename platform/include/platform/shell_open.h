@@ -1,0 +1,19 @@
+#pragma once
+// Opening things outside the program with the desktop's own choice of
+// program: a document, a folder (in the file manager) or a web address.
+// Nothing goes through a shell, so names are never read as commands.
+
+#include <QString>
+#include <QUrl>
+
+namespace platform {
+
+// `target` is a local path (a document or a folder) or an address with a
+// scheme ("file:///...", "http://..."). false when nothing could be opened.
+bool ShellOpen(const QString& target);
+bool ShellOpenUrl(const QUrl& url);
+
+// The address ShellOpen would open for `target`.
+QUrl ShellTargetUrl(const QString& target);
+
+}  // namespace platform

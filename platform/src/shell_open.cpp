@@ -1,0 +1,23 @@
+#include "platform/shell_open.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+namespace platform {
+
+QUrl ShellTargetUrl(const QString& target) {
+    // Two or more letters before ':' make a scheme; one letter would be a
+    // drive, which a path here never has.
+    static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]+:");
+    if (scheme.match(target).hasMatch()) return QUrl(target);
+    return QUrl::fromLocalFile(target);
+}
+
+bool ShellOpenUrl(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
+bool ShellOpen(const QString& target) {
+    if (target.isEmpty()) return false;
+    return ShellOpenUrl(ShellTargetUrl(target));
+}
+
+}  // namespace platform

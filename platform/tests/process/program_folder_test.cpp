@@ -1,0 +1,42 @@
+#include "platform/program_folder.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform {
+namespace {
+
+TEST(ProgramFolder, TheVariableNamesItElseTheExecutablesFolder) {
+    unsetenv(kProgramFolderVariable);
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    EXPECT_EQ(ProgramFolder(), std::filesystem::path(exe).parent_path().string());
+
+    setenv(kProgramFolderVariable, "", 1);
+    EXPECT_EQ(ProgramFolder(), std::filesystem::path(exe).parent_path().string());
+
+    setenv(kProgramFolderVariable, "/srv/exam/", 1);
+    EXPECT_EQ(ProgramFolder(), "/srv/exam");
+    unsetenv(kProgramFolderVariable);
+}
+
+TEST(ProgramFolder, EnteringItMakesItTheCurrentFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    setenv(kProgramFolderVariable, folder.c_str(), 1);
+    EXPECT_TRUE(EnterProgramFolder());
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
+
+    setenv(kProgramFolderVariable, "/no/such/folder", 1);
+    EXPECT_FALSE(EnterProgramFolder());
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
+    unsetenv(kProgramFolderVariable);
+    std::filesystem::current_path(before);
+}
+
+}  // namespace
+}  // namespace platform

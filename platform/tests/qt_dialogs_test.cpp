@@ -1,0 +1,101 @@
+// The real boxes, driven offscreen: the self-closing box, the answers of the
+// button styles and the default caption.
+#include "platform/qt_dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/installed_dialogs.h"
+#include "platform/timed_message.h"
+#include "support/drive_modal.h"
+
+namespace platform {
+namespace {
+
+using test_support::ClickButtonWithText;
+using test_support::WhenModalShown;
+
+TEST(QtDialogs, TimedBoxClosesItselfAndSaysSo) {
+    QtDialogs dialogs;
+    ScopedDialogs installed(dialogs);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ShowTimedMessage("已经有程序在运行！", "程序已经运行，请不要重复！", 150),
+              store::answer::kTimedOut);
+    EXPECT_GE(clock.elapsed(), 140);
+}
+
+TEST(QtDialogs, AnswersTheButtonPressedWithTheDefaultCaption) {
+    struct Case {
+        int style;
+        QString press;
+        int answer;
+    };
+    const Case cases[] = {
+        {store::box::kOk, "确定", store::answer::kOk},
+        {store::box::kOkCancel + store::box::kIconWarning, "取消", store::answer::kCancel},
+        {store::box::kYesNo + store::box::kIconQuestion, "是(&Y)", store::answer::kYes},
+        {store::box::kYesNo + store::box::kDefaultButton2, "否(&N)", store::answer::kNo},
+    };
+    QtDialogs dialogs;
+    for (const Case& c : cases) {
+        QString caption;
+        QString text;
+        WhenModalShown([&](QWidget* box) {
+            caption = box->windowTitle();
+            text = static_cast<QMessageBox*>(box)->text();
+            ClickButtonWithText(box, c.press);
+        });
+        EXPECT_EQ(dialogs.Message("<b>1 < 2</b>", "", c.style, 0), c.answer) << c.style;
+        EXPECT_EQ(caption, QString::fromUtf8("信息："));
+        EXPECT_EQ(text, "<b>1 < 2</b>");
+    }
+}
+
+TEST(QtDialogs, DefaultButtonTwoIsFocusedForEnter) {
+    QtDialogs dialogs;
+    QString default_text;
+    WhenModalShown([&](QWidget* box) {
+        default_text = static_cast<QMessageBox*>(box)->defaultButton()->text();
+        static_cast<QMessageBox*>(box)->defaultButton()->click();
+    });
+    EXPECT_EQ(dialogs.Message("?", "c", store::box::kYesNo + store::box::kDefaultButton2, 0),
+              store::answer::kNo);
+    EXPECT_EQ(default_text, QString::fromUtf8("否(&N)"));
+}
+
+TEST(QtDialogs, InputReturnsTypedTextOrNothingWhenCancelled) {
+    QtDialogs dialogs;
+    WhenModalShown([](QWidget* box) {
+        auto* input = static_cast<QInputDialog*>(box);
+        EXPECT_EQ(input->textValue(), "initial");
+        input->setTextValue(QString::fromUtf8("张三"));
+        input->accept();
+    });
+    EXPECT_EQ(dialogs.Input("请输入姓名", "姓名", "initial"), std::optional<std::string>("张三"));
+
+    WhenModalShown([](QWidget* box) { static_cast<QInputDialog*>(box)->reject(); });
+    EXPECT_EQ(dialogs.Input("p", "c", ""), std::nullopt);
+}
+
+TEST(QtDialogs, PasswordInputIsMasked) {
+    QtDialogs dialogs;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    WhenModalShown([&](QWidget* box) {
+        auto* input = static_cast<QInputDialog*>(box);
+        echo = input->textEchoMode();
+        input->setTextValue("secret");
+        input->accept();
+    });
+    EXPECT_EQ(dialogs.PasswordInput("密码", ""), std::optional<std::string>("secret"));
+    EXPECT_EQ(echo, QLineEdit::Password);
+}
+
+}  // namespace
+}  // namespace platform

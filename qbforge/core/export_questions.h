@@ -1,0 +1,32 @@
+#pragma once
+// Export of questions from the open bank into another bank (rows copied by
+// SQL with the target attached as new_db) or into an exam library (one
+// record per question through the exam-library commands). Every failure is
+// reported with what was done; nothing that failed is shown as a success.
+
+#include <string>
+
+#include "core/export_request.h"
+#include "core/question_bank.h"
+#include "store/dialogs.h"
+
+namespace qbforge {
+
+// The bank exporters: the rows of the scope copied into the bank at
+// `target`. True after the success box; false after a box that says the
+// target could not be attached, or how many copies failed and how many rows
+// were copied.
+bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
+                  const std::string& target);
+
+// The exam-library exporters: opens the library at `target` with
+// `password`, writes a record per question of the scope and closes it
+// again. True after the success box; false when the library does not open
+// (box naming it), when the scope's query fails (status "数据库打开错误，请重新
+// 打开!"; records written for earlier types stay) or when records could not
+// be written (box with the counts).
+bool ExportToExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
+                         const ExportRequest& request, const std::string& target,
+                         const std::string& password, ExportProgress& progress);
+
+}  // namespace qbforge

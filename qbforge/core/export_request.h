@@ -1,0 +1,54 @@
+#pragma once
+// What the export group of the work window asks for, and the progress it
+// reports while the export runs.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/search_condition.h"
+
+namespace qbforge {
+
+enum class ExportScope {
+    kRandom,        // a number of random questions per type
+    kSearchResult,  // the rows the search box selects
+    kAll,           // every row of the bank
+    kChecked,       // the ticked rows of the list, top to bottom
+};
+
+enum class ScoreRule {
+    kKeep,     // 分值不变 (also when no score radio is selected)
+    kUnified,  // 分值统一为: every question gets the typed score
+    kScaled,   // 分值按比例调整为: each score times the typed factor
+};
+
+struct ExportRequest {
+    bool to_bank = false;  // 选择框_导出到题库还是考试库 checked
+    ExportScope scope = ExportScope::kAll;
+    // The random scope's count boxes for types 1, 2, 3, 5, 7, as typed: a
+    // text that is no whole number makes that type's query fail; a negative
+    // number takes every question of the type.
+    std::array<std::string, 5> random_counts = {"0", "0", "0", "0", "0"};
+    bool remove_duplicates = false;  // 选择框_去除重复数据
+    ScoreRule score_rule = ScoreRule::kKeep;
+    std::string unified_score = "4";  // 编辑框_分值
+    std::string score_factor = "1";   // 编辑框_分值比例
+    SearchRequest search;             // the search box, for the search-result scope
+    std::vector<std::string> checked_numbers;  // CollectCheckedNumbers, GBK
+};
+
+// The progress bar over the question list and status-bar part 0. The
+// position is never reset between the types of the random scope.
+class ExportProgress {
+public:
+    virtual ~ExportProgress() = default;
+    virtual void Show() {}
+    virtual void SetMaximum(int64_t /*maximum*/) {}
+    virtual void Advance() {}
+    virtual void Hide() {}
+    virtual void Status(const std::string& /*utf8_text*/) {}
+};
+
+}  // namespace qbforge

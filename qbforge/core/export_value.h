@@ -1,0 +1,43 @@
+#pragma once
+// ExportFieldValue: what one exported question writes into the fields of its
+// exam-library record, taken from one row of t_question.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/bank_statement.h"
+#include "core/export_request.h"
+
+namespace qbforge {
+
+struct ExportedRecord {
+    std::string number;   // GBK
+    int32_t type = 0;
+    int32_t keycount = 0;
+    std::string key;      // GBK
+    std::string title;    // GBK
+    double value = 0;     // the library's float field receives it
+    std::string content;  // GBK bytes up to the first NUL
+    std::string other1;   // GBK bytes up to the first NUL
+};
+
+// The score by the rule: kept (the row's value as a single-precision
+// number), unified (the decimal number at the start of the typed score, 0
+// when there is none), scaled (the typed factor read the same way times the
+// row's single-precision value, kept as a double).
+double ExportScore(ScoreRule rule, std::string_view unified_score, std::string_view score_factor,
+                   double row_value);
+
+// The record of the row the statement stands on; columns are found by name,
+// so any query over "select *" of t_question serves.
+ExportedRecord ExportFieldValues(const BankStatement& row, const ExportRequest& request);
+
+// WriteExportedRecord: appends an empty record and writes the eight fields
+// number, type, keycount, key, title, value, content, other1 into it through
+// the current exam library's commands. False when the record could not be
+// appended or a field not written; fields are never written into another
+// record when the append fails.
+bool WriteExportedRecord(const ExportedRecord& record);
+
+}  // namespace qbforge

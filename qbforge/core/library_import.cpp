@@ -1,0 +1,87 @@
+#include "core/library_import.h"
+
+#include "core/bank_dialogs.h"
+#include "core/gbk_text.h"
+#include "store/commands.h"
+#include "store/exam_library.h"
+#include "store/gbk.h"
+
+namespace qbforge {
+namespace {
+
+constexpr size_t kImportedTitleBytes = 120;
+
+// Reads the current record into a new bank row; false when the row could
+// not be written.
+bool ImportCurrentRecord(QuestionBank& bank, ListRow& row) {
+    namespace field = store::exam_field;
+    row.number = store::ReadFieldText(field::kNumber);
+    row.type = store::ReadFieldInt(field::kType);
+    const std::string key = store::ReadFieldText(field::kKey);
+    const int64_t keycount = store::ReadFieldInt(field::kKeyCount);
+    const std::string content = store::ReadFieldText(field::kContent);
+    row.title = std::string(FirstBytes(store::ReadFieldText(field::kTitle), kImportedTitleBytes));
+    if (row.title.empty()) row.title = store::gbk("无标题");
+    const double value = store::ReadFieldFloat(field::kValue);
+    const std::string other1 = store::ReadFieldText(field::kOther1);
+    return bank.Execute(
+        "INSERT INTO t_question (number, type, key, keycount, content, title, value, other1) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {row.number, row.type, key, keycount, Blob{content}, row.title, value, Blob{other1}});
+}
+
+}  // namespace
+
+ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
+                                   const std::string& path, const std::string& password) {
+    ImportResult result;
+    result.outcome = ImportOutcome::kRefused;
+    if (!store::OpenDatabase(path, password)) {
+        dialogs.Message("考试库[" + path + "]打不开，无法导入（它可能有自己的密码，或者不是考试库）。",
+                        "错误！", store::box::kIconError);
+        return result;
+    }
+    bank.Begin();
+    if (!bank.HasQuestionTable()) {
+        store::CloseDatabase(path);
+        dialogs.Message("题库文件：" + bank.BankPath() + " 错误，没有打开", "错误！",
+                        store::box::kIconError);
+        return result;
+    }
+    store::GoToFirstRecord();
+    while (!store::IsAfterLastRecord()) {
+        ListRow row;
+        if (ImportCurrentRecord(bank, row)) {
+            result.rows.push_back(std::move(row));
+        } else {
+            ++result.failed;
+        }
+        // A record that cannot be stepped over ends the walk instead of
+        // importing it again and again.
+        if (!store::SkipRecords(1)) break;
+    }
+    bank.Commit();
+    store::CloseDatabase(path);
+    result.outcome = ImportOutcome::kImported;
+    if (result.failed > 0) {
+        result.outcome = ImportOutcome::kIncomplete;
+        dialogs.Message("有" + std::to_string(result.failed) + "道题没有导入题库，已导入" +
+                            std::to_string(result.rows.size()) + "道题。",
+                        "导入有错误！", store::box::kIconError);
+    }
+    return result;
+}
+
+ImportResult ImportExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
+                               const std::string& program_folder, const std::string& password) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs);
+        return {ImportOutcome::kNeedsBank, {}, 0};
+    }
+    const auto path = dialogs.OpenFile({"打开考试库文件，把题目附加到此题库中：",
+                                        "考试库文件（*.edb）|*.edb|*.*|*.*", "edb", program_folder, ""});
+    if (!path) return {};
+    return ImportExamLibraryFile(bank, dialogs, *path, password);
+}
+
+}  // namespace qbforge

@@ -1,0 +1,42 @@
+#pragma once
+// Import of an exam library into the open bank: every record becomes a new
+// row of t_question (titles cut to 120 bytes, "无标题" when empty), and a new
+// row of the list.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/page_query.h"
+#include "core/question_bank.h"
+#include "store/dialogs.h"
+
+namespace qbforge {
+
+enum class ImportOutcome {
+    kNeedsBank,  // no bank open: the guard box was shown; offer the open dialog
+    kCancelled,
+    kRefused,    // the library or the bank's table could not be opened (box shown)
+    kImported,   // every record is in the bank
+    kIncomplete, // some records could not be written (box with the counts)
+};
+
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::kCancelled;
+    // The rows written, in the library's record order; the list inserts each
+    // at its top, so the last record ends up first. Unticked.
+    std::vector<ListRow> rows;
+    int64_t failed = 0;
+};
+
+// ImportExamLibrary: the open dialog, the library opened with `password`,
+// the rows added inside one transaction of the bank.
+ImportResult ImportExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
+                               const std::string& program_folder, const std::string& password);
+
+// The rows of the library at `path` appended to the bank (no dialogs, no
+// guard): the part of the import after the file is chosen.
+ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
+                                   const std::string& path, const std::string& password);
+
+}  // namespace qbforge

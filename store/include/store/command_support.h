@@ -1,0 +1,99 @@
+#pragma once
+// What the exam-library commands share, for commands built on the same
+// conventions elsewhere (record copy, delete and pack): the process-wide
+// database list, the per-thread last result code, and scope guards that
+// undo on every path (a record condition may end in an exception).
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "store/database_error.h"
+#include "store/database_list.h"
+#include "store/table_database.h"
+#include "store/typed_value.h"
+
+namespace store {
+
+// The process's open databases; closed at process end.
+DatabaseList& ProcessDatabaseList();
+
+void SetLastDatabaseError(int32_t code);
+
+// Sets the code on entry to 0, and on leaving to the code it was given last
+// (Set); a command returns Ok() as its logical result.
+class CommandResult {
+public:
+    CommandResult() { SetLastDatabaseError(0); }
+    bool Set(int32_t code) {
+        SetLastDatabaseError(code);
+        return code == 0;
+    }
+};
+
+// The record under test for a scope: field reads take their bytes from
+// image until the scope ends.
+class RecordUnderTest {
+public:
+    RecordUnderTest(TableDatabase& db, const uint8_t* image) : db_(db) { db_.SetRecordUnderTest(image); }
+    ~RecordUnderTest() { db_.SetRecordUnderTest(nullptr); }
+    RecordUnderTest(const RecordUnderTest&) = delete;
+    RecordUnderTest& operator=(const RecordUnderTest&) = delete;
+
+private:
+    TableDatabase& db_;
+};
+
+// TableDatabase::LockAll for a scope; code() tells whether it was taken.
+class WholeDatabaseLock {
+public:
+    explicit WholeDatabaseLock(TableDatabase& db) : db_(db), code_(db.LockAll()) {}
+    ~WholeDatabaseLock() {
+        if (code_ == 0) db_.UnlockAll();
+    }
+    int32_t code() const { return code_; }
+    WholeDatabaseLock(const WholeDatabaseLock&) = delete;
+    WholeDatabaseLock& operator=(const WholeDatabaseLock&) = delete;
+
+private:
+    TableDatabase& db_;
+    int32_t code_;
+};
+
+// Puts the current record back where it was when the scope ends.
+class CurrentRecordRestore {
+public:
+    explicit CurrentRecordRestore(TableDatabase& db) : db_(db), saved_(db.current_record()) {}
+    ~CurrentRecordRestore() { db_.set_current_record(saved_); }
+    CurrentRecordRestore(const CurrentRecordRestore&) = delete;
+    CurrentRecordRestore& operator=(const CurrentRecordRestore&) = delete;
+
+private:
+    TableDatabase& db_;
+    int32_t saved_;
+};
+
+// Calls visit(record index, image) for each record from the first, read in
+// batches of ScanBatchRecords() with the current record following along.
+// Stops at the first non-zero code visit returns; a short read gives -62,
+// an unreadable count -65. The caller holds the whole-database lock.
+template <typename Visit>
+int32_t ScanRecords(TableDatabase& db, int32_t count, Visit visit) {
+    const int32_t batch = db.ScanBatchRecords();
+    const auto size = static_cast<size_t>(db.record_size());
+    std::vector<uint8_t> images;
+    db.set_current_record(0);
+    for (int32_t first = 0; first < count; first += batch) {
+        const int32_t want = std::min(batch, count - first);
+        int32_t read = 0;
+        if (int32_t code = db.ReadRecordImages(first, want, &images, &read)) return code;
+        for (int32_t k = 0; k < read; ++k) {
+            db.set_current_record(first + k);
+            if (int32_t code = visit(first + k, &images[size_t(k) * size])) return code;
+        }
+        if (read < want) return dberr::kReadRecordFailed;
+    }
+    return dberr::kOk;
+}
+
+}  // namespace store

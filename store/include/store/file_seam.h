@@ -1,0 +1,75 @@
+#pragma once
+// The file operations the exam-library engine needs, behind an interface so
+// that tests can make any of them fail (faulty_file_system.h). The default
+// implementation is POSIX:
+//
+// - Byte-range locks are open-file-description locks: two opens of one file
+//   conflict even inside one process, as the engine's locks expect. A file
+//   system without locking reports kLockingNotSupported.
+// - Sharing modes are kept by every open as read locks on marker bytes far
+//   behind any data (at 4 GiB): what it accesses and what it denies. An open
+//   that meets a conflicting marker of another open fails with
+//   kSharingViolation.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "store/file_error.h"
+
+namespace store {
+
+enum class FileAccess { kRead, kReadWrite };
+
+enum class ShareMode : int32_t {
+    kDenyNone = 0,
+    kDenyRead = 1,
+    kDenyWrite = 2,
+    kExclusive = 3,
+};
+
+// The engine's sharing number: 0 deny none, 1 deny read, 2 deny write, any
+// other value exclusive.
+ShareMode ShareModeFromNumber(int32_t n);
+
+enum class OpenDisposition {
+    kOpenExisting,
+    kCreateAlways,  // create, or replace the contents of an existing file
+};
+
+class File {
+public:
+    virtual ~File() = default;
+
+    // Reads up to n bytes at offset; *read tells how many arrived (fewer at
+    // the end of the file).
+    virtual FileError ReadAt(int64_t offset, void* buffer, size_t n, size_t* read) = 0;
+    // Writes all n bytes at offset (the file grows when needed).
+    virtual FileError WriteAt(int64_t offset, const void* data, size_t n) = 0;
+    virtual FileError Length(int64_t* length) = 0;
+    virtual FileError SetLength(int64_t length) = 0;
+    // Exclusive lock of [offset, offset + length); fails at once with
+    // kLockViolation when another open holds an overlapping lock.
+    virtual FileError Lock(int64_t offset, int64_t length) = 0;
+    virtual FileError Unlock(int64_t offset, int64_t length) = 0;
+    virtual FileError Sync() = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual FileError Open(const std::string& path, FileAccess access, ShareMode share,
+                           OpenDisposition disposition, std::unique_ptr<File>* file) = 0;
+    virtual FileError Remove(const std::string& path) = 0;
+    // Replaces `to` when it exists.
+    virtual FileError Rename(const std::string& from, const std::string& to) = 0;
+    // Gives `to` the permission bits of `from`; best effort.
+    virtual void CopyPermissions(const std::string& from, const std::string& to) = 0;
+};
+
+// The process's POSIX file system.
+FileSystem& DefaultFileSystem();
+
+}  // namespace store

@@ -1,0 +1,48 @@
+#pragma once
+// Reads and writes the variable-length values (Memo and ByteSet fields) of
+// a database in its .EDT: chains of 512-byte blocks, 500 data bytes each,
+// with a doubly linked free list headed in the file header. A short-lived
+// accessor: make one per operation.
+//
+// Every block number, link and length read from the file is checked before
+// it is used: a chain that leaves the file, loops or carries an impossible
+// length gives -59, never a read outside a buffer or an endless walk.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/encrypted_file.h"
+#include "store/memo_format.h"
+
+namespace store {
+
+class MemoStore {
+public:
+    // memo_file may be null (the database has no .EDT): every call gives -59.
+    explicit MemoStore(EncryptedFile* memo_file) : file_(memo_file) {}
+
+    // The value whose chain starts at first_block; 0 is the empty value.
+    // Each block is locked while read, the next before the previous is
+    // released.
+    int32_t Read(int32_t first_block, std::string* value);
+
+    // Writes length bytes as a chain, reusing the old chain's blocks first,
+    // then free blocks, then new ones at the end; frees what is left of the
+    // old chain and cuts trailing free blocks off the file. *new_first_block
+    // is 0 for an empty value. Byte 0 of the .EDT stays locked throughout.
+    int32_t Write(const void* data, size_t length, int32_t old_first_block,
+                  int32_t* new_first_block);
+
+    // Frees a whole chain (a write of the empty value over it).
+    int32_t Free(int32_t first_block);
+
+private:
+    class Writer;
+
+    int32_t ReadBlock(int32_t number, MemoBlock* block);
+
+    EncryptedFile* file_;
+};
+
+}  // namespace store

@@ -1,0 +1,306 @@
+#include "store/memo_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "store/database_error.h"
+#include "store/file_locking.h"
+
+namespace store {
+namespace {
+
+constexpr int64_t kBlockSize = format::kMemoBlockSize;
+constexpr int32_t kDataSize = format::kMemoBlockDataSize;
+
+int32_t FileCode(FileError e) {
+    const int32_t code = MapFileError(e);
+    return code == dberr::kOk ? dberr::kMemoAccessFailed : code;
+}
+
+bool LengthIsSane(int32_t length) { return length >= 0 && length <= kDataSize; }
+
+// Holds the lock of one byte of the .EDT for a scope.
+class ByteLock {
+public:
+    ByteLock(File& file, int64_t offset) : file_(file), offset_(offset) {
+        code_ = LockFileRange(file_, offset_, true);
+    }
+    ~ByteLock() {
+        if (code_ == dberr::kOk) LockFileRange(file_, offset_, false);
+    }
+    int32_t code() const { return code_; }
+
+private:
+    File& file_;
+    int64_t offset_;
+    int32_t code_;
+};
+
+}  // namespace
+
+// Reads and writes blocks between a first header read and a last header
+// write, with byte 0 held throughout.
+class MemoStore::Writer {
+public:
+    explicit Writer(EncryptedFile& file) : file_(file) {}
+
+    int32_t ReadHeader() {
+        uint8_t bytes[format::kMemoHeaderSize];
+        size_t got = 0;
+        FileError e = file_.ReadAt(0, bytes, sizeof bytes, &got);
+        if (e != FileError::kNone) return FileCode(e);
+        if (got < sizeof bytes) return dberr::kMemoAccessFailed;
+        header_ = MemoFileHeader::DecodeFrom(bytes);
+        if (!header_.HasMagic() || header_.block_count < 1 || header_.free_count < 0 ||
+            header_.first_free < 0 || header_.first_free >= header_.block_count) {
+            return dberr::kMemoAccessFailed;
+        }
+        return dberr::kOk;
+    }
+
+    int32_t WriteHeader() {
+        uint8_t bytes[format::kMemoHeaderSize];
+        header_.EncodeTo(bytes);
+        FileError e = file_.WriteAt(0, bytes, sizeof bytes);
+        return e == FileError::kNone ? dberr::kOk : FileCode(e);
+    }
+
+    bool InRange(int32_t number) const { return number >= 1 && number < header_.block_count; }
+
+    int32_t Read(int32_t number, MemoBlock* block) {
+        if (!InRange(number)) return dberr::kMemoAccessFailed;
+        ByteLock lock(file_.raw(), number * kBlockSize);
+        if (lock.code() != dberr::kOk) return lock.code();
+        uint8_t bytes[kBlockSize];
+        size_t got = 0;
+        FileError e = file_.ReadAt(number * kBlockSize, bytes, sizeof bytes, &got);
+        if (e != FileError::kNone) return FileCode(e);
+        if (got < sizeof bytes) return dberr::kMemoAccessFailed;
+        *block = MemoBlock::DecodeFrom(bytes);
+        return LengthIsSane(block->length) ? dberr::kOk : dberr::kMemoAccessFailed;
+    }
+
+    int32_t Write(int32_t number, const MemoBlock& block) {
+        ByteLock lock(file_.raw(), number * kBlockSize);
+        if (lock.code() != dberr::kOk) return lock.code();
+        uint8_t bytes[kBlockSize];
+        block.EncodeTo(bytes);
+        FileError e = file_.WriteAt(number * kBlockSize, bytes, sizeof bytes);
+        return e == FileError::kNone ? dberr::kOk : FileCode(e);
+    }
+
+    // The blocks of a chain in order; a chain longer than the file has
+    // blocks, or one that leaves the file, is damaged.
+    int32_t Chain(int32_t first, std::vector<int32_t>* blocks) {
+        std::unordered_set<int32_t> seen;
+        for (int32_t b = first; b > 0;) {
+            if (!seen.insert(b).second) return dberr::kMemoAccessFailed;
+            MemoBlock block;
+            if (int32_t code = Read(b, &block)) return code;
+            blocks->push_back(b);
+            b = block.next;
+        }
+        return dberr::kOk;
+    }
+
+    // Takes the head of the free list. Its successor becomes the head, whose
+    // previous link is then meaningless; Unlink never follows it.
+    int32_t PopFree(const std::unordered_set<int32_t>& in_use, int32_t* number) {
+        const int32_t head = header_.first_free;
+        MemoBlock block;
+        if (int32_t code = Read(head, &block)) return code;
+        if (block.length != 0 || in_use.count(head) || block.next < 0 ||
+            block.next >= header_.block_count) {
+            return dberr::kMemoAccessFailed;  // a free list that runs into used blocks
+        }
+        header_.first_free = block.next;
+        header_.free_count = std::max(header_.free_count - 1, 0);
+        *number = head;
+        return dberr::kOk;
+    }
+
+    // Frees blocks (the rest of an old chain) onto the head of the free list.
+    int32_t FreeBlocks(const std::vector<int32_t>& blocks) {
+        const int32_t old_head = header_.first_free;
+        if (std::find(blocks.begin(), blocks.end(), old_head) != blocks.end()) {
+            return dberr::kMemoAccessFailed;  // the free list runs into this chain
+        }
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            MemoBlock free_block;
+            free_block.previous = k == 0 ? 0 : blocks[k - 1];
+            free_block.next = k + 1 < blocks.size() ? blocks[k + 1] : old_head;
+            if (int32_t code = Write(blocks[k], free_block)) return code;
+        }
+        if (old_head != 0) {
+            MemoBlock head;
+            if (int32_t code = Read(old_head, &head)) return code;
+            head.previous = blocks.back();
+            if (int32_t code = Write(old_head, head)) return code;
+        }
+        header_.first_free = blocks.front();
+        header_.free_count += static_cast<int32_t>(blocks.size());
+        return dberr::kOk;
+    }
+
+    // Cuts free blocks off the end of the file.
+    int32_t CutTrailingFreeBlocks() {
+        int32_t b = header_.block_count - 1;
+        for (; b >= 1; --b) {
+            MemoBlock block;
+            if (int32_t code = Read(b, &block)) return code;
+            if (block.length != 0) break;
+            if (int32_t code = Unlink(b, block)) return code;
+            header_.free_count = std::max(header_.free_count - 1, 0);
+        }
+        header_.block_count = b + 1;
+        FileError e = file_.SetLength(header_.block_count * kBlockSize);
+        return e == FileError::kNone ? dberr::kOk : FileCode(e);
+    }
+
+    MemoFileHeader& header() { return header_; }
+
+private:
+    int32_t Relink(int32_t number, bool previous_link, int32_t value) {
+        if (number == 0) return dberr::kOk;
+        MemoBlock block;
+        if (int32_t code = Read(number, &block)) return code;
+        (previous_link ? block.previous : block.next) = value;
+        return Write(number, block);
+    }
+
+    int32_t Unlink(int32_t number, const MemoBlock& block) {
+        if (number == header_.first_free) {
+            header_.first_free = InRange(block.next) ? block.next : 0;
+            return Relink(header_.first_free, true, 0);
+        }
+        if (InRange(block.previous)) {
+            if (int32_t code = Relink(block.previous, false, InRange(block.next) ? block.next : 0)) {
+                return code;
+            }
+        }
+        if (InRange(block.next)) return Relink(block.next, true, InRange(block.previous) ? block.previous : 0);
+        return dberr::kOk;
+    }
+
+    EncryptedFile& file_;
+    MemoFileHeader header_;
+};
+
+int32_t MemoStore::ReadBlock(int32_t number, MemoBlock* block) {
+    uint8_t bytes[kBlockSize];
+    size_t got = 0;
+    FileError e = file_->ReadAt(number * kBlockSize, bytes, sizeof bytes, &got);
+    if (e != FileError::kNone) return FileCode(e);
+    if (got < sizeof bytes) return dberr::kMemoAccessFailed;
+    *block = MemoBlock::DecodeFrom(bytes);
+    return LengthIsSane(block->length) ? dberr::kOk : dberr::kMemoAccessFailed;
+}
+
+int32_t MemoStore::Read(int32_t first_block, std::string* value) {
+    value->clear();
+    if (first_block == 0) return dberr::kOk;
+    if (file_ == nullptr || !file_->is_open() || first_block < 0) return dberr::kMemoAccessFailed;
+    int64_t length = 0;
+    if (FileError e = file_->Length(&length); e != FileError::kNone) return FileCode(e);
+    // A chain cannot have more blocks than the file; more means a loop.
+    const int64_t block_limit = length / kBlockSize;
+    int64_t held = -1;
+    int32_t result = dberr::kOk;
+    int64_t blocks_read = 0;
+    for (int32_t b = first_block; b > 0;) {
+        if (++blocks_read > block_limit) {
+            result = dberr::kMemoAccessFailed;
+            break;
+        }
+        const int64_t offset = b * kBlockSize;
+        if (int32_t code = LockFileRange(file_->raw(), offset, true)) {
+            result = code;
+            break;
+        }
+        if (held >= 0 && held != offset) LockFileRange(file_->raw(), held, false);
+        held = offset;
+        MemoBlock block;
+        if ((result = ReadBlock(b, &block)) != dberr::kOk) break;
+        value->append(reinterpret_cast<const char*>(block.data.data()), size_t(block.length));
+        b = block.next;
+    }
+    if (held >= 0) LockFileRange(file_->raw(), held, false);
+    if (result != dberr::kOk) value->clear();
+    return result;
+}
+
+int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_block,
+                         int32_t* new_first_block) {
+    *new_first_block = 0;
+    if (file_ == nullptr || !file_->is_open()) return dberr::kMemoAccessFailed;
+    if (old_first_block < 0) return dberr::kMemoAccessFailed;
+    ByteLock header_lock(file_->raw(), 0);
+    if (header_lock.code() != dberr::kOk) return header_lock.code();
+    Writer w(*file_);
+    if (int32_t code = w.ReadHeader()) return code;
+
+    std::vector<int32_t> old_chain;
+    if (int32_t code = w.Chain(old_first_block, &old_chain)) return code;
+
+    const size_t pieces = (length + kDataSize - 1) / kDataSize;
+    std::vector<int32_t> blocks;
+    std::unordered_set<int32_t> in_use(old_chain.begin(), old_chain.end());
+    bool header_changed = false;
+    bool took_free = false;
+    for (size_t k = 0; k < pieces; ++k) {
+        int32_t number;
+        if (k < old_chain.size()) {
+            number = old_chain[k];
+        } else if (w.header().first_free != 0) {
+            if (int32_t code = w.PopFree(in_use, &number)) return code;
+            in_use.insert(number);
+            took_free = header_changed = true;
+        } else {
+            if (w.header().block_count == INT32_MAX) return dberr::kMemoAccessFailed;
+            number = w.header().block_count++;
+            header_changed = true;
+        }
+        blocks.push_back(number);
+    }
+    // Blocks taken off the free list are recorded as taken before they are
+    // filled: a failure part-way then loses them instead of leaving them on
+    // the list while a chain uses them.
+    if (took_free) {
+        if (int32_t code = w.WriteHeader()) return code;
+    }
+
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        MemoBlock block;
+        block.previous = k == 0 ? 0 : blocks[k - 1];
+        block.next = k + 1 < blocks.size() ? blocks[k + 1] : 0;
+        const size_t start = k * kDataSize;
+        block.length = static_cast<int32_t>(std::min<size_t>(kDataSize, length - start));
+        std::memcpy(block.data.data(), bytes + start, size_t(block.length));
+        if (int32_t code = w.Write(blocks[k], block)) return code;
+    }
+
+    if (old_chain.size() > pieces) {
+        const std::vector<int32_t> rest(old_chain.begin() + long(pieces), old_chain.end());
+        if (int32_t code = w.FreeBlocks(rest)) return code;
+        header_changed = true;
+        const int32_t last = w.header().block_count - 1;
+        if (std::find(rest.begin(), rest.end(), last) != rest.end()) {
+            if (int32_t code = w.CutTrailingFreeBlocks()) return code;
+        }
+    }
+    if (header_changed) {
+        if (int32_t code = w.WriteHeader()) return code;
+    }
+    *new_first_block = blocks.empty() ? 0 : blocks.front();
+    return dberr::kOk;
+}
+
+int32_t MemoStore::Free(int32_t first_block) {
+    int32_t unused;
+    return Write(nullptr, 0, first_block, &unused);
+}
+
+}  // namespace store
