@@ -1,12 +1,14 @@
 // The exam window's own behaviour around the answer sheet: the Enter key,
 // the wheel, collapsing to the screen edge and the layout on resize.
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "platform/browser_control.h"
@@ -102,6 +104,60 @@ TEST_F(ExamWindowTest, LayoutFollowsTheWindowSize) {
     EXPECT_EQ(Named("分组框_试卷")->pos(), QPoint(556, 532));
     EXPECT_EQ(window().browser()->size(), QSize(544, 596));
     EXPECT_EQ(Named("状态条1")->geometry(), QRect(0, 598, 874, 20));
+}
+
+}  // namespace
+}  // namespace examdesk
+
+namespace examdesk {
+namespace {
+
+using PaperFailures = ExamWindowTest;
+
+TEST_F(PaperFailures, LibraryGoneBeforeThePaperEndsWithTheLibraryErrorBox) {
+    SeedDemo();
+    MakeProgram().OpenStartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
+    std::filesystem::remove(dir_ / demo::kDemoLibraryName);
+    window().StartPaper();
+    EXPECT_TRUE(BoxShown("考试库错误！"));
+    EXPECT_EQ(exit_codes_, std::vector<int>{0});
+    EXPECT_FALSE(session().sheet_built);
+}
+
+TEST_F(PaperFailures, PageThatCannotBeWrittenNamesTheTemporaryFolderAndLetsTheStudentRetry) {
+    SeedDemo();
+    MakeProgram().OpenStartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
+    const std::string missing = dir_ / "no-such-folder";
+    testing::TempFolderIs temp(missing);
+    window().StartPaper();
+    const auto* box = FindBox("临时文件夹故障！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text.find("no-such-folder"), std::string::npos) << box->text;
+    EXPECT_EQ(box->style, store::box::kIconError);
+    ASSERT_FALSE(opened_.opened.empty());
+    EXPECT_EQ(opened_.opened.back().toLocalFile().toStdString().rfind(missing, 0), 0u);
+    EXPECT_TRUE(window().findChild<QPushButton*>("按钮_生成试卷")->isEnabled());
+    EXPECT_FALSE(window().countdown_timer()->isActive());
+    EXPECT_TRUE(exit_codes_.empty());
+}
+
+TEST_F(ExamWindowTest, PageButtonsCopyThePageOpenItOutsideAndOpenTheResultsLog) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    window().findChild<QPushButton*>("按钮_显示网页")->click();
+    ASSERT_FALSE(opened_.opened.empty());
+    EXPECT_EQ(opened_.opened.back(), QUrl(window().browser()->Address()));
+
+    window().findChild<QPushButton*>("按钮_试卷另存为")->click();
+    const auto* box = FindBox("试卷内容已经复制！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->style, store::box::kIconInformation);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("中国的首都是哪座城市"));
+
+    window().findChild<QPushButton*>("按钮_scoreList")->click();
+    EXPECT_EQ(opened_.opened.back().toLocalFile().toStdString(), dir_ / "成绩.csv");
 }
 
 }  // namespace

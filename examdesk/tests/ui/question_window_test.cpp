@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "core/question_list.h"
@@ -68,6 +69,8 @@ TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "abc");
     EXPECT_EQ(sheet().BlankText(AnswerTag(blank, 1)), "abc");
+    QTest::qWait(1500);  // the page paints a little after it is written
+    EXPECT_TRUE(single->grab().save(QString::fromStdString(ArtifactPath("question_window.png"))));
 
     const int essay = FirstOfType(kSubjective);
     ShowIndex(single, essay);
@@ -103,6 +106,15 @@ TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
     EXPECT_TRUE(single->pinned());
     single->ReleasePin();
     EXPECT_FALSE(single->pinned());
+
+    EXPECT_EQ(single->tray_icon()->toolTip(), "考试系统!");
+    single->ClockTick();
+    EXPECT_EQ(single->StatusText(1), "剩余时间：30分0秒");
+    single->showMinimized();
+    const auto* hint = FindBox("从右下角打开它！");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text, "恢复窗口可单击右下角的‘考’");
+    EXPECT_EQ(hint->timeout_ms, 3000);
     single->close();
 }
 
