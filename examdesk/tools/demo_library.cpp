@@ -21,7 +21,7 @@ void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
 DemoQuestion Make(int serial, int32_t type, int32_t keycount, const char* key, float value,
                   const char* content, const char* analysis = "") {
     DemoQuestion q;
-    char number[20];
+    char number[32];
     std::snprintf(number, sizeof number, "250101080000_%06d", 100000 + serial);
     q.number = number;
     q.type = type;
