@@ -6,12 +6,10 @@
 
 #include "platform/browser_control.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <gtest/gtest.h>
