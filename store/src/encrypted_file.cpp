@@ -14,10 +14,8 @@
 namespace store {
 namespace {
 
-constexpr int64_t kCipherBlockSize = 4096;
-constexpr size_t kBlockKeySize = 40;
-constexpr size_t kBlockKeyDiscard = 36;
 constexpr size_t kRewriteChunk = 10240;
+constexpr size_t kKeptWriteBuffer = 16384;
 
 // A name beside path that no other open of this process or another uses.
 std::string SiblingName(const std::string& path, const char* suffix) {
@@ -26,48 +24,6 @@ std::string SiblingName(const std::string& path, const char* suffix) {
 }
 
 }  // namespace
-
-CipherKeys::CipherKeys(std::string_view password) {
-    if (password.empty()) return;
-    Rc4KeySchedule(reinterpret_cast<const uint8_t*>(password.data()), password.size(), base_);
-    check_value_ = MakePasswordCheckValue(password);
-}
-
-bool CipherKeys::SameAs(const CipherKeys& other) const {
-    return check_value_ == other.check_value_ && base_.i == other.base_.i &&
-           base_.j == other.base_.j && std::memcmp(base_.s, other.base_.s, sizeof base_.s) == 0;
-}
-
-uint32_t CipherKeys::BlockWord(uint32_t block) const {
-    if (words_.size() <= block) {
-        if (words_.empty()) stream_ = base_;
-        const size_t missing = block + 1 - words_.size();
-        std::vector<uint8_t> bytes(missing * 4, 0);
-        Rc4Crypt(bytes.data(), bytes.size(), stream_);  // XOR with zeros = the stream itself
-        for (size_t k = 0; k < missing; ++k) words_.push_back(LoadU32(&bytes[k * 4]));
-    }
-    return words_[block];
-}
-
-void CipherKeys::Crypt(int64_t offset, uint8_t* data, size_t n) const {
-    while (n > 0) {
-        const auto block = static_cast<uint32_t>(offset / kCipherBlockSize);
-        const auto in_block = static_cast<size_t>(offset % kCipherBlockSize);
-        const size_t take = std::min(n, static_cast<size_t>(kCipherBlockSize) - in_block);
-        const uint32_t word = BlockWord(block);
-        uint8_t key[kBlockKeySize];
-        StoreU32(key, word);
-        std::memcpy(key + 4, check_value_.data(), 32);
-        StoreU32(key + 36, word ^ block);
-        Rc4State state;
-        Rc4KeySchedule(key, sizeof key, state);
-        Rc4Discard(kBlockKeyDiscard + in_block, state);
-        Rc4Crypt(data, take, state);
-        data += take;
-        offset += static_cast<int64_t>(take);
-        n -= take;
-    }
-}
 
 int32_t EncryptedFile::Open(FileSystem& fs, const std::string& path, FileAccess access,
                             ShareMode share, OpenDisposition disposition) {
@@ -127,8 +83,12 @@ FileError EncryptedFile::ReadAt(int64_t offset, void* buffer, size_t n, size_t* 
 
 FileError EncryptedFile::WriteAt(int64_t offset, const void* data, size_t n) {
     if (!write_keys_->in_force()) return file_->WriteAt(offset, data, n);
-    // The caller's bytes stay as they are.
-    std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    // The caller's bytes stay as they are. Record and block writes reuse one
+    // buffer; a large write gets its own, so the file does not keep it.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> large;
+    std::vector<uint8_t>& copy = n <= kKeptWriteBuffer ? write_copy_ : large;
+    copy.assign(bytes, bytes + n);
     CryptBlocks(offset, copy.data(), n, true);
     return file_->WriteAt(offset, copy.data(), n);
 }

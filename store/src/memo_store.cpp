@@ -21,20 +21,24 @@ int32_t FileCode(FileError e) {
 
 bool LengthIsSane(int32_t length) { return length >= 0 && length <= kDataSize; }
 
-// Holds the lock of one byte of the .EDT for a scope.
-class ByteLock {
+// Holds the lock of bytes [offset, offset + length) of the .EDT for a
+// scope: one block's lock byte, or the lock bytes of consecutive blocks and
+// what lies between them (bytes nobody locks alone).
+class RangeLock {
 public:
-    ByteLock(File& file, int64_t offset) : file_(file), offset_(offset) {
-        code_ = LockFileRange(file_, offset_, true);
+    RangeLock(File& file, int64_t offset, int64_t length = 1)
+        : file_(file), offset_(offset), length_(length) {
+        code_ = LockResultCode(LockRangeWithRetry(file_, offset_, length_), true);
     }
-    ~ByteLock() {
-        if (code_ == dberr::kOk) LockFileRange(file_, offset_, false);
+    ~RangeLock() {
+        if (code_ == dberr::kOk) file_.Unlock(offset_, length_);
     }
     int32_t code() const { return code_; }
 
 private:
     File& file_;
     int64_t offset_;
+    int64_t length_;
     int32_t code_;
 };
 
@@ -71,7 +75,7 @@ public:
 
     int32_t Read(int32_t number, MemoBlock* block) {
         if (!InRange(number)) return dberr::kMemoAccessFailed;
-        ByteLock lock(file_.raw(), number * kBlockSize);
+        RangeLock lock(file_.raw(), number * kBlockSize);
         if (lock.code() != dberr::kOk) return lock.code();
         uint8_t bytes[kBlockSize];
         size_t got = 0;
@@ -82,13 +86,25 @@ public:
         return LengthIsSane(block->length) ? dberr::kOk : dberr::kMemoAccessFailed;
     }
 
-    int32_t Write(int32_t number, const MemoBlock& block) {
-        ByteLock lock(file_.raw(), number * kBlockSize);
-        if (lock.code() != dberr::kOk) return lock.code();
-        uint8_t bytes[kBlockSize];
-        block.EncodeTo(bytes);
-        FileError e = file_.WriteAt(number * kBlockSize, bytes, sizeof bytes);
-        return e == FileError::kNone ? dberr::kOk : FileCode(e);
+    int32_t Write(int32_t number, const MemoBlock& block) { return WriteBlocks({number}, {block}); }
+
+    // Writes blocks[k] as block numbers[k], each block locked while it is
+    // written. A run of consecutive numbers (a chain appended at the end of
+    // the file) goes in one write under one lock of the run's lock bytes.
+    int32_t WriteBlocks(const std::vector<int32_t>& numbers, const std::vector<MemoBlock>& blocks) {
+        for (size_t first = 0; first < numbers.size();) {
+            size_t end = first + 1;
+            while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
+            const int64_t offset = numbers[first] * kBlockSize;
+            RangeLock lock(file_.raw(), offset, int64_t(end - first - 1) * kBlockSize + 1);
+            if (lock.code() != dberr::kOk) return lock.code();
+            run_.resize((end - first) * size_t(kBlockSize));
+            for (size_t k = first; k < end; ++k) blocks[k].EncodeTo(&run_[(k - first) * size_t(kBlockSize)]);
+            FileError e = file_.WriteAt(offset, run_.data(), run_.size());
+            if (e != FileError::kNone) return FileCode(e);
+            first = end;
+        }
+        return dberr::kOk;
     }
 
     // The blocks of a chain in order; a chain longer than the file has
@@ -127,12 +143,12 @@ public:
         if (std::find(blocks.begin(), blocks.end(), old_head) != blocks.end()) {
             return dberr::kMemoAccessFailed;  // the free list runs into this chain
         }
+        std::vector<MemoBlock> freed(blocks.size());
         for (size_t k = 0; k < blocks.size(); ++k) {
-            MemoBlock free_block;
-            free_block.previous = k == 0 ? 0 : blocks[k - 1];
-            free_block.next = k + 1 < blocks.size() ? blocks[k + 1] : old_head;
-            if (int32_t code = Write(blocks[k], free_block)) return code;
+            freed[k].previous = k == 0 ? 0 : blocks[k - 1];
+            freed[k].next = k + 1 < blocks.size() ? blocks[k + 1] : old_head;
         }
+        if (int32_t code = WriteBlocks(blocks, freed)) return code;
         if (old_head != 0) {
             MemoBlock head;
             if (int32_t code = Read(old_head, &head)) return code;
@@ -186,6 +202,7 @@ private:
 
     EncryptedFile& file_;
     MemoFileHeader header_;
+    std::vector<uint8_t> run_;  // the encoded bytes of one run of blocks
 };
 
 int32_t MemoStore::ReadBlock(int32_t number, MemoBlock* block) {
@@ -236,7 +253,7 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     *new_first_block = 0;
     if (file_ == nullptr || !file_->is_open()) return dberr::kMemoAccessFailed;
     if (old_first_block < 0) return dberr::kMemoAccessFailed;
-    ByteLock header_lock(file_->raw(), 0);
+    RangeLock header_lock(file_->raw(), 0);
     if (header_lock.code() != dberr::kOk) return header_lock.code();
     Writer w(*file_);
     if (int32_t code = w.ReadHeader()) return code;
@@ -272,15 +289,16 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     }
 
     const auto* bytes = static_cast<const uint8_t*>(data);
+    std::vector<MemoBlock> filled(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k) {
-        MemoBlock block;
+        MemoBlock& block = filled[k];
         block.previous = k == 0 ? 0 : blocks[k - 1];
         block.next = k + 1 < blocks.size() ? blocks[k + 1] : 0;
         const size_t start = k * kDataSize;
         block.length = static_cast<int32_t>(std::min<size_t>(kDataSize, length - start));
         std::memcpy(block.data.data(), bytes + start, size_t(block.length));
-        if (int32_t code = w.Write(blocks[k], block)) return code;
     }
+    if (int32_t code = w.WriteBlocks(blocks, filled)) return code;
 
     if (old_chain.size() > pieces) {
         const std::vector<int32_t> rest(old_chain.begin() + long(pieces), old_chain.end());

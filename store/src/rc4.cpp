@@ -5,12 +5,25 @@
 namespace store {
 namespace {
 
-// One step of the output generator; returns the output byte.
-inline uint8_t NextOutput(Rc4State& state) {
-    state.i = uint8_t(state.i + 1);
-    state.j = uint8_t(state.j + state.s[state.i]);
-    std::swap(state.s[state.i], state.s[state.j]);
-    return state.s[uint8_t(state.s[state.i] + state.s[state.j])];
+// Runs the output generator n steps, handing each output byte to use. The
+// indices live in locals: stores into the byte array may alias the state's
+// own i and j, which would otherwise be reloaded at every step.
+template <typename Use>
+inline void Generate(size_t n, Rc4State& state, Use use) {
+    uint8_t* s = state.s;
+    unsigned i = state.i;
+    unsigned j = state.j;
+    for (size_t k = 0; k < n; ++k) {
+        i = (i + 1) & 0xFF;
+        const unsigned si = s[i];
+        j = (j + si) & 0xFF;
+        const unsigned sj = s[j];
+        s[i] = uint8_t(sj);
+        s[j] = uint8_t(si);
+        use(k, s[(si + sj) & 0xFF]);
+    }
+    state.i = uint8_t(i);
+    state.j = uint8_t(j);
 }
 
 }  // namespace
@@ -28,11 +41,11 @@ void Rc4KeySchedule(const uint8_t* key, size_t key_length, Rc4State& state) {
 }
 
 void Rc4Discard(size_t n, Rc4State& state) {
-    for (size_t k = 0; k < n; ++k) NextOutput(state);
+    Generate(n, state, [](size_t, uint8_t) {});
 }
 
 void Rc4Crypt(uint8_t* data, size_t n, Rc4State& state) {
-    for (size_t k = 0; k < n; ++k) data[k] ^= NextOutput(state);
+    Generate(n, state, [data](size_t k, uint8_t out) { data[k] ^= out; });
 }
 
 }  // namespace store

@@ -348,13 +348,15 @@ int32_t TableDatabase::ReadFieldBytes(const FieldDescriptor& field, std::string*
     if (current_record_ < 0) return dberr::kNoCurrentRecord;
     bytes->assign(size_t(size), '\0');
     size_t got = 0;
-    int64_t offset = 0;
-    int32_t code = SeekField(current_record_, field, &offset);
-    if (code == dberr::kOk) {
-        FileError e = db_file_.ReadAt(offset, bytes->data(), bytes->size(), &got);
-        code = ReadCode(e, got, bytes->size(), dberr::kReadFieldFailed);
-    }
-    return code;
+    const int64_t offset = int64_t(current_record_) * header_.record_size + data_start_ + field.offset;
+    FileError e = db_file_.ReadAt(offset, bytes->data(), bytes->size(), &got);
+    if (e == FileError::kNone && got == bytes->size()) return dberr::kOk;
+    // Bytes that arrived lie inside the file; only a read that came short
+    // asks for the length, which tells a field beyond the end (-10) from a
+    // short one.
+    int64_t checked = 0;
+    if (int32_t code = SeekField(current_record_, field, &checked)) return code;
+    return ReadCode(e, got, bytes->size(), dberr::kReadFieldFailed);
 }
 
 int32_t TableDatabase::ReadFieldValue(const FieldDescriptor& field, std::string* bytes) {
@@ -467,25 +469,27 @@ int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>
     if (int32_t code = LockRecord(record, true)) return code;
     const int64_t offset = data_start_ + int64_t(record) * header_.record_size;
     std::vector<uint8_t> image(size_t(header_.record_size));
-    int32_t code = dberr::kOk;
     int32_t index_code = dberr::kOk;
-    int64_t length = 0;
-    if (FileError e = db_file_.Length(&length); e != FileError::kNone) {
-        code = FileCode(e, dberr::kWriteRecordFailed);
-    } else if (offset >= length) {
-        code = dberr::kNoCurrentRecord;
-    } else {
-        size_t got = 0;
-        FileError e = db_file_.ReadAt(offset, image.data(), image.size(), &got);
-        code = ReadCode(e, got, image.size(), dberr::kReadRecordFailed);
+    size_t got = 0;
+    FileError e = db_file_.ReadAt(offset, image.data(), image.size(), &got);
+    int32_t code = ReadCode(e, got, image.size(), dberr::kReadRecordFailed);
+    if (code != dberr::kOk) {
+        // Only a failed read asks for the length: a record at or beyond the
+        // end of the file is no record (-60).
+        int64_t length = 0;
+        if (FileError le = db_file_.Length(&length); le != FileError::kNone) {
+            code = FileCode(le, dberr::kWriteRecordFailed);
+        } else if (offset >= length) {
+            code = dberr::kNoCurrentRecord;
+        }
     }
     if (code == dberr::kOk) {
         const std::vector<uint8_t> old_image = image;
         code = PutValues(image.data(), values);
         if (code == dberr::kOk) {
             // Bytes behind the serial only: the serial never changes here.
-            FileError e = db_file_.WriteAt(offset + format::kSerialSize, image.data() + format::kSerialSize,
-                                           image.size() - format::kSerialSize);
+            e = db_file_.WriteAt(offset + format::kSerialSize, image.data() + format::kSerialSize,
+                                 image.size() - format::kSerialSize);
             code = e == FileError::kNone ? dberr::kOk : FileCode(e, dberr::kWriteRecordFailed);
         }
         if (code == dberr::kOk) index_code = ReplaceIndexKeys(old_image.data(), image.data(), record);

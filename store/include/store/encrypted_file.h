@@ -1,12 +1,9 @@
 #pragma once
 // The file object under every exam-library file. With a password it
 // enciphers what it writes and deciphers what it reads, behind a plain prefix
-// that stays readable (the magic). Each byte at file offset q >= prefix is
-// XORed with output byte 36 + (q mod 4096) of an RC4 stream keyed by its
-// 4096-byte block B: W(B), the 32-character check value and W(B) XOR B, where
-// W(B) is word B of the password's own RC4 stream. So any range can be read
-// or written in place, and each byte depends only on its offset and the
-// password.
+// that stays readable (the magic), with the key stream of cipher_keys.h: any
+// range can be read or written in place, and each byte depends only on its
+// offset and the password.
 //
 // Used by one thread at a time. Reading and writing go through ReadAt and
 // WriteAt; locks go to raw().
@@ -18,39 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "store/cipher_keys.h"
 #include "store/file_seam.h"
-#include "store/rc4.h"
 
 namespace store {
-
-// One key pair: a password's check value and RC4 base state. The default
-// pair is not in force: bytes pass unchanged.
-class CipherKeys {
-public:
-    CipherKeys() = default;
-    // Empty password: the pair that is not in force.
-    explicit CipherKeys(std::string_view password);
-
-    bool in_force() const { return !check_value_.empty(); }
-    const std::string& check_value() const { return check_value_; }
-    // Same check value and same base state.
-    bool SameAs(const CipherKeys& other) const;
-
-    // XORs n bytes that belong at file offset with their key stream. Every
-    // byte must lie at or behind the plain prefix (the caller skips it).
-    void Crypt(int64_t offset, uint8_t* data, size_t n) const;
-
-private:
-    uint32_t BlockWord(uint32_t block) const;
-
-    std::string check_value_;
-    Rc4State base_{};
-    // W(B) for B = 0 .. size - 1, and the password's stream positioned right
-    // behind them: each word is generated once per key pair, so a read near
-    // the end of a large file costs what one near its start does.
-    mutable std::vector<uint32_t> words_;
-    mutable Rc4State stream_{};
-};
 
 class EncryptedFile {
 public:
@@ -107,6 +75,9 @@ private:
     int32_t plain_prefix_ = 0;
     std::shared_ptr<const CipherKeys> read_keys_ = std::make_shared<CipherKeys>();
     std::shared_ptr<const CipherKeys> write_keys_ = read_keys_;
+    // Room for the enciphered copy of a write, kept to spare an allocation
+    // per record or block written.
+    std::vector<uint8_t> write_copy_;
 };
 
 // The contents of an open file re-enciphered for another password, written

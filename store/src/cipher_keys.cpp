@@ -1,0 +1,93 @@
+#include "store/cipher_keys.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/byte_order.h"
+#include "store/password_check.h"
+
+namespace store {
+namespace {
+
+constexpr size_t kBlockKeySize = 40;
+constexpr size_t kBlockKeyDiscard = 36;
+
+}  // namespace
+
+CipherKeys::CipherKeys(std::string_view password) {
+    if (password.empty()) return;
+    Rc4KeySchedule(reinterpret_cast<const uint8_t*>(password.data()), password.size(), base_);
+    check_value_ = MakePasswordCheckValue(password);
+}
+
+bool CipherKeys::SameAs(const CipherKeys& other) const {
+    return check_value_ == other.check_value_ && base_.i == other.base_.i &&
+           base_.j == other.base_.j && std::memcmp(base_.s, other.base_.s, sizeof base_.s) == 0;
+}
+
+uint32_t CipherKeys::BlockWord(uint32_t block) const {
+    if (words_.size() <= block) {
+        if (words_.empty()) stream_ = base_;
+        const size_t missing = block + 1 - words_.size();
+        std::vector<uint8_t> bytes(missing * 4, 0);
+        Rc4Crypt(bytes.data(), bytes.size(), stream_);  // XOR with zeros = the stream itself
+        for (size_t k = 0; k < missing; ++k) words_.push_back(LoadU32(&bytes[k * 4]));
+    }
+    return words_[block];
+}
+
+void CipherKeys::StartBlock(BlockStream& stream, uint32_t block) const {
+    const uint32_t word = BlockWord(block);
+    uint8_t key[kBlockKeySize];
+    StoreU32(key, word);
+    std::memcpy(key + 4, check_value_.data(), 32);
+    StoreU32(key + 36, word ^ block);
+    Rc4KeySchedule(key, sizeof key, stream.state);
+    Rc4Discard(kBlockKeyDiscard, stream.state);
+    stream.block = block;
+    stream.generated = 0;
+}
+
+const uint8_t* CipherKeys::StreamOf(uint32_t block, size_t end) const {
+    auto found = std::find_if(blocks_.begin(), blocks_.end(),
+                              [&](const BlockStream& s) { return s.block == block; });
+    BlockStream* stream;
+    if (found != blocks_.end()) {
+        stream = &*found;
+    } else {
+        if (blocks_.size() < kCachedBlocks) {
+            blocks_.reserve(kCachedBlocks);
+            stream = &blocks_.emplace_back();
+        } else {
+            stream = &*std::min_element(blocks_.begin(), blocks_.end(),
+                                        [](const BlockStream& a, const BlockStream& b) {
+                                            return a.last_use < b.last_use;
+                                        });
+        }
+        StartBlock(*stream, block);
+    }
+    stream->last_use = ++uses_;
+    if (stream->generated < end) {
+        uint8_t* more = stream->bytes.data() + stream->generated;
+        const size_t count = end - stream->generated;
+        std::memset(more, 0, count);
+        Rc4Crypt(more, count, stream->state);  // XOR with zeros = the stream itself
+        stream->generated = end;
+    }
+    return stream->bytes.data();
+}
+
+void CipherKeys::Crypt(int64_t offset, uint8_t* data, size_t n) const {
+    while (n > 0) {
+        const auto block = static_cast<uint32_t>(offset / int64_t(kBlockSize));
+        const auto in_block = static_cast<size_t>(offset % int64_t(kBlockSize));
+        const size_t take = std::min(n, kBlockSize - in_block);
+        const uint8_t* stream = StreamOf(block, in_block + take) + in_block;
+        for (size_t k = 0; k < take; ++k) data[k] ^= stream[k];
+        data += take;
+        offset += static_cast<int64_t>(take);
+        n -= take;
+    }
+}
+
+}  // namespace store
