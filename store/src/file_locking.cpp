@@ -15,13 +15,17 @@ std::atomic<int32_t> g_lock_retry_time{0};
 // violation, or the retry time since the first try is used up.
 template <typename Attempt>
 FileError WithRetry(Attempt attempt) {
+    FileError e = attempt();
+    if (!IsViolation(e)) return e;
+    // The clock is read only once a try has failed: most tries succeed, and
+    // the microseconds of the first try do not matter to the retry time.
     const int64_t first_try = TickCount();
     for (;;) {
-        FileError e = attempt();
-        if (!IsViolation(e)) return e;
         const int32_t limit = LockRetryTime();
         if (limit >= 0 && TickCount() - first_try > limit) return e;
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + TickCount() % 20));
+        e = attempt();
+        if (!IsViolation(e)) return e;
     }
 }
 

@@ -58,6 +58,25 @@ TEST(CipherKeys, EveryByteDependsOnlyOnItsOffsetAndThePassword) {
     for (size_t k = 0; k < range.size(); ++k) EXPECT_EQ(range[k], ReferenceKeyByte("secret", 4090 + int64_t(k)));
 }
 
+TEST(CipherKeys, KeptKeyStreamsGiveTheSameBytesInAnyOrder) {
+    // More blocks than a pair keeps, visited back and forth; inside a block
+    // first far, then near, then a range across its end.
+    const CipherKeys keys("secret");
+    const int64_t blocks[] = {3, 0, 7, 1, 12, 5, 9, 2, 11, 4, 13, 6, 3, 0, 12, 8};
+    for (int64_t block : blocks) {
+        for (int64_t in_block : {int64_t(4000), int64_t(17), int64_t(2048)}) {
+            const int64_t q = block * 4096 + in_block;
+            uint8_t byte = 0;
+            keys.Crypt(q, &byte, 1);
+            EXPECT_EQ(byte, ReferenceKeyByte("secret", q)) << q;
+        }
+        std::vector<uint8_t> range(200, 0), fresh(200, 0);
+        keys.Crypt(block * 4096 + 4000, range.data(), range.size());
+        CipherKeys("secret").Crypt(block * 4096 + 4000, fresh.data(), fresh.size());
+        EXPECT_EQ(range, fresh) << block;
+    }
+}
+
 TEST(CipherKeys, CheckValueIsAFixedPermutationOfTheDigest) {
     const std::string value = MakePasswordCheckValue("secret");
     ASSERT_EQ(value.size(), 32u);
@@ -163,6 +182,38 @@ TEST_F(ProtectedLibrary, OpensOnlyWithTheExactPassword) {
     // Appends and memo writes under the password read back.
     ASSERT_EQ(db.AppendRecord({{0, std::string("third\0", 6)}, {1, std::string(4100, 'q')}}), 0);
     EXPECT_EQ(ReadMemo(db, 2), std::string(4100, 'q'));
+}
+
+TEST_F(ProtectedLibrary, ReadsSeeWhatAnotherOpenWroteMeanwhile) {
+    TableDatabase reader, writer;
+    ASSERT_EQ(Open(reader, "Secret"), 0);
+    ASSERT_EQ(Open(writer, "Secret"), 0);
+    EXPECT_EQ(ReadName(reader, 0), "first");
+    EXPECT_EQ(ReadMemo(reader, 0), std::string(1300, 'm'));
+
+    // The same record again, without a move in between: the new bytes.
+    ASSERT_EQ(writer.WriteRecord(0, {{0, std::string("changed\0", 8)}, {1, std::string(30, 'w')}}), 0);
+    std::string bytes;
+    ASSERT_EQ(reader.ReadFieldValueAt(0, &bytes), 0);
+    EXPECT_EQ(bytes, "changed");
+    ASSERT_EQ(reader.ReadFieldValueAt(1, &bytes), 0);
+    EXPECT_EQ(bytes, std::string(30, 'w'));
+
+    // A record appended elsewhere is there for the next count.
+    reader.set_current_record(1);
+    ASSERT_EQ(writer.AppendRecord({{0, std::string("third\0", 6)}}), 0);
+    ASSERT_EQ(reader.Skip(1), 0);
+    EXPECT_EQ(reader.current_record(), 2);
+    ASSERT_EQ(reader.ReadFieldValueAt(0, &bytes), 0);
+    EXPECT_EQ(bytes, "third");
+
+    // And one cut off elsewhere is gone: the count and the file say so.
+    ASSERT_EQ(writer.WriteRecordCountOnly(2), 0);
+    ASSERT_EQ(writer.TruncateRecords(2), 0);
+    EXPECT_EQ(reader.ReadFieldValueAt(0, &bytes), -10);
+    bool after = false;
+    ASSERT_EQ(reader.IsAfterLast(&after), 0);
+    EXPECT_TRUE(after);
 }
 
 TEST_F(ProtectedLibrary, SettingTheSamePasswordChangesNoByte) {

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "database_fixture.h"
@@ -157,6 +160,34 @@ TEST_F(MemoStoreTest, DamagedChainsGiveMemoCodes) {
     EXPECT_EQ(value, "");
     EXPECT_EQ(MemoStore(nullptr).Read(first, &value), -59);
     EXPECT_EQ(MemoStore(&file_).Read(-3, &value), -59);
+}
+
+TEST_F(MemoStoreTest, EveryBlockOfANewChainIsLockedWhileWritten) {
+    // Another open holds the lock byte of the third new block.
+    const int fd = ::open(path().c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 3 * 512;
+    fl.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    int32_t first = 0;
+    EXPECT_EQ(MemoStore(&file_).Write(Text(1400).data(), 1400, 0, &first), -13);
+    EXPECT_EQ(Header().block_count, 1);
+
+    fl.l_type = F_UNLCK;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    first = Write(Text(1400));
+    EXPECT_EQ(Read(first), Text(1400));
+    // Nothing of the .EDT stays locked behind the write (the sharing
+    // markers far behind the data are the open's own).
+    fl.l_type = F_WRLCK;
+    fl.l_start = 0;
+    fl.l_len = 0x7FFFFFFF;
+    EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &fl), 0);
+    EXPECT_EQ(fl.l_type, F_UNLCK);
+    ::close(fd);
 }
 
 TEST_F(MemoStoreTest, AFreeListRunningIntoAChainIsRefused) {

@@ -238,6 +238,24 @@ TEST(TableDatabaseNavigation, EmptyDatabase) {
     EXPECT_EQ(db.ReadFieldValueAt(7, &bytes), -61);
 }
 
+TEST(TableDatabaseFields, AFieldCutByTheFileEndTellsShortFromBeyond) {
+    ScratchFolder dir;
+    const std::string path = MakeTable(dir, 3);
+    // Half a fourth record: "n" (bytes 4..7) is whole, "name" (8..26) is not.
+    testing::WriteBytes(path, ReadBytes(path) + std::string(kRecordSize / 2, 'x'));
+    TableDatabase db;
+    ASSERT_EQ(OpenTable(db, path, /*read_only=*/true), 0);
+    db.set_current_record(3);
+    std::string bytes;
+    EXPECT_EQ(db.ReadFieldValueAt(0, &bytes), 0);
+    EXPECT_EQ(bytes, "xxxx");
+    EXPECT_EQ(db.ReadFieldValueAt(1, &bytes), -46);
+    db.set_current_record(4);
+    EXPECT_EQ(db.ReadFieldValueAt(0, &bytes), -10);
+    EXPECT_EQ(db.WriteRecord(4, {{0, IntBytes(1)}}), -60);
+    EXPECT_FALSE(ByteLockedElsewhere(path, kDataStart + 3 * kRecordSize));
+}
+
 TEST(TableDatabaseNavigation, BothEndsOfThreeRecords) {
     ScratchFolder dir;
     TableDatabase db;
