@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t kBlockKeySize = 40;
 constexpr size_t kBlockKeyDiscard = 36;
+constexpr size_t kWordsAhead = 256;
 
 }  // namespace
 
@@ -28,7 +29,9 @@ bool CipherKeys::SameAs(const CipherKeys& other) const {
 uint32_t CipherKeys::BlockWord(uint32_t block) const {
     if (words_.size() <= block) {
         if (words_.empty()) stream_ = base_;
-        const size_t missing = block + 1 - words_.size();
+        // Some words ahead, so that a walk through the file does not come
+        // back here for every block.
+        const size_t missing = block + kWordsAhead - words_.size();
         std::vector<uint8_t> bytes(missing * 4, 0);
         Rc4Crypt(bytes.data(), bytes.size(), stream_);  // XOR with zeros = the stream itself
         for (size_t k = 0; k < missing; ++k) words_.push_back(LoadU32(&bytes[k * 4]));
