@@ -68,6 +68,8 @@ Control* MakeTemplate(QWidget* parent, const char* name, QRect geometry) {
 QuestionWindow::QuestionWindow(ExamProgram& program) : program_(program) {
     setObjectName("窗口_单题");
     setAttribute(Qt::WA_DeleteOnClose);
+    // The exam goes on when this window closes: the exam window comes back.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(kClientWidth, kClientHeight);
     MakeControls();
     SetUp();
@@ -75,10 +77,8 @@ QuestionWindow::QuestionWindow(ExamProgram& program) : program_(program) {
 }
 
 QuestionWindow::~QuestionWindow() {
-    // The exam window comes back when this one goes.
-    if (ExamWindow* exam = program_.exam_window(); exam != nullptr && !program_.ending()) {
-        exam->show();
-    }
+    // The exam window comes back when this one goes, however it goes.
+    ShowExamWindow();
 }
 
 void QuestionWindow::MakeControls() {
@@ -461,6 +461,13 @@ void QuestionWindow::closeEvent(QCloseEvent* event) {
     // A score typed but not yet left counts as given.
     CommitScore();
     QWidget::closeEvent(event);
+    ShowExamWindow();
+}
+
+void QuestionWindow::ShowExamWindow() {
+    if (ExamWindow* exam = program_.exam_window(); exam != nullptr && !program_.ending()) {
+        exam->show();
+    }
 }
 
 bool QuestionWindow::eventFilter(QObject* watched, QEvent* event) {

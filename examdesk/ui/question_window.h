@@ -83,6 +83,7 @@ private:
     void MirrorCheck(const QWidget* copy, bool checked);
     void MirrorText(const QWidget* copy, const QString& text);
     void ShowRow(int row);
+    void ShowExamWindow();
 
     ExamProgram& program_;
     bool subjective_only_ = false;
