@@ -1,6 +1,5 @@
 #include "ui/web_page.h"
 
-#include "platform/gbk_qt.h"
 #include "ui/browser_windows.h"
 #include "ui/page_call.h"
 #include "ui/page_connection.h"
