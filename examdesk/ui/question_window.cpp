@@ -22,6 +22,7 @@
 #include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
 #include "platform/timed_message.h"
+#include "platform/tray_icon.h"
 #include "platform/wait_pumping.h"
 #include "store/clock.h"
 #include "store/gbk.h"
@@ -30,7 +31,6 @@
 #include "ui/control_tag.h"
 #include "ui/design_controls.h"
 #include "ui/exam_program.h"
-#include "ui/exam_tray_icon.h"
 #include "ui/exam_window.h"
 #include "ui/local_time.h"
 #include "ui/page_writer.h"
@@ -165,12 +165,8 @@ void QuestionWindow::MakeAnswerArea(QWidget* panel) {
 }
 
 void QuestionWindow::MakeTrayIcon() {
-    tray_ = MakeExamTrayIcon(this, "考试系统!");
-    connect(tray_, &QSystemTrayIcon::activated, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
+    // A click on '考' brings the window back.
+    tray_ = new platform::TrayIcon(this, platform::CharacterIcon("考", 48), "考试系统!");
 }
 
 void QuestionWindow::SetUp() {
