@@ -1,0 +1,113 @@
+#pragma once
+// The embedded browser of both programs: the question editor of qbforge
+// (edit mode, editing commands on the selection, HTML pasted at the
+// selection, the body read back) and the page view of examdesk (pages
+// navigated to, selected and copied for a word processor).
+//
+// The engine works in its own processes, so everything that asks the page
+// something waits for the answer in a local event loop, bounded in time.
+// User input is held back during these short waits, so no handler of the
+// window runs in the middle of one of them; timers and other events run.
+
+#include <QString>
+#include <QVariant>
+#include <QWebEngineView>
+
+namespace platform {
+
+class BrowserControl : public QWebEngineView {
+    Q_OBJECT
+public:
+    static constexpr int kScriptTimeoutMs = 1000;
+    static constexpr int kLoadTimeoutMs = 30000;
+
+    // The editing command numbers that the windows send.
+    enum Command {
+        kCopy = 15,
+        kCut = 16,
+        kDelete = 17,
+        kPaste = 26,
+        kRedo = 29,
+        kUndo = 43,
+        kBrowseMode = 2126,
+        kEditMode = 2127,
+        kInsertImage = 2168,
+    };
+
+    explicit BrowserControl(QWidget* parent = nullptr);
+
+    // Shows "about:blank" (an empty page whose relative and absolute paths
+    // resolve as local files, so pictures inserted by path show), a local
+    // file path, or an address with a scheme; waits for the load. true when
+    // the page loaded within `timeout_ms`.
+    bool Navigate(const QString& target, int timeout_ms = kLoadTimeoutMs);
+
+    // Runs `script` in the page and waits for its value: an invalid QVariant
+    // when the script fails, gives undefined, or has not answered within
+    // `timeout_ms` (`finished` tells the last apart). Runs in the page's own
+    // script world, so the page's scripts can be called.
+    QVariant RunScript(const QString& script, int timeout_ms = kScriptTimeoutMs,
+                       bool* finished = nullptr);
+
+    // document.execCommand on the selection ("Bold", "FontSize" with 1..7,
+    // "ForeColor" with "#rrggbb", "Unlink", ...); the value goes into the page
+    // as data, never as script. "CreateLink" and "InsertImage" without a value
+    // ask for the address or the picture file through the installed Dialogs,
+    // as the browser would with its own boxes; a picture is inserted with its
+    // path as the source. true when the page carried the command out.
+    bool ExecCommand(const QString& name, const QVariant& value = {});
+    // One of Command; false for numbers it does not know.
+    bool SendCommand(int command);
+
+    void SelectAll();
+    void ClearSelection();
+    // Replaces the selection with `html` (at the end of the body when nothing
+    // is selected) and leaves the caret behind it. Scripts in `html` do not
+    // run.
+    bool PasteHtml(const QString& html);
+    bool DeleteSelection();
+
+    // Edit mode: the whole document becomes editable (designMode); it stays
+    // on across navigation until it is switched off.
+    void SetEditMode(bool on);
+    bool IsEditMode() const { return edit_mode_; }
+
+    // Editing on the selection and the clipboard; also as SendCommand(kUndo)
+    // and so on, which answer whether they were done. Copy puts the selection
+    // on the clipboard as markup (pictures and links with whole addresses)
+    // and as text; Paste takes markup, else a picture (embedded as a PNG data
+    // address), else text, and works in edit mode only.
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+
+    QString BodyOuterHtml();
+    QString BodyInnerHtml();
+    // The body's inner HTML with pictures and links in the stored form
+    // ("<IMG", "<A href=", see stored_html.h): what the editor saves.
+    QString StoredBodyHtml();
+
+    // The address of the page shown ("about:blank" for the empty page).
+    QString Address() const;
+
+    // The browser engine's major version (the Chromium version, e.g. 102).
+    static int EngineMajorVersion();
+
+private:
+    QVariant RunOwnScript(const QString& script);
+    bool PageAction(const char* command, QWebEnginePage::WebAction action);
+    bool CopySelection();
+    bool PasteClipboard();
+    bool ApplyEditMode();
+
+    bool edit_mode_ = false;
+    bool blank_ = false;
+};
+
+// The leading number of a version text ("102.0.5005.177" gives 102) or of
+// the "Chrome/" part of a user-agent text; 0 when there is none.
+int MajorVersionFrom(const QString& version_or_user_agent);
+
+}  // namespace platform

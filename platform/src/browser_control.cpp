@@ -1,0 +1,365 @@
+#include "platform/browser_control.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <memory>
+
+#include "platform/installed_dialogs.h"
+#include "platform/shell_open.h"
+#include "platform/stored_html.h"
+
+namespace platform {
+namespace {
+
+// The empty page: a file address as its base, so that a picture inserted by
+// its path ("/tmp/1a2b.jpg") resolves to the local file and shows.
+const QUrl kBlankBase("file:///");
+
+struct PendingAnswer {
+    bool done = false;
+    QVariant value;
+    QEventLoop* loop = nullptr;
+};
+
+// Waits for `pending` in a local loop, at most `timeout_ms`. The answer may
+// arrive after the wait was given up; it then lands in the shared state only.
+void WaitFor(const std::shared_ptr<PendingAnswer>& pending, int timeout_ms, QObject* watched) {
+    if (pending->done || timeout_ms <= 0) return;
+    QEventLoop loop;
+    pending->loop = &loop;
+    QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+    QObject::connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    pending->loop = nullptr;
+}
+
+void Answer(const std::shared_ptr<PendingAnswer>& pending, const QVariant& value) {
+    pending->value = value;
+    pending->done = true;
+    if (pending->loop != nullptr) pending->loop->quit();
+}
+
+QVariant RunAndWait(QWebEnginePage* page, const QString& script, quint32 world, int timeout_ms,
+                    bool* finished) {
+    auto pending = std::make_shared<PendingAnswer>();
+    page->runJavaScript(script, world, [pending](const QVariant& v) { Answer(pending, v); });
+    WaitFor(pending, timeout_ms, page);
+    if (finished != nullptr) *finished = pending->done;
+    return pending->done ? pending->value : QVariant();
+}
+
+// A value as a script literal: JSON, so text can never end the string early.
+QString ScriptLiteral(const QVariant& value) {
+    if (!value.isValid()) return "null";
+    const QByteArray json =
+        QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+bool IsCommand(const QString& name, const char* command) {
+    return name.compare(QLatin1String(command), Qt::CaseInsensitive) == 0;
+}
+
+// Shared by the scripts below: whether a range boundary stands at the very
+// start (or end) of an element's content.
+constexpr const char* kRangeEdgeScript = R"(
+  function length(node) {
+    return node.nodeType === Node.ELEMENT_NODE ? node.childNodes.length : node.length;
+  }
+  function atEdge(node, offset, root, end) {
+    if (end ? offset !== length(node) : offset !== 0) return false;
+    for (var n = node; n !== root; n = n.parentNode) {
+      if (!n.parentNode || (end ? n.nextSibling : n.previousSibling)) return false;
+    }
+    return true;
+  }
+  function coversAllOf(range, root) {
+    return atEdge(range.startContainer, range.startOffset, root, false) &&
+           atEdge(range.endContainer, range.endOffset, root, true);
+  }
+)";
+
+constexpr const char* kPasteHtmlScript = R"((function (html) {
+  var body = document.body;
+  if (!body) {
+    body = document.createElement('body');
+    document.documentElement.appendChild(body);
+  }
+  var selection = window.getSelection();
+  var range = document.createRange();
+  range.selectNodeContents(body);
+  range.collapse(false);
+  var blank = body.textContent.trim() === '' && !body.querySelector(
+      'img,a,hr,table,iframe,object,embed,video,audio,canvas,svg,input,textarea,select');
+  if (blank) {
+    // What deleting everything leaves behind (an empty paragraph holding a
+    // line break) would otherwise wrap the new content.
+    body.innerHTML = '';
+  } else if (selection.rangeCount > 0 &&
+             body.contains(selection.getRangeAt(0).commonAncestorContainer)) {
+    range = selection.getRangeAt(0);
+    if (coversAllOf(range, body)) {
+      range.selectNodeContents(body);  // everything selected: nothing of it stays
+    }
+  }
+  range.deleteContents();
+  // Parsed inside a template: its scripts never run.
+  var holder = document.createElement('template');
+  holder.innerHTML = html;
+  var last = holder.content.lastChild;
+  range.insertNode(holder.content);
+  if (last) {
+    range.setStartAfter(last);
+    range.collapse(true);
+  }
+  selection.removeAllRanges();
+  selection.addRange(range);
+  return true;
+})(%1))";
+
+constexpr const char* kCopySelectionScript = R"((function () {
+  var selection = window.getSelection();
+  if (selection.rangeCount === 0 || selection.isCollapsed) return null;
+  var holder = document.createElement('div');
+  for (var i = 0; i < selection.rangeCount; ++i) {
+    // An element whose whole content is selected is copied with its tag, so
+    // that the copy keeps its formatting.
+    var range = selection.getRangeAt(i).cloneRange();
+    var common = range.commonAncestorContainer;
+    while (common !== document.body && common.parentNode && coversAllOf(range, common)) {
+      range.selectNode(common);
+      common = range.commonAncestorContainer;
+    }
+    holder.appendChild(range.cloneContents());
+  }
+  // Whole addresses, so that the copy finds its pictures and links elsewhere.
+  holder.querySelectorAll('img[src]').forEach(function (img) {
+    img.setAttribute('src', img.src);
+  });
+  holder.querySelectorAll('a[href]').forEach(function (a) {
+    a.setAttribute('href', a.href);
+  });
+  return [holder.innerHTML, selection.toString()];
+})())";
+
+// Programs put a whole document on the clipboard and mark the copied part.
+QString ClipboardFragment(const QString& html) {
+    const QString start = "<!--StartFragment-->";
+    const qsizetype from = html.indexOf(start);
+    const qsizetype to = html.indexOf("<!--EndFragment-->");
+    if (from >= 0 && to > from) return html.mid(from + start.size(), to - from - start.size());
+    static const QRegularExpression body("<body[^>]*>(.*)</body>",
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = body.match(html);
+    return match.hasMatch() ? match.captured(1) : html;
+}
+
+}  // namespace
+
+BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        if (url != kBlankBase) blank_ = false;
+    });
+    // A new document is not editable by itself; edit mode is the control's.
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
+        if (edit_mode_) {
+            page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
+        }
+    });
+}
+
+bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
+    auto pending = std::make_shared<PendingAnswer>();
+    const QMetaObject::Connection loaded =
+        connect(this, &QWebEngineView::loadFinished, this,
+                [pending](bool ok) { Answer(pending, ok); });
+    blank_ = target.compare("about:blank", Qt::CaseInsensitive) == 0;
+    if (blank_) {
+        setHtml(QString(), kBlankBase);
+    } else {
+        const QUrl url = ShellTargetUrl(target);
+        load(url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath())
+                               : url);
+    }
+    WaitFor(pending, timeout_ms, this);
+    disconnect(loaded);
+    return pending->done && pending->value.toBool();
+}
+
+QVariant BrowserControl::RunScript(const QString& script, int timeout_ms, bool* finished) {
+    return RunAndWait(page(), script, QWebEngineScript::MainWorld, timeout_ms, finished);
+}
+
+// The control's own scripts run apart from the page's, which cannot replace
+// what they call.
+QVariant BrowserControl::RunOwnScript(const QString& script) {
+    return RunAndWait(page(), script, QWebEngineScript::ApplicationWorld, kScriptTimeoutMs,
+                      nullptr);
+}
+
+bool BrowserControl::ExecCommand(const QString& name, const QVariant& value) {
+    QVariant argument = value;
+    if (!argument.isValid() && IsCommand(name, "CreateLink")) {
+        const auto address =
+            GetDialogs().Input("超链接地址：", "超链接", "http://");
+        if (!address || address->empty()) return false;
+        argument = QString::fromStdString(*address);
+    } else if (!argument.isValid() && IsCommand(name, "InsertImage")) {
+        store::FileDialogRequest request;
+        request.title = "插入图片";
+        request.filter = "图片文件|*.jpg;*.jpeg;*.gif;*.png;*.bmp|所有文件|*.*";
+        const auto path = GetDialogs().OpenFile(request);
+        if (!path) return false;
+        argument = QFile::decodeName(QByteArray::fromStdString(*path));
+    }
+    return RunOwnScript(QString("document.execCommand(%1, false, %2)")
+                            .arg(ScriptLiteral(name), ScriptLiteral(argument)))
+        .toBool();
+}
+
+bool BrowserControl::SendCommand(int command) {
+    switch (command) {
+        case kCopy:
+            return CopySelection();
+        case kCut:
+            return CopySelection() && DeleteSelection();
+        case kDelete:
+            return DeleteSelection();
+        case kPaste:
+            return PasteClipboard();
+        case kRedo:
+            return PageAction("redo", QWebEnginePage::Redo);
+        case kUndo:
+            return PageAction("undo", QWebEnginePage::Undo);
+        case kBrowseMode:
+            SetEditMode(false);
+            return true;
+        case kEditMode:
+            SetEditMode(true);
+            return true;
+        case kInsertImage:
+            return ExecCommand("InsertImage");
+        default:
+            return false;
+    }
+}
+
+// Asked of the page as a command first: it is then done, in order with every
+// other script, when the answer comes. The engine's action, which travels on
+// another channel and cannot be waited for, serves where the page refuses.
+// (The clipboard commands are not done this way: the page answers "done" for
+// them even when it did nothing.)
+bool BrowserControl::PageAction(const char* command, QWebEnginePage::WebAction action) {
+    if (RunOwnScript(QString("document.execCommand('%1')").arg(command)).toBool()) return true;
+    page()->triggerAction(action);
+    bool finished = false;
+    RunAndWait(page(), "0", QWebEngineScript::ApplicationWorld, kScriptTimeoutMs, &finished);
+    return finished;
+}
+
+// The selection's markup and text, put on the clipboard from here, so that
+// the copy is there when this returns.
+bool BrowserControl::CopySelection() {
+    const QVariantList copied =
+        RunOwnScript(QString::fromUtf8(kRangeEdgeScript) + kCopySelectionScript).toList();
+    if (copied.size() != 2) return false;
+    auto* data = new QMimeData;
+    data->setHtml(copied[0].toString());
+    data->setText(copied[1].toString());
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool BrowserControl::PasteClipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return false;
+    if (data->hasHtml()) return ExecCommand("insertHTML", ClipboardFragment(data->html()));
+    if (data->hasImage()) {
+        // A picture alone (a screen shot) goes in embedded, as stored content
+        // carries pictures.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG")) return false;
+        return ExecCommand("insertHTML", QString("<img src=\"data:image/png;base64,%1\">")
+                                             .arg(QString::fromLatin1(png.toBase64())));
+    }
+    if (data->hasText()) return ExecCommand("insertText", data->text());
+    return false;
+}
+
+void BrowserControl::SelectAll() { RunOwnScript("document.execCommand('selectAll')"); }
+
+void BrowserControl::ClearSelection() { RunOwnScript("window.getSelection().removeAllRanges()"); }
+
+bool BrowserControl::PasteHtml(const QString& html) {
+    return RunOwnScript(QString::fromUtf8(kRangeEdgeScript) +
+                        QString::fromUtf8(kPasteHtmlScript).arg(ScriptLiteral(html)))
+        .toBool();
+}
+
+bool BrowserControl::DeleteSelection() {
+    return RunOwnScript("document.execCommand('delete')").toBool();
+}
+
+void BrowserControl::SetEditMode(bool on) {
+    edit_mode_ = on;
+    RunOwnScript(on ? "document.designMode = 'on'" : "document.designMode = 'off'");
+}
+
+void BrowserControl::Undo() { SendCommand(kUndo); }
+void BrowserControl::Redo() { SendCommand(kRedo); }
+void BrowserControl::Cut() { SendCommand(kCut); }
+void BrowserControl::Copy() { SendCommand(kCopy); }
+void BrowserControl::Paste() { SendCommand(kPaste); }
+
+QString BrowserControl::BodyOuterHtml() {
+    return RunOwnScript("document.body ? document.body.outerHTML : ''").toString();
+}
+
+QString BrowserControl::BodyInnerHtml() {
+    return RunOwnScript("document.body ? document.body.innerHTML : ''").toString();
+}
+
+QString BrowserControl::StoredBodyHtml() {
+    return QString::fromStdString(WithStoredTagCase(BodyInnerHtml().toStdString()));
+}
+
+QString BrowserControl::Address() const {
+    return blank_ && url() == kBlankBase ? QString("about:blank") : url().toString();
+}
+
+int BrowserControl::EngineMajorVersion() {
+    const int major = MajorVersionFrom(QString::fromLatin1(qWebEngineChromiumVersion()));
+    return major > 0 ? major
+                     : MajorVersionFrom(QWebEngineProfile::defaultProfile()->httpUserAgent());
+}
+
+int MajorVersionFrom(const QString& version_or_user_agent) {
+    static const QRegularExpression number("^(\\d+)|Chrome/(\\d+)");
+    const QRegularExpressionMatch match = number.match(version_or_user_agent);
+    if (!match.hasMatch()) return 0;
+    return (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toInt();
+}
+
+}  // namespace platform

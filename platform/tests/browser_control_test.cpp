@@ -1,0 +1,264 @@
+// The browser control in the roles of the question editor and the page view,
+// on real pages of the embedded engine.
+#include "platform/browser_control.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <gtest/gtest.h>
+
+#include "platform/installed_dialogs.h"
+#include "platform/wait_pumping.h"
+#include "store/gbk.h"
+#include "store/scripted_dialogs.h"
+#include "support/qt_printers.h"
+
+namespace platform {
+namespace {
+
+class BrowserControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        browser_.resize(500, 400);
+        browser_.show();
+    }
+
+    QString WriteFile(const QString& name, const std::string& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    QString WritePicture(const QString& name) {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    // Lets the page work until `script` gives `expected` (pictures load on
+    // their own time), at most about two seconds.
+    QVariant SettleOn(const QString& script, const QVariant& expected) {
+        QVariant value;
+        for (int i = 0; i < 40; ++i) {
+            value = browser_.RunScript(script);
+            if (value == expected) break;
+            WaitPumping(50000);
+        }
+        return value;
+    }
+
+    void StartEditor() {
+        ASSERT_TRUE(browser_.Navigate("about:blank"));
+        browser_.SelectAll();
+        browser_.SendCommand(BrowserControl::kDelete);
+        ASSERT_TRUE(browser_.SendCommand(BrowserControl::kEditMode));
+    }
+
+    QTemporaryDir dir_;
+    BrowserControl browser_;
+};
+
+TEST_F(BrowserControlTest, EditorPastesContentAndReadsItBackInStoredForm) {
+    StartEditor();
+    EXPECT_EQ(browser_.Address(), "about:blank");
+    EXPECT_TRUE(browser_.IsEditMode());
+    EXPECT_EQ(browser_.RunScript("document.designMode"), "on");
+
+    const QString picture = WritePicture(QString::fromUtf8("图 1.png"));
+    const QString content = QString::fromUtf8(
+                                "<P>单选题：√ 或 ×<IMG src=\"%1\"> "
+                                "<A href=\"file:///tmp/a%20b.doc\">附件</A></P>")
+                                .arg(picture);
+    ASSERT_TRUE(browser_.PasteHtml(content));
+    // The picture, inserted by its path, is found and shown.
+    EXPECT_EQ(SettleOn("document.images[0].naturalWidth", 4), 4);
+    EXPECT_EQ(browser_.StoredBodyHtml(),
+              QString::fromUtf8("<p>单选题：√ 或 ×<IMG src=\"%1\"> "
+                                "<A href=\"file:///tmp/a%20b.doc\">附件</A></p>")
+                  .arg(picture));
+    EXPECT_EQ(browser_.BodyOuterHtml(), "<body>" +
+                                            browser_.BodyInnerHtml() + "</body>")
+        << "edit mode leaves the body's tag as it is";
+}
+
+TEST_F(BrowserControlTest, ClearedEditorTakesContentWithoutLeftovers) {
+    // Loading a question: select all, delete, paste. The content must come
+    // back exactly, however often a question is loaded and saved again.
+    StartEditor();
+    const QString content = QString::fromUtf8("<p>第一段</p><div>第二段<b>粗</b></div>文字");
+    QString saved = content;
+    for (int round = 0; round < 3; ++round) {
+        browser_.SelectAll();
+        ASSERT_TRUE(browser_.SendCommand(BrowserControl::kDelete));
+        ASSERT_TRUE(browser_.PasteHtml(saved));
+        saved = browser_.StoredBodyHtml();
+        EXPECT_EQ(saved, content) << round;
+    }
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.PasteHtml("<p>new</p>"));
+    EXPECT_EQ(browser_.BodyInnerHtml(), "<p>new</p>") << "a whole selection goes entirely";
+}
+
+TEST_F(BrowserControlTest, PasteReplacesTheSelectionAndRunsNoScript) {
+    StartEditor();
+    ASSERT_TRUE(browser_.PasteHtml("<p>old</p>"));
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.PasteHtml("<p>new \"'</p><script>document.title = 'ran';</script>"));
+    ASSERT_TRUE(browser_.PasteHtml("<b>after</b>"));
+    EXPECT_EQ(browser_.BodyInnerHtml(),
+              "<p>new \"'</p><script>document.title = 'ran';</script><b>after</b>");
+    EXPECT_NE(browser_.RunScript("document.title"), "ran");
+
+    // A word selected inside a paragraph is replaced there; the paragraph stays.
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.PasteHtml("<p>hello world</p>"));
+    browser_.RunScript(
+        "var t = document.body.firstChild.firstChild; var r = document.createRange();"
+        "r.setStart(t, 0); r.setEnd(t, 5); getSelection().removeAllRanges(); getSelection().addRange(r);");
+    ASSERT_TRUE(browser_.PasteHtml("<A href=\"file:///tmp/x.doc\">bye</A>"));
+    EXPECT_EQ(browser_.BodyInnerHtml(), "<p><a href=\"file:///tmp/x.doc\">bye</a> world</p>");
+}
+
+TEST_F(BrowserControlTest, EditingCommandsActOnTheSelectionAndUndo) {
+    StartEditor();
+    browser_.PasteHtml(QString::fromUtf8("<p>加粗</p>"));
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.ExecCommand("Bold"));
+    EXPECT_EQ(browser_.BodyInnerHtml(), QString::fromUtf8("<p><b>加粗</b></p>"));
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kUndo));
+    EXPECT_EQ(browser_.BodyInnerHtml(), QString::fromUtf8("<p>加粗</p>"));
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kRedo));
+    EXPECT_EQ(browser_.BodyInnerHtml(), QString::fromUtf8("<p><b>加粗</b></p>"));
+
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.ExecCommand("ForeColor", "#ff0000"));
+    ASSERT_TRUE(browser_.ExecCommand("FontSize", 5));
+    EXPECT_EQ(browser_.BodyInnerHtml(),
+              QString::fromUtf8("<p><b><font color=\"#ff0000\" size=\"5\">加粗</font></b></p>"));
+    EXPECT_FALSE(browser_.SendCommand(12345));
+
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kCut));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("加粗"));
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->html().contains("<b>"));
+    EXPECT_FALSE(browser_.BodyInnerHtml().contains(QString::fromUtf8("加粗")));
+}
+
+TEST_F(BrowserControlTest, PasteTakesMarkupElsePictureElseText) {
+    StartEditor();
+    auto* word = new QMimeData;
+    word->setHtml("<html><head><style>p{}</style></head><body>junk<!--StartFragment--><i>W</i>"
+                  "<!--EndFragment--></body></html>");
+    word->setText("W");
+    QApplication::clipboard()->setMimeData(word);
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kPaste));
+    EXPECT_EQ(browser_.BodyInnerHtml(), "<i>W</i>");
+
+    QImage shot(2, 2, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QApplication::clipboard()->setImage(shot);
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kPaste));
+    EXPECT_TRUE(browser_.StoredBodyHtml().contains("<IMG src=\"data:image/png;base64,"))
+        << browser_.StoredBodyHtml().toStdString();
+
+    QApplication::clipboard()->setText(QString::fromUtf8("<纯文本>"));
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kPaste));
+    EXPECT_TRUE(browser_.BodyInnerHtml().endsWith(QString::fromUtf8("&lt;纯文本&gt;")))
+        << browser_.BodyInnerHtml().toStdString();
+
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(browser_.SendCommand(BrowserControl::kPaste));
+}
+
+TEST_F(BrowserControlTest, LinkAndPictureCommandsAskThroughTheDialogs) {
+    store::ScriptedDialogs dialogs;
+    ScopedDialogs installed(dialogs);
+    StartEditor();
+    browser_.PasteHtml("<p>link</p>");
+    browser_.SelectAll();
+    dialogs.QueueInput("http://example.com/\"x");
+    ASSERT_TRUE(browser_.ExecCommand("CreateLink"));
+    EXPECT_EQ(browser_.StoredBodyHtml(), "<p><A href=\"http://example.com/&quot;x\">link</A></p>");
+    browser_.SelectAll();
+    ASSERT_TRUE(browser_.ExecCommand("Unlink"));
+    EXPECT_EQ(browser_.BodyInnerHtml(), "<p>link</p>");
+
+    const QString picture = WritePicture("shot.png");
+    dialogs.QueueFile(QFile::encodeName(picture).toStdString());
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kInsertImage));
+    EXPECT_TRUE(browser_.StoredBodyHtml().contains("<IMG src=\"" + picture + "\">"))
+        << browser_.StoredBodyHtml().toStdString();
+
+    // Cancelled boxes change nothing.
+    const QString before = browser_.BodyInnerHtml();
+    EXPECT_FALSE(browser_.ExecCommand("CreateLink"));
+    EXPECT_FALSE(browser_.ExecCommand("InsertImage"));
+    EXPECT_EQ(browser_.BodyInnerHtml(), before);
+    ASSERT_EQ(dialogs.shown().size(), 4u);
+    EXPECT_EQ(dialogs.shown()[1].kind, store::ScriptedDialogs::Kind::kOpenFile);
+}
+
+TEST_F(BrowserControlTest, PageViewShowsGbkPagesAndCopiesTheSelection) {
+    const QString page = WriteFile(
+        QString::fromUtf8("试卷 1.htm"),
+        store::gbk("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                   "charset=gb18030\"></head><body><p id=\"t\">判断题 √ ×</p></body></html>"));
+    ASSERT_TRUE(browser_.Navigate(page));
+    EXPECT_EQ(browser_.RunScript("document.getElementById('t').textContent"),
+              QString::fromUtf8("判断题 √ ×"));
+    EXPECT_EQ(QUrl(browser_.Address()).toLocalFile(), page);
+
+    browser_.SelectAll();
+    QApplication::clipboard()->clear();
+    browser_.SendCommand(BrowserControl::kCopy);
+    EXPECT_EQ(SettleOn("0", 1), 0);  // lets the clipboard news arrive
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("判断题 √ ×"));
+    browser_.ClearSelection();
+    EXPECT_EQ(browser_.RunScript("window.getSelection().toString()"), "");
+
+    EXPECT_FALSE(browser_.Navigate(dir_.filePath("missing.htm")));
+}
+
+TEST_F(BrowserControlTest, EditModeStaysOnAcrossNavigationUntilSwitchedOff) {
+    const QString page = WriteFile("p.htm", "<p>x</p>");
+    browser_.SetEditMode(true);
+    ASSERT_TRUE(browser_.Navigate(page));
+    EXPECT_EQ(SettleOn("document.designMode", "on"), "on");
+    ASSERT_TRUE(browser_.SendCommand(BrowserControl::kBrowseMode));
+    EXPECT_EQ(browser_.RunScript("document.designMode"), "off");
+    EXPECT_FALSE(browser_.IsEditMode());
+}
+
+TEST_F(BrowserControlTest, ScriptCallsAreBoundedAndThePageRecovers) {
+    ASSERT_TRUE(browser_.Navigate("about:blank"));
+    bool finished = true;
+    EXPECT_FALSE(browser_
+                     .RunScript("var t = Date.now(); while (Date.now() - t < 1500) {} 7", 200,
+                                &finished)
+                     .isValid());
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(browser_.RunScript("6 * 7", 5000, &finished), 42);
+    EXPECT_TRUE(finished);
+}
+
+TEST(BrowserVersion, MajorVersionOfTheEngine) {
+    EXPECT_GE(BrowserControl::EngineMajorVersion(), 9);
+    EXPECT_EQ(BrowserControl::EngineMajorVersion(),
+              MajorVersionFrom(QWebEngineProfile::defaultProfile()->httpUserAgent()));
+    EXPECT_EQ(MajorVersionFrom("102.0.5005.177"), 102);
+    EXPECT_EQ(MajorVersionFrom("Mozilla/5.0 (X11) QtWebEngine/6.4.2 Chrome/98.0.1 Safari"), 98);
+    EXPECT_EQ(MajorVersionFrom(""), 0);
+    EXPECT_EQ(MajorVersionFrom("beta"), 0);
+}
+
+}  // namespace
+}  // namespace platform
