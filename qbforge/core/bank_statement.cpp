@@ -39,13 +39,16 @@ int BindOne(sqlite3_stmt* statement, int index, const BankValue& value) {
 BankStatement::~BankStatement() { sqlite3_finalize(statement_); }
 
 BankStatement::BankStatement(BankStatement&& other) noexcept
-    : statement_(std::exchange(other.statement_, nullptr)), failed_(other.failed_) {}
+    : statement_(std::exchange(other.statement_, nullptr)),
+      failed_(other.failed_),
+      done_(other.done_) {}
 
 BankStatement& BankStatement::operator=(BankStatement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(statement_);
         statement_ = std::exchange(other.statement_, nullptr);
         failed_ = other.failed_;
+        done_ = other.done_;
     }
     return *this;
 }
@@ -58,10 +61,19 @@ bool BankStatement::Bind(const std::vector<BankValue>& params) {
     return true;
 }
 
+bool BankStatement::Rebind(const std::vector<BankValue>& params) {
+    sqlite3_reset(statement_);
+    failed_ = false;
+    done_ = false;
+    return Bind(params);
+}
+
 bool BankStatement::Step() {
-    if (statement_ == nullptr || failed_) return false;
+    // Stepping a finished statement would start it again from its first row.
+    if (statement_ == nullptr || failed_ || done_) return false;
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
+    done_ = true;
     if (rc != SQLITE_DONE) failed_ = true;
     return false;
 }

@@ -25,9 +25,12 @@ public:
 
     // False when a value cannot be bound (wrong count of parameters).
     bool Bind(const std::vector<BankValue>& params);
+    // Runs the statement again from its start with new parameters.
+    bool Rebind(const std::vector<BankValue>& params);
 
     // True while a row is available. After the last row, or after an error,
-    // false; Failed() tells the two apart.
+    // false (and false again at every later call); Failed() tells the two
+    // apart.
     bool Step();
     bool Failed() const { return failed_; }
     // Runs to the end; true when no step failed.
@@ -52,6 +55,7 @@ private:
 
     sqlite3_stmt* statement_ = nullptr;
     bool failed_ = false;
+    bool done_ = false;
 };
 
 }  // namespace qbforge

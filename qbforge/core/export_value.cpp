@@ -3,7 +3,6 @@
 #include "core/gbk_text.h"
 #include "core/text_numbers.h"
 #include "store/commands.h"
-#include "store/exam_library.h"
 
 namespace qbforge {
 
@@ -37,17 +36,25 @@ ExportedRecord ExportFieldValues(const BankStatement& row, const ExportRequest& 
 }
 
 bool WriteExportedRecord(const ExportedRecord& record) {
-    namespace field = store::exam_field;
-    if (!store::AppendRecord()) return false;
-    bool written = store::WriteField(field::kNumber, store::TypedValue(record.number));
-    written &= store::WriteField(field::kType, store::TypedValue(record.type));
-    written &= store::WriteField(field::kKeyCount, store::TypedValue(record.keycount));
-    written &= store::WriteField(field::kKey, store::TypedValue(record.key));
-    written &= store::WriteField(field::kTitle, store::TypedValue(record.title));
-    written &= store::WriteField(field::kValue, store::TypedValue(record.value));
-    written &= store::WriteField(field::kContent, store::TypedValue(record.content));
-    written &= store::WriteField(field::kOther1, store::TypedValue(record.other1));
-    return written;
+    // The record is appended with its eight fields in one command: it comes
+    // out as an empty append followed by eight field writes would leave it
+    // (fields by position, the content memo chain before the analysis one),
+    // but it is written once instead of nine times, and a failure leaves no
+    // empty question behind in the library.
+    using store::TypedValue;
+    return store::AppendRecord({
+        TypedValue(record.number),    // 1 number
+        TypedValue(record.content),   // 2 content
+        TypedValue(record.type),      // 3 type
+        TypedValue(record.keycount),  // 4 keycount
+        TypedValue(record.key),       // 5 key
+        TypedValue(record.value),     // 6 value
+        TypedValue(record.title),     // 7 title
+        TypedValue(),                 // 8 text1, not written
+        TypedValue(),                 // 9 text2
+        TypedValue(),                 // 10 text3
+        TypedValue(record.other1),    // 11 other1
+    });
 }
 
 }  // namespace qbforge

@@ -33,11 +33,10 @@ double ExportScore(ScoreRule rule, std::string_view unified_score, std::string_v
 // so any query over "select *" of t_question serves.
 ExportedRecord ExportFieldValues(const BankStatement& row, const ExportRequest& request);
 
-// WriteExportedRecord: appends an empty record and writes the eight fields
-// number, type, keycount, key, title, value, content, other1 into it through
-// the current exam library's commands. False when the record could not be
-// appended or a field not written; fields are never written into another
-// record when the append fails.
+// WriteExportedRecord: appends a record holding the eight fields number,
+// type, keycount, key, title, value, content and other1 to the current exam
+// library; text1 to text3, other2 and other3 stay empty. False when it could
+// not be written; nothing is appended then.
 bool WriteExportedRecord(const ExportedRecord& record);
 
 }  // namespace qbforge

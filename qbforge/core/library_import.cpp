@@ -2,6 +2,7 @@
 
 #include "core/bank_dialogs.h"
 #include "core/gbk_text.h"
+#include "store/command_support.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
 #include "store/gbk.h"
@@ -10,6 +11,21 @@ namespace qbforge {
 namespace {
 
 constexpr size_t kImportedTitleBytes = 120;
+
+// The first of the fields the import reads that the current library lacks,
+// or "" when it has them all. Reading a missing field would end the program.
+std::string MissingQuestionField() {
+    namespace field = store::exam_field;
+    const store::TableDatabase* library = store::ProcessDatabaseList().Current();
+    for (std::string_view name : {field::kNumber, field::kType, field::kKey, field::kKeyCount,
+                                  field::kContent, field::kTitle, field::kValue, field::kOther1}) {
+        int32_t index = -1;
+        if (library == nullptr || library->FindField(name, &index) == nullptr) {
+            return std::string(name);
+        }
+    }
+    return {};
+}
 
 // Reads the current record into a new bank row; false when the row could
 // not be written.
@@ -38,6 +54,12 @@ ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
     result.outcome = ImportOutcome::kRefused;
     if (!store::OpenDatabase(path, password)) {
         dialogs.Message("考试库[" + path + "]打不开，无法导入（它可能有自己的密码，或者不是考试库）。",
+                        "错误！", store::box::kIconError);
+        return result;
+    }
+    if (const std::string missing = MissingQuestionField(); !missing.empty()) {
+        store::CloseDatabase(path);
+        dialogs.Message("考试库[" + path + "]没有字段" + missing + "，它不是题目考试库，无法导入。",
                         "错误！", store::box::kIconError);
         return result;
     }

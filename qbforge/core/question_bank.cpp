@@ -36,6 +36,9 @@ bool QuestionBank::Open(const std::string& path) {
     // Another program reading the bank holds it only briefly; wait for it
     // rather than failing a write at once.
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Reading pages through a mapping rather than one read call each keeps a
+    // page of the list quick on a large bank (searches scan the whole table).
+    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     db_ = db;
     bank_open_ = true;
     Begin();

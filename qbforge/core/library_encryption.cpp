@@ -1,0 +1,132 @@
+#include "core/library_encryption.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/gbk_text.h"
+#include "store/commands.h"
+#include "store/crc32.h"
+#include "store/database_names.h"
+#include "store/exam_settings_file.h"
+#include "store/gbk.h"
+#include "store/ini_file.h"
+#include "store/random_source.h"
+#include "store/stored_text_cipher.h"
+#include "store/whole_file.h"
+
+namespace qbforge {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BaseOf(std::string_view path) {
+    return std::string(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0));
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool replace) {
+    std::error_code error;
+    const auto options = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+    return fs::copy_file(from, to, options, error) && !error;
+}
+
+void RemoveFiles(std::initializer_list<std::string> paths) {
+    std::error_code ignored;
+    for (const std::string& path : paths) fs::remove(path, ignored);
+}
+
+// The memo companion as it is on disk (lib.EDT or lib.edt), and the copy's
+// name with the same extension.
+struct MemoNames {
+    std::string source;
+    std::string copy;
+};
+
+MemoNames MemoNamesOf(const std::string& library, const std::string& copy) {
+    const std::string source = store::ResolveNameCase(BaseOf(library) + ".edt");
+    return {source, BaseOf(copy) + source.substr(source.size() - 4)};
+}
+
+}  // namespace
+
+std::string GenerateLibraryPassword() {
+    store::RandomSource& random = store::CurrentRandomSource();
+    random.SeedFromClock();
+    const std::string digits = std::to_string(random.Integer(10000, 99999));
+    return digits + "_" + std::to_string(store::Crc32Bytes(digits));
+}
+
+std::string EncryptedCopyPath(std::string_view library_path) {
+    return BaseOf(library_path) + "(new).edb";
+}
+
+std::string DroppedLibraryName(std::string_view dropped_names) {
+    const std::string_view first = dropped_names.substr(0, dropped_names.find("\r\n"));
+    if (first.size() < 4) return {};
+    const std::string extension = UpperAscii(first.substr(first.size() - 4));
+    if (extension != ".EDB" && extension != ".EDT") return {};
+    return BaseOf(first) + ".EDB";
+}
+
+EncryptionResult EncryptExamLibrary(const std::string& library_path, store::Dialogs& dialogs,
+                                    const std::string& built_in_password) {
+    EncryptionResult result;
+    const std::string path = store::ResolveNameCase(library_path);
+    if (path.empty() || !store::FileExists(path)) {
+        dialogs.Message("文件[" + library_path + "]不存在！请检查后再输入！", "文件不存在！",
+                        store::box::kIconError);
+        return result;
+    }
+    if (!store::OpenDatabase(path, built_in_password)) {
+        dialogs.Message("考试库[" + path + "]打不开，可能选错了考试库（已经加密的考试库不能再加密）。",
+                        "考试库打开失败！", store::box::kIconError);
+        result.outcome = EncryptionOutcome::kNotOpened;
+        return result;
+    }
+    store::CloseDatabase(path);
+    store::EnsureExamSettingsFile(path);
+
+    const std::string password = GenerateLibraryPassword();
+    result.enciphered_password = store::DesEncipherBytes(password, built_in_password);
+
+    const std::string base = BaseOf(path);
+    const std::string copy = EncryptedCopyPath(path);
+    const std::string copy_settings = store::ExamSettingsFileName(copy);
+    const MemoNames memo = MemoNamesOf(path, copy);
+    // A copy of any case of the name counts as existing.
+    if (store::FileExists(store::ResolveNameCase(copy)) || !CopyFile(path, copy, false)) {
+        dialogs.Message("文件[" + base + "(new).edb/edt/.ini]已经存在，请先删除这3个文件再处理！",
+                        "文件已经存在！无法继续处理！", store::box::kIconError);
+        result.outcome = EncryptionOutcome::kCopiesExist;
+        return result;
+    }
+
+    // Without its memo file or its settings the copy could not be used; it
+    // is removed again so that a new attempt is not refused.
+    auto fail = [&](const std::string& what) {
+        RemoveFiles({copy, memo.copy, copy_settings});
+        dialogs.Message(what + "，没有生成加密的考试库。", "加密失败！", store::box::kIconError);
+        result.outcome = EncryptionOutcome::kFailed;
+        return result;
+    };
+    if (!CopyFile(memo.source, memo.copy, true)) return fail("文件[" + memo.source + "]无法复制");
+    if (!CopyFile(store::ExamSettingsFileName(path), copy_settings, true) ||
+        !store::WriteIniString(copy_settings, store::gbk(store::exam_settings::kGeneralSection),
+                               store::gbk(store::exam_settings::kLibraryPasswordKey),
+                               result.enciphered_password)) {
+        return fail("设置文件[" + copy_settings + "]无法写入");
+    }
+    if (!store::OpenDatabase(copy, built_in_password)) {
+        return fail("复制的考试库[" + copy + "]打不开");
+    }
+    const bool protected_copy = store::SetDatabasePassword(password);
+    store::CloseDatabase(copy);
+    if (!protected_copy) return fail("复制的考试库[" + copy + "]无法设置新密码");
+
+    dialogs.Message("加密成功，考试库已经加密，密码已经放在相应的ini文件里。加密后的文件无法再进行编辑处理。加密后的文件名为[" +
+                        base + "（new).edb]",
+                    "加密成功");
+    result.outcome = EncryptionOutcome::kEncrypted;
+    return result;
+}
+
+}  // namespace qbforge

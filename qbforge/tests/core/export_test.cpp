@@ -1,0 +1,318 @@
+#include "core/export_workflow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "bank_fixture.h"
+#include "core/export_value.h"
+#include "core/library_import.h"
+#include "core/question_types.h"
+#include "library_reader.h"
+#include "store/built_in_password.h"
+#include "store/exam_library.h"
+#include "store/exam_settings_file.h"
+#include "store/whole_file.h"
+#include "store/scripted_dialogs.h"
+#include "temp_folder.h"
+
+namespace qbforge {
+namespace {
+
+using store::gbk;
+using testing::FixtureRow;
+using testing::ReadFileBytes;
+
+constexpr const char* kSuccess = "恭喜你，成功的完成了任务。目标文件是：";
+constexpr const char* kHint =
+    "把导出后产生的.edb/.edt/.ini文件复制到<examdesk.exe>所在的位置，如果有必要，可以设置相关的<考试设置.ini>";
+
+class RecordingProgress : public ExportProgress {
+public:
+    void Show() override { shown = true; }
+    void SetMaximum(int64_t m) override { maxima.push_back(m); }
+    void Advance() override { ++position; }
+    void Hide() override { hidden = true; }
+    void Status(const std::string& text) override { status = text; }
+
+    bool shown = false;
+    bool hidden = false;
+    int64_t position = 0;
+    std::vector<int64_t> maxima;
+    std::string status;
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::MakeBank(bank_, folder_.Path("source.tk"),
+                          {
+                              {"n1", "单选一", kSingleChoice, "<P>内容一</P>", "A", 2},
+                              {"n2", "单选二", kSingleChoice, "<P>内容二</P>", "B", 3},
+                              {"n3", "单选三", kSingleChoice, "<P>内容三</P>", "C", 2},
+                              {"n4", "判断一", kTrueFalse, "<P>对吗</P>", "√", 1},
+                              {"n5", "判断二", kTrueFalse, "<P>错吗</P>", "×", 1},
+                              {"n6", "填空一", kFillIn, "<P>填</P>", "x\ty", 4},
+                          });
+    }
+
+    ExportResult Export(const ExportRequest& request, const std::string& target) {
+        dialogs_.QueueFile(target);
+        return StartExport(bank_, dialogs_, request, folder_.path().string(), password_,
+                           progress_);
+    }
+
+    static ExportRequest Random(std::array<std::string, 5> counts) {
+        ExportRequest request;
+        request.scope = ExportScope::kRandom;
+        request.random_counts = std::move(counts);
+        return request;
+    }
+
+    std::vector<ExportedRecord> Library(const std::string& path) {
+        auto records = testing::ReadLibrary(path, password_);
+        EXPECT_TRUE(records.has_value());
+        return records.value_or(std::vector<ExportedRecord>{});
+    }
+
+    testing::TempFolder folder_;
+    QuestionBank bank_;
+    store::ScriptedDialogs dialogs_;
+    RecordingProgress progress_;
+    std::string password_ = store::BuiltInPassword();
+};
+
+TEST_F(ExportTest, AllQuestionsIntoANewLibraryThenAgain) {
+    const std::string target = folder_.Path("exam.edb");
+    ASSERT_EQ(Export({}, target).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(dialogs_.MessageTexts(), (std::vector<std::string>{kSuccess + target, kHint}));
+    EXPECT_TRUE(progress_.shown && progress_.hidden);
+    EXPECT_EQ(progress_.maxima, std::vector<int64_t>{6});
+    EXPECT_EQ(progress_.position, 6);
+
+    const auto records = Library(target);
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ(records[0].number, "n1");
+    EXPECT_EQ(records[0].type, kSingleChoice);
+    EXPECT_EQ(records[0].keycount, 4);
+    EXPECT_EQ(records[0].key, "A");
+    EXPECT_EQ(records[0].title, gbk("单选一"));
+    EXPECT_EQ(records[0].content, gbk("<P>内容一</P>"));
+    EXPECT_EQ(records[0].other1, gbk("分析 单选一"));
+    EXPECT_EQ(records[5].key, "x\ty");
+
+    const std::string settings = store::ExamSettingsFileName(target);
+    EXPECT_EQ(ReadFileBytes(settings), store::ExamSettingsTemplate());
+    EXPECT_EQ(ReadFileBytes(settings).size(), 738u);
+    testing::WriteFileBytes(settings, "edited by hand");
+
+    dialogs_.Clear();
+    ASSERT_EQ(Export({}, target).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              (std::vector<std::string>{"此文件已经存在，新的内容将合并到此考试库中！", kSuccess + target,
+                                        kHint}));
+    EXPECT_EQ(Library(target).size(), 12u);
+    EXPECT_EQ(ReadFileBytes(settings), "edited by hand");
+}
+
+TEST_F(ExportTest, RandomScopeTakesTheCountedNumberPerTypeInTypeOrder) {
+    ExportRequest request = Random({"2", "0", " 1 ", "0", "0"});
+    const std::string target = folder_.Path("random.edb");
+    ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kExported);
+    const auto records = Library(target);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].type, kSingleChoice);
+    EXPECT_EQ(records[1].type, kSingleChoice);
+    EXPECT_NE(records[0].number, records[1].number);
+    EXPECT_EQ(records[2].type, kTrueFalse);
+
+    // A count larger than the type, or negative, takes all of that type.
+    request.random_counts = {"10", "0", "-1", "0", "0"};
+    ASSERT_EQ(Export(request, folder_.Path("more.edb")).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(Library(folder_.Path("more.edb")).size(), 5u);
+}
+
+TEST_F(ExportTest, ARandomCountThatIsNoNumberFailsThatTypeAndTheExport) {
+    const std::string target = folder_.Path("bad count.edb");
+    ASSERT_EQ(Export(Random({"1", "x", "1", "0", "0"}), target).outcome, ExportOutcome::kFailed);
+    EXPECT_EQ(progress_.status, "数据库打开错误，请重新打开!");
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "导出失败！");
+    EXPECT_EQ(Library(target).size(), 1u);  // written before the failing type
+    EXPECT_FALSE(store::FileExists(store::ExamSettingsFileName(target)));
+}
+
+TEST_F(ExportTest, ScoreRulesKeepUnifyOrScale) {
+    struct Case {
+        ScoreRule rule;
+        const char* unified;
+        const char* factor;
+        double row_value;
+        double expected;
+    };
+    const Case cases[] = {
+        {ScoreRule::kKeep, "4", "1", 3, 3},
+        {ScoreRule::kKeep, "4", "1", 0.1, static_cast<double>(0.1f)},
+        {ScoreRule::kUnified, "2.5", "1", 3, 2.5},
+        {ScoreRule::kUnified, "abc", "1", 3, 0},
+        {ScoreRule::kScaled, "4", "0.5", 3, 1.5},
+        {ScoreRule::kScaled, "4", "x", 3, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(ExportScore(c.rule, c.unified, c.factor, c.row_value), c.expected);
+    }
+
+    ExportRequest request;
+    request.score_rule = ScoreRule::kScaled;
+    request.score_factor = "0.5";
+    const std::string target = folder_.Path("scaled.edb");
+    ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kExported);
+    EXPECT_FLOAT_EQ(Library(target)[1].value, 1.5f);
+
+    request.score_rule = ScoreRule::kUnified;
+    request.unified_score = "2.5";
+    ASSERT_EQ(Export(request, folder_.Path("unified.edb")).outcome, ExportOutcome::kExported);
+    for (const auto& record : Library(folder_.Path("unified.edb"))) {
+        EXPECT_FLOAT_EQ(record.value, 2.5f);
+    }
+}
+
+TEST_F(ExportTest, SearchAndCheckedScopesAndDuplicateRemoval) {
+    testing::InsertRows(bank_, {{"n1", "单选一", kSingleChoice, "<P>内容一</P>", "A", 2}});
+    ExportRequest request;
+    request.scope = ExportScope::kSearchResult;
+    request.search = {kSearchByContent, gbk("内容一")};
+    ASSERT_EQ(Export(request, folder_.Path("search.edb")).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(Library(folder_.Path("search.edb")).size(), 2u);
+    request.remove_duplicates = true;
+    ASSERT_EQ(Export(request, folder_.Path("distinct.edb")).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(Library(folder_.Path("distinct.edb")).size(), 1u);
+
+    request.scope = ExportScope::kChecked;
+    request.checked_numbers = {"n5", "gone", "n2", "n5"};
+    ASSERT_EQ(Export(request, folder_.Path("checked.edb")).outcome, ExportOutcome::kExported);
+    const auto checked = Library(folder_.Path("checked.edb"));
+    ASSERT_EQ(checked.size(), 3u);
+    EXPECT_EQ(checked[0].number, "n5");
+    EXPECT_EQ(checked[1].number, "n2");
+    EXPECT_EQ(checked[2].number, "n5");
+}
+
+TEST_F(ExportTest, ALibraryThatDoesNotOpenWithTheBuiltInPasswordFails) {
+    const std::string target = folder_.Path("own password.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(target, "another password"));
+    ASSERT_EQ(Export({}, target).outcome, ExportOutcome::kFailed);
+    const auto texts = dialogs_.MessageTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[1].find("[" + target + "]"), std::string::npos);
+    EXPECT_EQ(texts[2], "导出失败！");
+    EXPECT_FALSE(store::FileExists(store::ExamSettingsFileName(target)));
+    EXPECT_EQ(testing::ReadLibrary(target, "another password")->size(), 0u);
+}
+
+TEST_F(ExportTest, CancelledTargetsTheOwnBankAndNoBank) {
+    dialogs_.QueueFile(std::nullopt);
+    EXPECT_EQ(StartExport(bank_, dialogs_, {}, "", password_, progress_).outcome,
+              ExportOutcome::kNoTarget);
+    ExportRequest to_bank;
+    to_bank.to_bank = true;
+    EXPECT_EQ(Export(to_bank, bank_.BankPath()).outcome, ExportOutcome::kRefused);
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "不允许自身复制！");
+    QuestionBank none;
+    EXPECT_EQ(StartExport(none, dialogs_, {}, "", password_, progress_).outcome,
+              ExportOutcome::kNeedsBank);
+    EXPECT_FALSE(progress_.shown);
+}
+
+TEST_F(ExportTest, IntoABankCopiesWholeRowsAndReportsCopiesThatFail) {
+    ExportRequest request;
+    request.to_bank = true;
+    const std::string target = folder_.Path("copy.tk");
+    ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(dialogs_.MessageTexts().back(), kSuccess + target);
+    auto rows_in = [](const std::string& path) {
+        QuestionBank copy;
+        return copy.Open(path) ? testing::CountRows(copy) : -1;
+    };
+    EXPECT_EQ(rows_in(target), 6);
+
+    request.scope = ExportScope::kRandom;
+    request.random_counts = {"1", "", "1", "0", "0"};
+    ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kFailed);
+    EXPECT_EQ(rows_in(target), 8);  // the other types were copied
+    const auto texts = dialogs_.MessageTexts();
+    EXPECT_NE(texts[texts.size() - 2].find("1次复制没有成功"), std::string::npos);
+    EXPECT_NE(texts[texts.size() - 2].find("已复制2道题"), std::string::npos);
+    EXPECT_EQ(texts.back(), "导出失败！");
+
+    const std::string not_a_bank = folder_.Path("text.tk");
+    testing::WriteFileBytes(not_a_bank, "just text");
+    request.scope = ExportScope::kAll;
+    ASSERT_EQ(Export(request, not_a_bank).outcome, ExportOutcome::kFailed);
+    EXPECT_EQ(ReadFileBytes(not_a_bank), "just text");
+}
+
+TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
+    testing::InsertRows(bank_, {{"n7", std::string(70, 'x') + "很长的标题很长的标题很长的标题很长的标题很长的标题很长",
+                                 kSubjective, "<P>主观</P>", "见分析", 0.1}});
+    ASSERT_TRUE(bank_.Execute("UPDATE t_question SET title = '' WHERE number = 'n6'"));
+    const std::string target = folder_.Path("round.edb");
+    ASSERT_EQ(Export({}, target).outcome, ExportOutcome::kExported);
+
+    QuestionBank empty;
+    testing::MakeBank(empty, folder_.Path("empty.tk"), {});
+    dialogs_.Clear();
+    dialogs_.QueueFile(target);
+    const ImportResult imported =
+        ImportExamLibrary(empty, dialogs_, folder_.path().string(), password_);
+    ASSERT_EQ(imported.outcome, ImportOutcome::kImported);
+    EXPECT_TRUE(dialogs_.MessageTexts().empty());
+    ASSERT_EQ(imported.rows.size(), 7u);
+    EXPECT_EQ(imported.rows[5].title, gbk("无标题"));
+
+    auto original = bank_.Prepare(
+        "SELECT number, content, type, key, keycount, other1, value, title FROM t_question "
+        "ORDER BY rowid");
+    auto copy = empty.Prepare(
+        "SELECT number, content, type, key, keycount, other1, value, title, user FROM "
+        "t_question ORDER BY rowid");
+    ASSERT_TRUE(original && copy);
+    while (original->Step()) {
+        ASSERT_TRUE(copy->Step());
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(original->Value(c), copy->Value(c)) << c;
+        EXPECT_FLOAT_EQ(static_cast<float>(copy->Double(6)),
+                        static_cast<float>(original->Double(6)));
+        const std::string title = original->Text(7);
+        EXPECT_EQ(copy->Text(7),
+                  title.empty() ? gbk("无标题") : title.substr(0, 120));
+        EXPECT_TRUE(copy->IsNull(8));  // user is not set by the import
+    }
+    EXPECT_FALSE(copy->Step());
+}
+
+TEST_F(ExportTest, ImportOfALibraryThatDoesNotOpenChangesNothing) {
+    const std::string target = folder_.Path("locked.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(target, "own"));
+    const ImportResult result = ImportExamLibraryFile(bank_, dialogs_, target, password_);
+    EXPECT_EQ(result.outcome, ImportOutcome::kRefused);
+    EXPECT_EQ(testing::CountRows(bank_), 6);
+    EXPECT_NE(dialogs_.MessageTexts()[0].find("[" + target + "]"), std::string::npos);
+
+    // A library of other fields is refused before a missing field is read.
+    const std::string other = folder_.Path("other fields.edb");
+    store::FieldInf only_number;
+    only_number.name = "number";
+    only_number.type = 10;
+    ASSERT_TRUE(store::CreateDatabase(other, {only_number}));
+    ASSERT_TRUE(store::OpenDatabase(other, ""));
+    ASSERT_TRUE(store::AppendRecord({store::TypedValue("n9")}));
+    store::CloseDatabase(other);
+    EXPECT_EQ(ImportExamLibraryFile(bank_, dialogs_, other, "").outcome, ImportOutcome::kRefused);
+    EXPECT_NE(dialogs_.MessageTexts().back().find("没有字段type"), std::string::npos);
+    EXPECT_EQ(testing::CountRows(bank_), 6);
+
+    QuestionBank none;
+    EXPECT_EQ(ImportExamLibrary(none, dialogs_, "", password_).outcome, ImportOutcome::kNeedsBank);
+}
+
+}  // namespace
+}  // namespace qbforge

@@ -1,0 +1,105 @@
+#include "core/question_bank.h"
+
+#include <gtest/gtest.h>
+
+#include "bank_fixture.h"
+#include "core/bank_dialogs.h"
+#include "core/question_loading.h"
+#include "core/statistics.h"
+#include "store/scripted_dialogs.h"
+#include "temp_folder.h"
+
+namespace qbforge {
+namespace {
+
+using store::gbk;
+
+TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
+    testing::TempFolder folder;
+    QuestionBank bank;
+    EXPECT_FALSE(bank.Open(folder.Path("missing.tk")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("missing.tk")));
+    testing::WriteFileBytes(folder.Path("text.tk"), std::string(2048, 't'));
+    EXPECT_FALSE(bank.Open(folder.Path("text.tk")));
+    EXPECT_FALSE(bank.BankOpen());
+    EXPECT_FALSE(bank.RowCount());
+
+    testing::MakeBankFile(folder.Path("good.tk"), {{"n1", "题目"}});
+    ASSERT_TRUE(bank.Open(folder.Path("good.tk")));
+    EXPECT_TRUE(bank.BankOpen());
+    EXPECT_EQ(bank.BankPath(), folder.Path("good.tk"));
+    // A failed open afterwards leaves no connection but BankOpen stays.
+    EXPECT_FALSE(bank.Open(folder.Path("missing.tk")));
+    EXPECT_TRUE(bank.BankOpen());
+    EXPECT_FALSE(bank.IsConnected());
+}
+
+TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
+    testing::TempFolder folder;
+    QuestionBank bank;
+    testing::MakeBank(bank, folder.Path("text.tk"), {{"n1", "标题√", 5, "<P>内容</P>", "答*案"}});
+    const auto loaded = LoadQuestion(bank, "n1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title, gbk("标题√"));
+    EXPECT_EQ(loaded->key, gbk("答*案"));
+    EXPECT_EQ(loaded->content, gbk("<P>内容</P>"));
+    EXPECT_EQ(loaded->analysis, gbk("分析 标题√"));
+    EXPECT_EQ(BoxText(loaded->value), "2");
+    auto raw = bank.Prepare("SELECT title, hex(content) FROM t_question");
+    ASSERT_TRUE(raw && raw->Step());
+    EXPECT_EQ(raw->Bytes(0), "标题√");
+    EXPECT_EQ(raw->Text(1), "3C503EC4DAC8DD3C2F503E");
+    EXPECT_FALSE(LoadQuestion(bank, "n2"));
+    EXPECT_EQ(BoxText(BankValue(2.5)), "2.5");
+    EXPECT_EQ(BoxText(BankValue()), "");
+}
+
+TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
+    testing::TempFolder folder;
+    store::ScriptedDialogs dialogs;
+    dialogs.QueueFile(folder.Path("new.tk"));
+    EXPECT_EQ(CreateBankFile(dialogs, folder.path().string()), folder.Path("new.tk"));
+    EXPECT_EQ(testing::ReadFileBytes(folder.Path("new.tk")).size(), 3072u);
+    EXPECT_TRUE(dialogs.MessageTexts().empty());
+    EXPECT_EQ(dialogs.shown()[0].text, "题库放在哪儿？（文件存在则将打开它，否则新建一个）");
+
+    testing::MakeBankFile(folder.Path("old.tk"), {{"n1", "kept"}});
+    dialogs.QueueFile(folder.Path("old.tk"));
+    EXPECT_EQ(CreateBankFile(dialogs, ""), folder.Path("old.tk"));
+    EXPECT_EQ(dialogs.MessageTexts(),
+              std::vector<std::string>{"此文件已经存在，新题目将合并到此题库中！"});
+    QuestionBank bank;
+    ASSERT_TRUE(bank.Open(folder.Path("old.tk")));
+    EXPECT_EQ(testing::CountRows(bank), 1);
+
+    dialogs.QueueFile(folder.Path("no folder/x.tk"));
+    EXPECT_EQ(CreateBankFile(dialogs, ""), "");
+    EXPECT_EQ(CreateBankFile(dialogs, ""), "");  // cancelled
+}
+
+TEST(Statistics, CountsPerTypeAndTheStatusLine) {
+    testing::TempFolder folder;
+    QuestionBank bank;
+    testing::MakeBank(bank, folder.Path("stats.tk"), {});
+    auto empty = CountQuestionsByType(bank);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(StatisticsStatusLine(*empty, {2024, 1, 1, 0, 0, 0}),
+              "【0:0:0'】总记录数：0,单选0条，多选0条,判断0条,填空0条,主观0条");
+
+    std::vector<testing::FixtureRow> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back({"s", "", 1});
+    for (int i = 0; i < 10; ++i) rows.push_back({"m", "", 2});
+    for (int i = 0; i < 5; ++i) rows.push_back({"f", "", 5});
+    rows.push_back({"odd", "", 4});
+    testing::InsertRows(bank, rows);
+    const auto counts = CountQuestionsByType(bank);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(StatisticsStatusLine(*counts, {2024, 1, 1, 9, 5, 30}),
+              "【9:5:30'】总记录数：35,单选20条，多选10条,判断0条,填空5条,主观0条");
+
+    QuestionBank none;
+    EXPECT_FALSE(CountQuestionsByType(none));
+}
+
+}  // namespace
+}  // namespace qbforge
