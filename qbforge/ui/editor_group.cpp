@@ -94,7 +94,7 @@ EditorGroup::EditorGroup(QWidget* parent, QRect geometry) : QGroupBox(U8("题目
 void EditorGroup::BuildFormatGroup() {
     format_group = MakeGroup(this, "分组框_编辑设置", "", {8, 70, 530, 68});
     toolbar = new EditorToolbar(format_group);
-    toolbar->setGeometry(4, 6, 522, 30);
+    toolbar->setGeometry(2, 6, 526, 30);
     fonts = MakeCombo(format_group, "组合框_fonts", {}, -1, {4, 40, 200, 24});
     FillFontList(*fonts);
     size = MakeCombo(format_group, "组合框_size",

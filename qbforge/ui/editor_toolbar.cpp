@@ -80,7 +80,9 @@ const std::array<ToolbarButton, kToolbarButtonCount>& ToolbarButtons() {
 
 EditorToolbar::EditorToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QString::fromUtf8("工具条_browser"));
-    setIconSize(QSize(20, 20));
+    setIconSize(QSize(16, 16));
+    // Twenty-one buttons fit the editor's width only without extra margins.
+    setStyleSheet("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 0px; margin: 0px; }");
     setMovable(false);
     setFloatable(false);
     const auto& buttons = ToolbarButtons();

@@ -43,9 +43,6 @@ public:
     QPushButton* statistics;
     QPushButton* encrypt;
     QPushButton* about;
-
-private:
-    void PlaceRandomCounts();
 };
 
 }  // namespace qbforge

@@ -50,6 +50,19 @@ class WorkWindowTest : public ::testing::Test {
 protected:
     WorkWindowTest() : scoped_(dialogs_), window_(SharedWorkWindow()) {
         window_.session().program_folder = folder_.path().string();
+        ResetEditorBoxes();
+    }
+
+    // The boxes as a new window has them, whatever an earlier test left.
+    void ResetEditorBoxes() {
+        EditorGroup& e = *window_.editor;
+        e.TypeRadio(1)->click();
+        e.title->clear();
+        e.key->clear();
+        e.option_count->setText("4");
+        e.value->setText("2");
+        e.analysis->clear();
+        e.ResetEdited();
     }
 
     WorkWindow& window() { return window_; }
