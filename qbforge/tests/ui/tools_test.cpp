@@ -145,12 +145,8 @@ TEST_F(ToolsTest, ExportOfTickedRowsIntoABankCopiesThemAndRefusesTheBankItself) 
     exports.all->click();
 }
 
-// A window of its own whose session never opened a bank.
-class NoBankTest : public ::testing::Test {
+class NoBankTest : public FreshWindowTest {
 protected:
-    NoBankTest() : scoped_(dialogs_), window_(session_) {
-        session_.program_folder = folder_.path().string();
-    }
     // The guard's box, and whether the open dialog followed it.
     void ExpectGuard(int icon, bool with_open_dialog) {
         const auto& shown = dialogs_.shown();
@@ -165,12 +161,6 @@ protected:
         }
         dialogs_.Clear();
     }
-
-    store::ScriptedDialogs dialogs_;
-    platform::ScopedDialogs scoped_;
-    TempFolder folder_;
-    AuthoringSession session_;
-    WorkWindow window_;
 };
 
 TEST_F(NoBankTest, EveryBankOperationShowsTheGuardAndChangesNothing) {

@@ -119,4 +119,20 @@ protected:
     WorkWindow& window_;
 };
 
+// A work window of its own, as the program shows it before any bank is
+// opened (slower than the shared one: its browser starts anew).
+class FreshWindowTest : public ::testing::Test {
+protected:
+    FreshWindowTest() : scoped_(dialogs_), window_(session_) {
+        session_.program_folder = folder_.path().string();
+        session_.built_in_password = store::BuiltInPassword();
+    }
+
+    store::ScriptedDialogs dialogs_;
+    platform::ScopedDialogs scoped_;
+    TempFolder folder_;
+    AuthoringSession session_;
+    WorkWindow window_;
+};
+
 }  // namespace qbforge::testing
