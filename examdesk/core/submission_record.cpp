@@ -1,6 +1,6 @@
 #include "core/submission_record.h"
 
-#include "core/score_report.h"
+#include "core/server_messages.h"
 #include "store/gbk.h"
 #include "store/timestamp.h"
 
@@ -15,9 +15,10 @@ SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
     record.typed_name = typed ? store::Utf8ToGbk(*typed) : std::string();
     if (session.connected) {
         session.server_user_name += "(" + record.typed_name + ")";
-        record.score_report =
-            ScoreReportMessage(MakeScoreLine(session, report_time, record.typed_name),
-                               session.login_number, session.server_user_name);
+        const ScoreLine line = MakeScoreLine(session, report_time, record.typed_name);
+        record.score_report = BuildScoreReport(
+            {line.time, session.login_number, session.server_user_name, line.objective_total,
+             line.type_scores});
     }
     record.log = AppendToResultsLog(
         program_folder, MakeScoreLine(session, store::MakeTimestampText(true), record.typed_name));

@@ -1,6 +1,6 @@
 #pragma once
 // What follows the scoring of a submitted paper: the student's name asked
-// for, the score reported to the exam server in network mode and the line
+// for, the score report for the exam server in network mode and the line
 // added to the results log. The exam is never lost over the log: a log that
 // cannot be written is reported in `log.message` for the window to show.
 
@@ -19,10 +19,11 @@ struct SubmissionRecord {
     ResultsLogWrite log;
 };
 
-// Asks "请输入你的姓名：" (initial text: the server's user name), composes
-// the score report when connected (the server user name then gets the typed
-// name in brackets, as the report and later reports show it) and writes the
-// results-log line. Times come from the installed clock.
+// Asks "请输入你的姓名：" (initial text: the server's user name); when
+// connected, appends "(" + typed name + ")" to the server user name and
+// composes the score report with the time taken before the box; then writes
+// the results-log line with the time after it. Times come from the
+// installed clock.
 SubmissionRecord RecordSubmission(ExamSession& session, store::Dialogs& dialogs,
                                   const std::string& program_folder);
 

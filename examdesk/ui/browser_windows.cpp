@@ -4,7 +4,7 @@
 #include "ui/page_object.h"
 #include "ui/page_connection.h"
 
-#include <QWebEngineView>
+#include "platform/browser_control.h"
 
 #include <memory>
 
@@ -26,7 +26,9 @@ bool WalkChildren(const QWidget* parent, Visit&& visit) {
 
 }  // namespace
 
-bool IsBrowserWindow(const QWidget* window) { return qobject_cast<const QWebEngineView*>(window) != nullptr; }
+bool IsBrowserWindow(const QWidget* window) {
+    return qobject_cast<const platform::BrowserControl*>(window) != nullptr;
+}
 
 QWidget* FindBrowserWindow(const QWidget* parent) {
     QWidget* found = nullptr;
@@ -48,9 +50,9 @@ bool CollectBrowserWindows(const QWidget* parent, std::vector<QWidget*>& windows
 bool DocumentFromWindow(QWidget* window, PageObject& document) {
     if (window == nullptr) return false;
     if (!IsBrowserWindow(window)) window = FindBrowserWindow(window);
-    auto* view = qobject_cast<QWebEngineView*>(window);
-    if (view == nullptr) return false;
-    PageObject obtained = PageObject::CurrentDocument(std::make_shared<PageConnection>(view->page()));
+    auto* browser = qobject_cast<platform::BrowserControl*>(window);
+    if (browser == nullptr) return false;
+    PageObject obtained = PageObject::CurrentDocument(std::make_shared<PageConnection>(browser));
     // The page must answer, as a document request to a hung window would not.
     if (!PageCall::Logical(obtained, "return o !== null;")) return false;
     document = std::move(obtained);

@@ -6,7 +6,8 @@
 // Holds one reference, to the document; copies share it. Writing or
 // navigating does not detach: later calls act on whatever document the view
 // then shows. Nothing here shows a message or reports a failed write.
-// Window thread only; calls wait for the page at most PageConnection's bound.
+// Window thread only; calls wait for the page at most the browser
+// control's script bound (1000 ms).
 
 #include "ui/page_object.h"
 

@@ -1,11 +1,10 @@
 #include "ui/web_page.h"
 
-#include "platform/gbk_qt.h"
+#include "platform/shell_open.h"
 #include "ui/browser_windows.h"
 #include "ui/page_call.h"
 #include "ui/page_connection.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -59,12 +58,7 @@ bool WebPage::CollectBrowserWindows(QWidget* parent, std::vector<QWidget*>& wind
     return examdesk::CollectBrowserWindows(parent, windows);
 }
 
-void WebPage::OpenExternally(const std::string& target) const {
-    const QString text = AddressText(target);
-    if (text.isEmpty()) return;
-    const QUrl url = QUrl::fromUserInput(text);
-    if (url.isValid()) QDesktopServices::openUrl(url);
-}
+void WebPage::OpenExternally(const std::string& target) const { platform::ShellOpen(AddressText(target)); }
 
 std::string WebPage::SelectionText(int as_html) const {
     return PageCall::Text(document_,

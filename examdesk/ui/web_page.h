@@ -9,8 +9,8 @@
 // nothing, or whose document or element reference is empty or stale, answers
 // the empty value of its kind ("", 0, false, an empty reference, an unbound
 // wrapper) and never shows anything. Everything handed out keeps its own
-// references and outlives the WebPage. Window thread only; each operation
-// waits for the page at most PageConnection's bound.
+// references and outlives the WebPage. Window thread only; each call to the
+// page waits at most the browser control's script bound (1000 ms).
 
 #include "ui/element_group.h"
 #include "ui/page_object.h"

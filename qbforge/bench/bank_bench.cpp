@@ -30,7 +30,7 @@ fs::path BenchFolder() {
 }
 
 // A bank of `rows` questions of every type with `content_bytes` of GBK
-// content each, made once per size and kept for the run.
+// content each; the benchmark removes it when it is done.
 std::string MakeLargeBank(int rows, size_t content_bytes) {
     const fs::path path =
         BenchFolder() / ("bank_" + std::to_string(rows) + "_" + std::to_string(content_bytes) + ".tk");
@@ -80,6 +80,8 @@ void BM_ExportBankIntoNewLibrary(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    bank.Close();
+    fs::remove(bank_path);
 }
 BENCHMARK(BM_ExportBankIntoNewLibrary)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -95,6 +97,8 @@ void BM_PageQuery(benchmark::State& state) {
         if (page.rows.size() != 20) state.SkipWithError("page incomplete");
         benchmark::DoNotOptimize(page);
     }
+    bank.Close();
+    fs::remove(bank_path);
 }
 BENCHMARK(BM_PageQuery)
     ->Args({100000, 200})

@@ -1,6 +1,9 @@
 #include "store/database_pack.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,13 @@ namespace {
 
 int32_t Code(FileError e) { return e == FileError::kNone ? dberr::kOk : MapFileError(e); }
 
+// A name of its own for every pack, so that a packed file kept after a
+// failure is never overwritten by a later pack.
+std::string PackedName(const std::string& library) {
+    static std::atomic<unsigned> counter{0};
+    return library + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".pack";
+}
+
 // The packed .edb beside the library: the unchanged bytes in front of the
 // first removed record, then the kept records closed up, every byte
 // enciphered for the offset it will have.
@@ -24,7 +34,7 @@ public:
     explicit PackedFile(TableDatabase& db)
         : db_(db),
           fs_(db.database_file().file_system()),
-          path_(db.database_file().path() + ".pack"),
+          path_(PackedName(db.database_file().path())),
           record_size_(db.record_size()) {}
     ~PackedFile() {
         if (!file_) return;
@@ -46,7 +56,8 @@ public:
             return code;
         }
         fs_.CopyPermissions(db_.database_file().path(), path_);
-        return CopyRaw(db_.database_file().raw(), *file_, 0, RecordOffset(first_removed));
+        bool unused = false;
+        return CopyRaw(db_.database_file().raw(), *file_, 0, RecordOffset(first_removed), &unused);
     }
 
     int32_t Keep(const uint8_t* image) {
@@ -69,13 +80,15 @@ public:
     // changed before a failure.
     int32_t WriteBack(bool* touched) {
         File& library = db_.database_file().raw();
+        *touched = false;
+        if (int32_t code = CopyRaw(*file_, library, RecordOffset(first_removed_), RecordOffset(kept_), touched)) {
+            return code;
+        }
+        if (int32_t code = CopyRaw(*file_, library, format::kRecordCountOffset,
+                                   format::kRecordCountOffset + 4, touched)) {
+            return code;
+        }
         *touched = true;
-        if (int32_t code = CopyRaw(*file_, library, RecordOffset(first_removed_), RecordOffset(kept_))) {
-            return code;
-        }
-        if (int32_t code = CopyRaw(*file_, library, format::kRecordCountOffset, format::kRecordCountOffset + 4)) {
-            return code;
-        }
         if (int32_t code = db_.TruncateRecords(kept_)) return code;
         return Code(library.Sync());
     }
@@ -101,14 +114,17 @@ private:
         return code;
     }
 
-    // Bytes [begin, end) from one file to the same offsets of another.
-    static int32_t CopyRaw(File& from, File& to, int64_t begin, int64_t end) {
-        std::vector<uint8_t> chunk(format::kScanBatchBytes);
+    // Bytes [begin, end) from one file to the same offsets of another;
+    // *wrote is set before the first write to `to`.
+    static int32_t CopyRaw(File& from, File& to, int64_t begin, int64_t end, bool* wrote) {
+        if (end <= begin) return dberr::kOk;
+        std::vector<uint8_t> chunk(size_t(std::min<int64_t>(end - begin, format::kScanBatchBytes)));
         for (int64_t at = begin; at < end;) {
             const size_t want = size_t(std::min<int64_t>(end - at, int64_t(chunk.size())));
             size_t got = 0;
             if (int32_t code = Code(from.ReadAt(at, chunk.data(), want, &got))) return code;
             if (got != want) return dberr::kReadRecordFailed;
+            *wrote = true;
             if (int32_t code = Code(to.WriteAt(at, chunk.data(), want))) return code;
             at += int64_t(want);
         }

@@ -1,7 +1,5 @@
 // Choosing the current database and the current record by number.
 
-#include <algorithm>
-
 #include "store/command_support.h"
 #include "store/record_commands.h"
 
@@ -31,12 +29,7 @@ bool GoToRecord(int32_t number) {
     CommandResult result;
     TableDatabase* db = ProcessDatabaseList().Current();
     if (db == nullptr) return result.Set(dberr::kNoCurrentDatabase);
-    int32_t count = 0, next_serial = 1;
-    if (int32_t code = db->ReadRecordCount(&count, &next_serial)) return result.Set(code);
-    // In 64 bits: number - 1 must not wrap for the smallest integer.
-    const int64_t index = std::min<int64_t>(int64_t(number) - 1, int64_t(count) - 1);
-    db->set_current_record(static_cast<int32_t>(std::max<int64_t>(index, 0)));
-    return result.Set(dberr::kOk);
+    return result.Set(db->GoToRecord(number));
 }
 
 }  // namespace store

@@ -115,10 +115,10 @@ int32_t TableDatabase::Open(FileSystem& fs, const OpenRequest& request) {
     DatabaseHeader header;
     std::vector<FieldDescriptor> fields;
     int32_t data_start = 0;
+    // The password in force; after "?" the one the user typed.
+    std::string password = request.password;
 
     auto checks = [&]() -> int32_t {
-        // Header and password.
-        std::string password = request.password;
         int32_t code = UnlockDatabaseHeader(edb, &password, &header);
         if (code != dberr::kOk) return code;
         if (header.record_size <= 0 || header.record_count < 0 || header.next_serial < 1) {
@@ -149,6 +149,11 @@ int32_t TableDatabase::Open(FileSystem& fs, const OpenRequest& request) {
             fields.push_back(FieldDescriptor::DecodeFrom(&raw[size_t(k) * format::kDescriptorSize]));
         }
         data_start = static_cast<int32_t>(format::kDescriptorsOffset + descriptor_bytes);
+        // No field list makes records longer than this; a larger size is
+        // damage, and would only make every record read allocate it.
+        if (header.record_size > format::kSerialSize + int64_t(field_count) * format::kMaxTextLength) {
+            return dberr::kNotDatabaseFile;
+        }
 
         // Records the file really holds.
         const int64_t whole = (length - data_start) / header.record_size;
@@ -199,6 +204,7 @@ int32_t TableDatabase::Open(FileSystem& fs, const OpenRequest& request) {
     };
 
     int32_t code = checks();
+    password.assign(password.size(), ' ');  // a typed password does not outlive the open
     if (whole_locked) {
         const int32_t unlock = LockFileRange(edb.raw(), kWholeFile, false);
         if (code == dberr::kOk) code = unlock;
@@ -309,6 +315,14 @@ int32_t TableDatabase::Skip(int32_t n) {
     if (n < 0 && (count == 0 || current_record_ < 0)) return dberr::kBeforeFirstRecord;
     const int64_t target = std::min<int64_t>(count, int64_t(current_record_) + n);
     current_record_ = static_cast<int32_t>(std::max<int64_t>(target, -1));
+    return dberr::kOk;
+}
+
+int32_t TableDatabase::GoToRecord(int32_t number) {
+    if (!is_open()) return dberr::kDatabaseClosed;
+    int32_t count, serial;
+    if (int32_t code = ReadRecordCount(&count, &serial)) return code;
+    current_record_ = std::max(std::min<int64_t>(int64_t(number) - 1, int64_t(count) - 1), int64_t(0));
     return dberr::kOk;
 }
 

@@ -441,7 +441,7 @@ TEST(TableDatabaseLocks, TwoOpensOfOneFileConflict) {
     EXPECT_EQ(OpenTable(c, path), 0);
 }
 
-TEST(TableDatabaseLocks, RetryWaitsForALockToBeFreed) {
+TEST(TableDatabaseLocks, CountingWaitsForTheCountByteThenGivesUp) {
     ScratchFolder dir;
     const std::string path = MakeTable(dir, 1);
     TableDatabase a, b;
@@ -452,6 +452,89 @@ TEST(TableDatabaseLocks, RetryWaitsForALockToBeFreed) {
     int32_t count, serial;
     EXPECT_EQ(b.ReadRecordCount(&count, &serial), -13);
     EXPECT_EQ(LockRetryTime(), 0);
+}
+
+// Every engine result is a code of the table, whatever the files hold.
+void ExpectCode(int32_t code, const std::string& what) {
+    EXPECT_TRUE(code <= 0 && code >= -80) << what << ": " << code;
+}
+
+void ExerciseDamaged(const std::string& path, const std::string& what) {
+    TableDatabase db;
+    const int32_t opened = OpenTable(db, path);
+    ExpectCode(opened, what);
+    if (opened != 0) return;
+    int32_t count = 0, serial = 0;
+    ExpectCode(db.ReadRecordCount(&count, &serial), what);
+    for (int32_t record = -1; record <= std::min(count, 5); ++record) {
+        db.set_current_record(record);
+        for (int32_t field = 0; field < db.field_count(); ++field) {
+            std::string bytes;
+            ExpectCode(db.ReadFieldValueAt(field, &bytes), what);
+        }
+    }
+    ExpectCode(db.WriteRecord(0, {{2, std::string(700, 'w')}}), what);
+    ExpectCode(db.AppendRecord({{0, IntBytes(4)}, {2, std::string(1100, 'z')}}), what);
+    ExpectCode(db.Skip(-3), what);
+}
+
+TEST(TableDatabaseDamage, DamagedFilesGiveCodesAndNeverCrash) {
+    ScratchFolder dir;
+    const std::string path = dir / "t.edb";
+    const std::string memo_path = dir / "t.EDT";
+    ASSERT_EQ(CreateDatabaseFiles(path, SmallFields()), 0);
+    {
+        TableDatabase db;
+        ASSERT_EQ(OpenTable(db, path), 0);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(db.AppendRecord({{0, IntBytes(k)}, {1, "abc"}, {2, std::string(300 + 400 * size_t(k), 'm')}}), 0);
+        }
+        ASSERT_EQ(db.WriteRecord(0, {{2, ""}}), 0);  // leaves a free block behind
+    }
+    const std::string edb = ReadBytes(path);
+    const std::string edt = ReadBytes(memo_path);
+    auto restore = [&] {
+        testing::WriteBytes(path, edb);
+        testing::WriteBytes(memo_path, edt);
+    };
+    for (size_t at = 0; at < edb.size(); at += 4) {
+        restore();
+        std::string damaged = edb;
+        damaged[at] = char(damaged[at] ^ 0xA5);
+        testing::WriteBytes(path, damaged);
+        ExerciseDamaged(path, "edb byte " + std::to_string(at));
+    }
+    // The header and every block's links and length; data bytes are not
+    // interpreted.
+    for (size_t at = 0; at < edt.size(); ++at) {
+        const size_t link_bytes = at < 512 ? 32 : 12;
+        if (at % 512 >= link_bytes) continue;
+        restore();
+        std::string damaged = edt;
+        damaged[at] = char(damaged[at] ^ (at % 2 ? 0x03 : 0xA5));  // near and far links
+        testing::WriteBytes(memo_path, damaged);
+        ExerciseDamaged(path, "EDT byte " + std::to_string(at));
+    }
+    for (size_t length = 0; length < edt.size(); length += 97) {
+        restore();
+        testing::WriteBytes(memo_path, edt.substr(0, length));
+        ExerciseDamaged(path, "EDT cut at " + std::to_string(length));
+    }
+    for (size_t length = 300; length < edb.size(); length += 11) {
+        restore();
+        testing::WriteBytes(path, edb.substr(0, length));
+        ExerciseDamaged(path, "edb cut at " + std::to_string(length));
+    }
+}
+
+TEST(TableDatabaseNavigation, GoToRecordStaysInsideTheRecords) {
+    ScratchFolder dir;
+    TableDatabase db;
+    ASSERT_EQ(OpenTable(db, MakeTable(dir, 3)), 0);
+    for (auto [number, index] : {std::pair{0, 0}, {1, 0}, {2, 1}, {8, 2}, {-5, 0}}) {
+        ASSERT_EQ(db.GoToRecord(number), 0);
+        EXPECT_EQ(db.current_record(), index) << number;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "core/score_report.h"
 #include "core/submission_record.h"
 #include "store/clock.h"
 #include "store/gbk.h"

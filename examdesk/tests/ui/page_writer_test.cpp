@@ -7,6 +7,8 @@
 #include "ui/page_call.h"
 #include "ui/web_page.h"
 
+#include <QWebEngineView>
+
 #include <gtest/gtest.h>
 
 namespace examdesk {
@@ -20,8 +22,9 @@ TEST(BrowserWindowSearch, WalksChildrenBeforeLaterSiblingsAndCollectsEveryView) 
     QWidget root;
     auto* first = new QWidget(&root);
     auto* nested = new QWidget(first);
-    auto* deep = new QWebEngineView(nested);
-    auto* shallow = new QWebEngineView(&root);
+    new QWebEngineView(first);  // an engine view of no window of ours
+    auto* deep = new platform::BrowserControl(nested);
+    auto* shallow = new platform::BrowserControl(&root);
 
     EXPECT_EQ(FindBrowserWindow(&root), deep);
     EXPECT_EQ(FindBrowserWindow(first), deep);
@@ -106,11 +109,13 @@ TEST_F(PageWriterTest, WritingOrNavigatingKeepsTheDocumentAttached) {
     EXPECT_EQ(page.PageText("title"), "two");
 }
 
-TEST_F(PageWriterTest, AnAnswerLaterThanTheBoundIsDroppedAndTheNextCallWorks) {
-    PageConnection connection(browser_->view()->page());
-    const QVariant late = connection.Run("var t = Date.now(); while (Date.now() - t < 1500) {} 'late'");
-    EXPECT_FALSE(late.isValid());
-    EXPECT_EQ(connection.Run("'now'").toString(), "now");
+TEST_F(PageWriterTest, ABusyPageAnswersNothingThenWorksAgain) {
+    WebPage page;
+    ASSERT_TRUE(page.Attach(browser_->window()));
+    page.WritePage("<title>busy</title>");
+    browser_->view()->page()->runJavaScript("var t = Date.now(); while (Date.now() - t < 1500) {}");
+    EXPECT_EQ(page.PageText("title"), "") << "no answer within the bound";
+    EXPECT_EQ(page.PageText("title"), "busy");
 }
 
 TEST_F(PageWriterTest, ReleasedReferencesLeaveThePage) {
@@ -132,7 +137,7 @@ TEST_F(PageWriterTest, ReferencesOutlivingTheirViewAnswerNothing) {
     WebPage page;
     PageObject element;
     {
-        auto* view = new QWebEngineView;
+        auto* view = new platform::BrowserControl;
         ASSERT_TRUE(page.Attach(static_cast<QWidget*>(view)));
         page.WritePage("<p id=\"p\">short-lived</p>");
         element = page.ElementByNameOrId("p", 0);

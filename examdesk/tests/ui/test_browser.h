@@ -4,16 +4,13 @@
 // share one per suite because the engine is slow to start; every wait here
 // is bounded.
 
-#include "ui/page_connection.h"
+#include "platform/browser_control.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QVariant>
-#include <QWebEngineView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,20 +23,20 @@ public:
     TestBrowser() : window_(std::make_unique<QWidget>()) {
         auto* outer = new QWidget(window_.get());
         auto* inner = new QWidget(outer);
-        view_ = new QWebEngineView(inner);
+        view_ = new platform::BrowserControl(inner);
         view_->resize(640, 480);
         inner->resize(640, 480);
         outer->resize(640, 480);
         window_->resize(640, 480);
         window_->show();
-        connection_ = std::make_unique<PageConnection>(view_->page());
+        view_->Navigate("about:blank");
     }
 
     QWidget* window() const { return window_.get(); }
-    QWebEngineView* view() const { return view_; }
+    platform::BrowserControl* view() const { return view_; }
 
     // What a test reads or sets up in the page, past the classes under test.
-    QVariant Eval(const QString& script) const { return connection_->Run(script); }
+    QVariant Eval(const QString& script) const { return view_->RunScript(script); }
 
     // Waits until `condition` (JavaScript) holds, at most `bound_ms`.
     bool WaitUntil(const QString& condition, int bound_ms = 10000) const {
@@ -54,8 +51,7 @@ public:
 
 private:
     std::unique_ptr<QWidget> window_;
-    QWebEngineView* view_ = nullptr;
-    std::unique_ptr<PageConnection> connection_;
+    platform::BrowserControl* view_ = nullptr;
 };
 
 // A fixture whose tests share one browser per suite.

@@ -100,6 +100,11 @@ TEST_F(ExportTest, AllQuestionsIntoANewLibraryThenAgain) {
     EXPECT_EQ(records[0].content, gbk("<P>内容一</P>"));
     EXPECT_EQ(records[0].other1, gbk("分析 单选一"));
     EXPECT_EQ(records[5].key, "x\ty");
+    ASSERT_TRUE(store::OpenDatabase(target, password_));
+    for (const char* unwritten : {"text1", "text2", "text3", "other2", "other3"}) {
+        EXPECT_EQ(store::ReadFieldText(unwritten), "") << unwritten;
+    }
+    store::CloseDatabase(target);
 
     const std::string settings = store::ExamSettingsFileName(target);
     EXPECT_EQ(ReadFileBytes(settings), store::ExamSettingsTemplate());

@@ -20,8 +20,8 @@ DatabaseList& ProcessDatabaseList();
 
 void SetLastDatabaseError(int32_t code);
 
-// Sets the code on entry to 0, and on leaving to the code it was given last
-// (Set); a command returns Ok() as its logical result.
+// A command's outcome: LastDatabaseError is 0 from construction on; Set
+// stores a code and returns the command's logical result (code == 0).
 class CommandResult {
 public:
     CommandResult() { SetLastDatabaseError(0); }

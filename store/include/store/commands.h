@@ -4,7 +4,8 @@
 // their outcome in LastDatabaseError (per thread; 0 = success). A command
 // with a logical result returns true exactly when that code is 0.
 //
-// Texts in and out are GBK. Commands run on the calling thread; the
+// Texts in and out are GBK; file names are file-system paths (UTF-8).
+// Commands run on the calling thread; the
 // database list is used by one thread at a time.
 //
 // Two misuses end the program through FatalError (store/fatal_error.h):

@@ -13,7 +13,7 @@
 //   in one rename instead. The library on disk is then packed and whole,
 //   but the open database no longer refers to it: `replaced` tells the
 //   caller to close it. Should even the rename fail, the packed file stays
-//   beside the library (<library>.pack) and nothing is removed.
+//   beside the library (<library>.<pid>.<n>.pack) and nothing is removed.
 // Memo chains of the removed records are freed only when the packed records
 // are in place, so a failed pack never leaves a record whose chain is gone.
 

@@ -71,9 +71,12 @@ bool DeleteRecords(const RecordCondition& condition);
 // written. The current record becomes the first in every case.
 //
 // A failure part-way loses no record, leaves none twice, and the stored
-// count matches the records in the file: the packed pair is written to
-// temporary files beside the library and replaces both files only when all
-// of it succeeded; until then the library is as it was.
+// count matches the records in the file: the packed .edb is written in full
+// beside the library first, and a failure up to then leaves the library as
+// it was. Should writing it back into the library fail part-way, the packed
+// file replaces the library by rename; the library on disk is then packed,
+// and the open database, which no longer refers to it, is closed (the
+// command still reports the failure). See database_pack.h.
 bool PackDatabase();
 
 }  // namespace store

@@ -83,6 +83,9 @@ public:
     // Moves the current record by n; -26 / -25 when already past the end
     // in that direction; lands on the count or on -1 at most.
     int32_t Skip(int32_t n);
+    // Current record := number - 1, at most the last record and at least 0
+    // (also for an empty database).
+    int32_t GoToRecord(int32_t number);
 
     // One field of the current record, or of the record under test. Text
     // and Memo come back up to their first NUL (without it), Logical as one

@@ -1,0 +1,27 @@
+#pragma once
+// The QuestionLibrary of a real exam library, read through the store's
+// exam-library commands. One library is open at a time; it is the current
+// database while open.
+
+#include "core/question_library.h"
+
+namespace examdesk {
+
+class ExamLibraryReader : public QuestionLibrary {
+public:
+    ExamLibraryReader() = default;
+    ~ExamLibraryReader() override;
+    ExamLibraryReader(const ExamLibraryReader&) = delete;
+    ExamLibraryReader& operator=(const ExamLibraryReader&) = delete;
+
+    bool Open(const std::string& path, const std::string& password) override;
+    void Close() override;
+    void ReadCandidates(CandidateLists& lists) override;
+    QuestionFields ReadQuestionFields(int32_t record_number) override;
+    std::string ReadContent(int32_t record_number) override;
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace examdesk

@@ -1,0 +1,122 @@
+#include "core/wrong_questions.h"
+
+#include "store/commands.h"
+#include "store/exam_library.h"
+#include "store/record_commands.h"
+#include "store/whole_file.h"
+
+namespace examdesk {
+namespace {
+
+constexpr const char* kSourceAlias = "source";
+constexpr const char* kTargetAlias = "errEdb";
+constexpr const char* kExportFailed = "本打算将你做错的题目导出到当前文件夹下，但是失败了！";
+constexpr const char* kFailedCaption = "失败！";
+constexpr const char* kCongratulations = "恭喜！";
+
+// Closes every database when the operation ends, whichever way it ends.
+struct CloseAllOnExit {
+    ~CloseAllOnExit() { store::CloseAllDatabases(); }
+};
+
+bool OpenAs(const std::string& path, const char* alias, const std::string& password) {
+    store::OpenDatabaseOptions options;
+    options.alias = alias;
+    options.password = password;
+    return store::OpenDatabase(path, options);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Runs `action` for every question of the paper that `test` picks, in type
+// order; false when any action failed (all are still tried).
+template <typename Test, typename Action>
+bool ForEachQuestion(const ExamSession& session, Test test, Action action) {
+    bool all_done = true;
+    for (const auto& slot : session.types) {
+        for (int i = 0; i < slot.LoopCount(); ++i) {
+            const PaperQuestion& q = slot.selected_questions[i];
+            if (test(q) && !action(q)) all_done = false;
+        }
+    }
+    return all_done;
+}
+
+}  // namespace
+
+bool IsAnsweredWrongly(const PaperQuestion& q) {
+    return static_cast<double>(q.value) - (static_cast<double>(q.obtained) + 0.001) > 1e-7;
+}
+
+bool IsAnsweredRightly(const PaperQuestion& q) {
+    return static_cast<double>(q.value) - (static_cast<double>(q.obtained) + 0.001) < -1e-7;
+}
+
+store::RecordCondition MatchQuestionNumber(const std::string& number) {
+    return [number] { return store::ReadFieldText(store::exam_field::kNumber) == number; };
+}
+
+int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
+                         const std::string& program_folder, const std::string& built_in_password) {
+    std::string target = InFolder(program_folder, kWrongQuestionLibraryName);
+    if (session.library_path.find(kWrongQuestionMarker) != std::string::npos) {
+        const int choice = dialogs.Message(
+            "当前的题库集中了你以前做错的题，你打算把做对了的题目从当前库中删除，还是打算把本次做错的"
+            "题生成另外一个错题库？",
+            "是否删除做对的题？", store::box::kIconQuestion + store::box::kYesNo);
+        if (choice == store::answer::kYes) {
+            return DeleteCorrectQuestions(session, dialogs) ? kExportDeleted : kExportNothing;
+        }
+        const std::optional<std::string> name =
+            dialogs.Input("将把当前又做错的题目集中成一个新的考试库，请输入考试库名字：",
+                          "请输入错题库的名字：", "又做错的题");
+        if (!name) return kExportNothing;
+        target = InFolder(program_folder, *name + ".edb");
+    }
+
+    CloseAllOnExit close_all;
+    if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
+    const bool opened = OpenAs(session.library_path, kSourceAlias, session.library_password_in_use) &&
+                        OpenAs(target, kTargetAlias, built_in_password);
+    if (!opened || !store::SelectDatabase(kTargetAlias)) {
+        dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
+        return kExportNothing;
+    }
+    const bool copied = ForEachQuestion(session, IsAnsweredWrongly, [](const PaperQuestion& q) {
+        return store::AppendRecordsFrom(kSourceAlias, MatchQuestionNumber(q.number));
+    });
+    if (!copied) {
+        // Some wrong questions did not arrive: no success box for them.
+        dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
+        return kExportNothing;
+    }
+    dialogs.Message("当前做错的题目保存在程序的当前目录下。", kCongratulations,
+                    store::box::kIconInformation);
+    return kExportDone;
+}
+
+bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs) {
+    CloseAllOnExit close_all;
+    const char* failed = "本打算将你做错的题目导出到当前文件夹下，但是失败了！！";
+    if (!OpenAs(session.library_path, kSourceAlias, session.library_password_in_use)) {
+        dialogs.Message(failed, kFailedCaption, store::box::kIconError);
+        return false;
+    }
+    const bool deleted = ForEachQuestion(session, IsAnsweredRightly, [](const PaperQuestion& q) {
+        return store::DeleteRecords(MatchQuestionNumber(q.number));
+    });
+    // Packed before the student is told, so that the box never announces a
+    // deletion that did not happen.
+    if (!deleted || !store::PackDatabase()) {
+        dialogs.Message(failed, kFailedCaption, store::box::kIconError);
+        return false;
+    }
+    dialogs.Message("恭喜你，已经成功的删除了当前题库中你做的题目了。", kCongratulations,
+                    store::box::kIconInformation);
+    return true;
+}
+
+}  // namespace examdesk

@@ -1,0 +1,163 @@
+#include "core/wrong_questions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/commands.h"
+#include "store/scripted_dialogs.h"
+#include "store/whole_file.h"
+#include "tests/core/support/library_maker.h"
+#include "tests/core/support/paper_fixture.h"
+#include "tests/core/support/scratch_dir.h"
+
+namespace examdesk {
+namespace {
+
+using testing::AddQuestion;
+using testing::LibraryQuestion;
+using testing::Question;
+
+constexpr const char* kBuiltIn = "built-in";
+constexpr const char* kOwn = "own-password";
+
+// The numbers of a library's records in order, or {"<closed?>"} when it
+// cannot be opened (which also proves that nothing else holds it open).
+std::vector<std::string> Numbers(const std::string& path, const std::string& password) {
+    if (!store::OpenDatabase(path, password)) return {"<cannot open>"};
+    std::vector<std::string> numbers;
+    store::GoToFirstRecord();
+    while (!store::IsAfterLastRecord()) {
+        numbers.push_back(store::ReadFieldText("number"));
+        store::SkipRecords(1);
+    }
+    store::CloseDatabase();
+    return numbers;
+}
+
+PaperQuestion Scored(const std::string& number, float value, float obtained) {
+    PaperQuestion q = Question(value, "A");
+    q.number = number;
+    q.obtained = obtained;
+    return q;
+}
+
+// A current library of five questions (two share the number "q2") and a
+// paper over it: q1 right, q2 wrong, q3 a subjective 2.999 of 3, q4 an
+// unscored subjective question, q5 not on the paper.
+class WrongQuestions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library_ = dir_ / "lib.edb";
+        ASSERT_TRUE(MakeLibrary(library_));
+        session_ = testing::EmptyPaper();
+        session_.library_path = library_;
+        session_.library_password_in_use = kOwn;
+        AddQuestion(session_, kSingleChoice, Scored("q1", 2, 2));
+        AddQuestion(session_, kSingleChoice, Scored("q2", 2, 0));
+        AddQuestion(session_, kSubjective, Scored("q3", 3, 2.999f));
+        AddQuestion(session_, kSubjective, Scored("q4", 3, 0));
+    }
+    bool MakeLibrary(const std::string& path) {
+        std::vector<LibraryQuestion> questions;
+        for (const char* number : {"q1", "q2", "q3", "q2", "q4", "q5"}) {
+            LibraryQuestion q;
+            q.number = number;
+            q.content = std::string("content of ") + number;
+            questions.push_back(q);
+        }
+        return testing::MakeExamLibrary(path, kOwn, questions);
+    }
+    std::string Target() const { return dir_ / "做错的题.edb"; }
+
+    testing::ScratchDir dir_;
+    std::string library_;
+    ExamSession session_;
+    store::ScriptedDialogs dialogs_;
+};
+
+TEST_F(WrongQuestions, WrongAndUnscoredQuestionsAreAppendedWithEveryRecordOfTheirNumber) {
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), (std::vector<std::string>{"q2", "q2", "q4"}));
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              std::vector<std::string>{"当前做错的题目保存在程序的当前目录下。"});
+    EXPECT_EQ(dialogs_.shown()[0].caption, "恭喜！");
+    EXPECT_EQ(dialogs_.shown()[0].style, store::box::kIconInformation);
+
+    // A second export appends the same questions again.
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn).size(), 6u);
+    EXPECT_EQ(Numbers(library_, kOwn).size(), 6u);  // closed again, untouched
+}
+
+TEST_F(WrongQuestions, APaperWithoutWrongAnswersStillCreatesTheEmptyLibrary) {
+    for (auto& slot : session_.types) {
+        for (auto& q : slot.selected_questions) q.obtained = q.value;
+    }
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), std::vector<std::string>{});
+    EXPECT_EQ(Numbers(Target(), ""), std::vector<std::string>{"<cannot open>"});  // protected
+}
+
+TEST_F(WrongQuestions, ALibraryThatCannotBeOpenedFailsWithEverythingClosed) {
+    session_.library_password_in_use = "wrong";
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+    ASSERT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(dialogs_.shown()[0].text, "本打算将你做错的题目导出到当前文件夹下，但是失败了！");
+    EXPECT_EQ(dialogs_.shown()[0].caption, "失败！");
+    EXPECT_EQ(dialogs_.shown()[0].style, store::box::kIconError);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), std::vector<std::string>{});  // created, opens again
+}
+
+TEST_F(WrongQuestions, InAWrongQuestionLibraryYesDeletesTheRightQuestions) {
+    const std::string own = dir_ / "做错的题-旧.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    session_.library_path = own;
+    dialogs_.QueueAnswer(store::answer::kYes);
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDeleted);
+    // q1 is gone for good; q3 (neither right nor wrong) and the rest stay.
+    EXPECT_EQ(Numbers(own, kOwn), (std::vector<std::string>{"q2", "q3", "q2", "q4", "q5"}));
+    ASSERT_EQ(dialogs_.shown().size(), 2u);
+    EXPECT_EQ(dialogs_.shown()[0].caption, "是否删除做对的题？");
+    EXPECT_EQ(dialogs_.shown()[0].style, store::box::kIconQuestion + store::box::kYesNo);
+    EXPECT_EQ(dialogs_.shown()[1].text, "恭喜你，已经成功的删除了当前题库中你做的题目了。");
+    EXPECT_FALSE(store::FileExists(Target()));
+
+    session_.library_password_in_use = "wrong";
+    dialogs_.QueueAnswer(store::answer::kYes);
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+    EXPECT_EQ(dialogs_.shown().back().text,
+              "本打算将你做错的题目导出到当前文件夹下，但是失败了！！");
+}
+
+TEST_F(WrongQuestions, InAWrongQuestionLibraryNoWritesUnderTheTypedName) {
+    const std::string folder = dir_ / "做错的题";
+    std::filesystem::create_directory(folder);
+    const std::string own = folder + "/lib.edb";  // the folder name counts too
+    ASSERT_TRUE(MakeLibrary(own));
+    session_.library_path = own;
+
+    dialogs_.QueueAnswer(store::answer::kNo);
+    dialogs_.QueueInput(std::nullopt);
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+
+    dialogs_.QueueAnswer(store::answer::kNo);
+    dialogs_.QueueInput("又做错的题");
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(dir_ / "又做错的题.edb", kBuiltIn),
+              (std::vector<std::string>{"q2", "q2", "q4"}));
+    const auto& input = dialogs_.shown()[1];
+    EXPECT_EQ(input.text, "将把当前又做错的题目集中成一个新的考试库，请输入考试库名字：");
+    EXPECT_EQ(input.caption, "请输入错题库的名字：");
+}
+
+TEST(WrongQuestionRule, NeitherWithinAThousandthBelowTheValue) {
+    EXPECT_TRUE(IsAnsweredWrongly(Scored("", 3, 0)));
+    EXPECT_FALSE(IsAnsweredWrongly(Scored("", 3, 2.999f)));
+    EXPECT_FALSE(IsAnsweredRightly(Scored("", 3, 2.999f)));
+    EXPECT_TRUE(IsAnsweredRightly(Scored("", 3, 3)));
+    EXPECT_TRUE(IsAnsweredRightly(Scored("", 3, 5)));
+}
+
+}  // namespace
+}  // namespace examdesk

@@ -1,0 +1,164 @@
+// The exam window's own behaviour around the answer sheet: the Enter key,
+// the wheel, collapsing to the screen edge and the layout on resize.
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "platform/browser_control.h"
+#include "tests/ui/support/demo_exam.h"
+#include "ui/sheet_canvas.h"
+
+namespace examdesk {
+namespace {
+
+using testing::WaitUntil;
+
+class ExamWindowTest : public testing::DemoExam {
+protected:
+    void Wheel(QWidget* target, int notches) {
+        QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+    QWidget* Named(const char* name) { return window().findChild<QWidget*>(name); }
+};
+
+TEST_F(ExamWindowTest, EnterMovesToTheNextOptionThenToTheNextQuestion) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const int options = QuestionAt(1).second->keycount;
+
+    QWidget* first = sheet().ControlByTag(101);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), sheet().ControlByTag(102));
+
+    QWidget* last = sheet().ControlByTag(100 + options);
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), sheet().ControlByTag(201));
+
+    QWidget* submit = sheet().SubmitButton();
+    submit->setFocus();
+    QTest::keyClick(submit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), submit);
+    EXPECT_FALSE(session().submitted);
+}
+
+TEST_F(ExamWindowTest, WheelScrollsTheSheetAndStopsAtItsEnds) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    SheetCanvas* page = window().page();
+    QWidget* viewport = Named("画板_backgroup");
+    const int start = page->y();  // the designed top, 8
+    Wheel(viewport, -3);
+    EXPECT_EQ(page->y(), start - 30);
+    Wheel(sheet().ControlByTag(101), 1);  // the wheel over an answer works as well
+    EXPECT_EQ(page->y(), start - 20);
+    Wheel(viewport, 5);
+    EXPECT_EQ(page->y(), 0);
+    Wheel(viewport, -1000);
+    EXPECT_EQ(page->y(), viewport->height() - page->height());
+    auto* bar = window().findChild<QScrollBar*>("纵向滚动条1");
+    EXPECT_EQ(bar->value(), page->height() - viewport->height());
+    bar->setValue(bar->value() - 50);
+    EXPECT_EQ(page->y(), viewport->height() - page->height() + 50);
+}
+
+TEST_F(ExamWindowTest, CollapsesToAStripAtTheScreenEdgeAndComesBack) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    const QRect screen = window().screen()->geometry();
+    const int screen_right = screen.x() + screen.width();
+    auto* collapse = window().findChild<QPushButton*>("按钮_收缩");
+    collapse->click();
+    EXPECT_EQ(collapse->text(), "<<<<<");
+    EXPECT_EQ(window().width() + 6, 336);
+    EXPECT_EQ(window().x(), screen_right - 336);
+    EXPECT_FALSE(window().browser()->isVisible());
+    EXPECT_EQ(Named("画板_backgroup")->x(), 6);
+
+    collapse->click();
+    EXPECT_EQ(collapse->text(), ">>>>>");
+    EXPECT_EQ(window().width() + 6, 780);
+    EXPECT_EQ(window().x(), screen_right - 780);
+    EXPECT_TRUE(window().browser()->isVisible());
+}
+
+TEST_F(ExamWindowTest, LayoutFollowsTheWindowSize) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    window().resize(874, 618);  // designed 880 x 650
+    EXPECT_EQ(Named("纵向滚动条1")->geometry(), QRect(850, 8, 16, 524));
+    EXPECT_EQ(Named("画板_backgroup")->geometry(), QRect(550, 8, 295, 524));
+    EXPECT_EQ(Named("分组框_试卷")->pos(), QPoint(556, 532));
+    EXPECT_EQ(window().browser()->size(), QSize(544, 596));
+    EXPECT_EQ(Named("状态条1")->geometry(), QRect(0, 598, 874, 20));
+}
+
+}  // namespace
+}  // namespace examdesk
+
+namespace examdesk {
+namespace {
+
+using PaperFailures = ExamWindowTest;
+
+TEST_F(PaperFailures, LibraryGoneBeforeThePaperEndsWithTheLibraryErrorBox) {
+    SeedDemo();
+    MakeProgram().OpenStartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
+    std::filesystem::remove(dir_ / demo::kDemoLibraryName);
+    window().StartPaper();
+    EXPECT_TRUE(BoxShown("考试库错误！"));
+    EXPECT_EQ(exit_codes_, std::vector<int>{0});
+    EXPECT_FALSE(session().sheet_built);
+}
+
+TEST_F(PaperFailures, PageThatCannotBeWrittenNamesTheTemporaryFolderAndLetsTheStudentRetry) {
+    SeedDemo();
+    MakeProgram().OpenStartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
+    const std::string missing = dir_ / "no-such-folder";
+    testing::TempFolderIs temp(missing);
+    window().StartPaper();
+    const auto* box = FindBox("临时文件夹故障！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text.find("no-such-folder"), std::string::npos) << box->text;
+    EXPECT_EQ(box->style, store::box::kIconError);
+    ASSERT_FALSE(opened_.opened.empty());
+    EXPECT_EQ(opened_.opened.back().toLocalFile().toStdString().rfind(missing, 0), 0u);
+    EXPECT_TRUE(window().findChild<QPushButton*>("按钮_生成试卷")->isEnabled());
+    EXPECT_FALSE(window().countdown_timer()->isActive());
+    EXPECT_TRUE(exit_codes_.empty());
+}
+
+TEST_F(ExamWindowTest, PageButtonsCopyThePageOpenItOutsideAndOpenTheResultsLog) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    window().findChild<QPushButton*>("按钮_显示网页")->click();
+    ASSERT_FALSE(opened_.opened.empty());
+    EXPECT_EQ(opened_.opened.back(), QUrl(window().browser()->Address()));
+
+    window().findChild<QPushButton*>("按钮_试卷另存为")->click();
+    const auto* box = FindBox("试卷内容已经复制！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->style, store::box::kIconInformation);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("中国的首都是哪座城市"));
+
+    window().findChild<QPushButton*>("按钮_scoreList")->click();
+    EXPECT_EQ(opened_.opened.back().toLocalFile().toStdString(), dir_ / "成绩.csv");
+}
+
+}  // namespace
+}  // namespace examdesk

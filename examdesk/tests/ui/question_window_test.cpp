@@ -1,0 +1,170 @@
+// The single-question window over a running exam: answers mirrored into the
+// sheet at once, moves through the list, and the scoring of subjective
+// answers after the submission.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "core/question_list.h"
+#include "platform/gbk_qt.h"
+#include "tests/ui/support/demo_exam.h"
+#include "ui/caption_group.h"
+#include "ui/question_window.h"
+
+namespace examdesk {
+namespace {
+
+class QuestionWindowTest : public testing::DemoExam {
+protected:
+    QuestionWindow* OpenAt(int index) {
+        program_->current_question_index = index;
+        window().findChild<QPushButton*>("按钮_单题呈现")->click();
+        return program_->question_window();
+    }
+
+    // The first SheetIndex of a question of `type`.
+    int FirstOfType(int32_t type) {
+        for (int n = 1; n <= session().QuestionTotal(); ++n) {
+            if (QuestionAt(n).first == type) return n;
+        }
+        return 0;
+    }
+
+    void ShowIndex(QuestionWindow* single, int index) {
+        single->question_list()->setCurrentRow(index - 1);
+    }
+};
+
+TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    Click(AnswerTag(1, 1));  // option A on the sheet
+    QuestionWindow* single = OpenAt(1);
+    ASSERT_NE(single, nullptr);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(single->question_list()->count(), 20);
+    EXPECT_EQ(single->question_list()->currentRow(), 0);
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(single->AnswerControl(101))->isChecked());
+
+    // Option B here: B on the sheet, A no longer.
+    qobject_cast<QRadioButton*>(single->AnswerControl(102))->click();
+    EXPECT_TRUE(sheet().IsChecked(102));
+    EXPECT_FALSE(sheet().IsChecked(101));
+
+    const int multi = FirstOfType(kMultipleChoice);
+    ShowIndex(single, multi);
+    EXPECT_EQ(program_->current_question_index, multi);
+    qobject_cast<QCheckBox*>(single->AnswerControl(AnswerTag(multi, 2)))->click();
+    EXPECT_TRUE(sheet().IsChecked(AnswerTag(multi, 2)));
+
+    const int blank = FirstOfType(kFillIn);
+    ShowIndex(single, blank);
+    auto* edit = qobject_cast<QLineEdit*>(single->AnswerControl(AnswerTag(blank, 1)));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "abc");
+    EXPECT_EQ(sheet().BlankText(AnswerTag(blank, 1)), "abc");
+    QTest::qWait(1500);  // the page paints a little after it is written
+    EXPECT_TRUE(single->grab().save(QString::fromStdString(ArtifactPath("question_window.png"))));
+
+    const int essay = FirstOfType(kSubjective);
+    ShowIndex(single, essay);
+    auto* answer = qobject_cast<QPlainTextEdit*>(single->AnswerControl(AnswerTag(essay, 1)));
+    ASSERT_NE(answer, nullptr);
+    QTest::keyClicks(answer, "water");
+    EXPECT_EQ(QuestionAt(essay).second->answer, "water");
+
+    single->close();
+    ASSERT_TRUE(testing::WaitUntil([&] { return program_->question_window() == nullptr; }));
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    QuestionWindow* single = OpenAt(5);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->question_list()->currentRow(), 4);
+    EXPECT_EQ(single->windowTitle(), single->question_list()->item(4)->text());
+    auto* next = single->findChild<QPushButton*>("按钮_下一题");
+    auto* previous = single->findChild<QPushButton*>("按钮_上一题");
+    single->findChild<QPushButton*>("按钮_最后一题")->click();
+    next->click();
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(single->question_list()->currentRow(), 19);
+    single->findChild<QPushButton*>("按钮_第一题")->click();
+    EXPECT_TRUE(next->isEnabled());
+    previous->click();
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_EQ(single->question_list()->currentRow(), 0);
+    single->findChild<QPushButton*>("按钮_置顶")->click();
+    EXPECT_TRUE(single->pinned());
+    single->ReleasePin();
+    EXPECT_FALSE(single->pinned());
+
+    EXPECT_EQ(single->tray_icon()->toolTip(), "考试系统!");
+    single->ClockTick();
+    EXPECT_EQ(single->StatusText(1), "剩余时间：30分0秒");
+    single->showMinimized();
+    const auto* hint = FindBox("从右下角打开它！");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text, "恢复窗口可单击右下角的‘考’");
+    EXPECT_EQ(hint->timeout_ms, 3000);
+    single->close();
+}
+
+TEST_F(QuestionWindowTest, SubjectiveScoreAboveTheValueIsRefusedAndTheBoxShowsZero) {
+    // Two subjective questions of 2 points each.
+    SeedDemo({{"分值设置", "主观题总分", "4"}});
+    ASSERT_TRUE(StartExam());
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueAnswer(store::answer::kOk);
+    sheet().SubmitButton()->click();
+    ASSERT_TRUE(session().submitted);
+    dialogs_.Clear();  // the submission's warnings share the refusal's caption
+
+    const int essay = FirstOfType(kSubjective);
+    ASSERT_FLOAT_EQ(QuestionAt(essay).second->value, 2);
+    qobject_cast<QPushButton*>(sheet().ControlByTag(AnswerTag(essay, 1)))->click();
+    QuestionWindow* single = program_->question_window();
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->subjective_only());
+    EXPECT_EQ(single->question_list()->count(), 2);
+    EXPECT_TRUE(single->question_list()->item(1)->text().endsWith("E"));
+    EXPECT_EQ(single->question_list()->currentRow(), 0);
+    EXPECT_TRUE(single->answer_box()->isVisible());
+    EXPECT_EQ(single->answer_box()->title(), "答案与评分(满分是 2 分)");
+    EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(single->AnswerControl(AnswerTag(essay, 1)))->isReadOnly());
+
+    QLineEdit* score = single->score_box();
+    score->selectAll();
+    QTest::keyClicks(score, "2.5");
+    single->CommitScore();
+    EXPECT_TRUE(BoxShown("警告！"));
+    EXPECT_EQ(FindBox("警告！")->text, "你给的分值过大！");
+    EXPECT_EQ(score->text(), "0");
+    EXPECT_FLOAT_EQ(QuestionAt(essay).second->obtained, 0);
+
+    score->selectAll();
+    QTest::keyClicks(score, "2");
+    single->CommitScore();
+    EXPECT_FLOAT_EQ(QuestionAt(essay).second->obtained, 2);
+    EXPECT_EQ(sheet().Group(essay)->Caption().toStdString(),
+              "第 " + std::to_string(essay) + " 题，2分/2分");
+
+    // The subjective total adds the given scores to the objective part.
+    single->close();
+    dialogs_.Clear();
+    window().findChild<QPushButton*>("按钮_计算主观题")->click();
+    const auto* total = FindBox("你的得分！");
+    ASSERT_NE(total, nullptr);
+    EXPECT_NE(total->text.find("你的主观题得分为：2，"), std::string::npos) << total->text;
+}
+
+}  // namespace
+}  // namespace examdesk

@@ -1,0 +1,61 @@
+#pragma once
+// 窗口_选择考试库: the first window. It refuses a second copy of the program,
+// deciphers the built-in password, lists the exam server of server.ini and
+// the exam libraries of the program's folder, takes dropped libraries, and
+// starts the entry the student chooses (or the only one there is).
+
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace examdesk {
+
+class ExamProgram;
+
+class StartWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 459;
+    static constexpr int kDesignHeight = 198;
+
+    explicit StartWindow(ExamProgram& program);
+    ~StartWindow() override;
+
+    // The window's creation: single instance, built-in password, drop target,
+    // column width. false when the program is ending (another copy runs).
+    bool OnCreated();
+
+    // Fills the list; with exactly one row it starts that row, with none it
+    // tells the student and ends the program. Runs once, at the first
+    // activation.
+    void ListLibraries();
+    // Dropped file paths (UTF-8), joined by CR LF.
+    void AddDroppedLibraries(const std::string& dropped_text);
+    void StartSelectedEntry();
+
+    QTreeWidget* library_list() const { return list_; }
+    QPushButton* start_button() const { return start_button_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void AppendRow(const std::string& text, int data);
+    void StartLocalLibrary(const std::string& library_path);
+    void StartServerEntry(const std::string& entry_text);
+
+    ExamProgram& program_;
+    QTreeWidget* list_;
+    QPushButton* start_button_;
+    QLabel* hint_;
+    bool listed_ = false;
+    std::string server_address_;  // ServerAddress as server.ini names it (GBK)
+};
+
+}  // namespace examdesk

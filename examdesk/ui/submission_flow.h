@@ -1,0 +1,41 @@
+#pragma once
+// How an exam ends on 窗口_考试: the countdown, the submit button with its two
+// warnings, the submission (scoring, marks on the sheet, the marked page, the
+// student's name, the results log and, in network mode, the score report),
+// the wrong-question export that follows a submission by the button, the
+// subjective questions' buttons and total, and the results-log button.
+//
+// A countdown that runs out while a warning box is open submits the paper
+// from inside the box; the button path then sees that the paper is in and
+// does not submit it a second time.
+
+#include <QObject>
+
+class QPushButton;
+
+namespace examdesk {
+
+class ExamProgram;
+class ExamWindow;
+
+class SubmissionFlow : public QObject {
+    Q_OBJECT
+public:
+    SubmissionFlow(ExamProgram& program, ExamWindow& window);
+
+    void CountdownTick();
+    // The submit button (tag "88888888") or a subjective question's button.
+    void SheetButtonClicked(QPushButton* button);
+    void SubmitPaper();
+    void ComputeSubjectiveScore();
+    void OpenResultsLog();
+
+private:
+    void SubmitByButton(QPushButton* button);
+    void ExportWrongQuestions(QPushButton* button);
+
+    ExamProgram& program_;
+    ExamWindow& window_;
+};
+
+}  // namespace examdesk
