@@ -131,6 +131,55 @@ TEST_F(EditorTest, ChangesInTheEditorAreNotLostWhenAnotherRowIsChosen) {
     EXPECT_EQ(editor().number->text(), U("260101000000_100002"));
 }
 
+TEST_F(EditorTest, SavingAndDeletingFollowTheLoadedQuestionNotTheChosenRow) {
+    OpenBankWith({{"260101000000_100001", "first", kSingleChoice, "<p>first</p>"},
+                  {"260101000000_100002", "second", kSingleChoice, "<p>second</p>"},
+                  {"260101000000_100003", "third", kSingleChoice, "<p>third</p>"}});
+    SelectRow(RowOf("260101000000_100001"));
+    TypeContent(U("<p>edit</p>"));
+    dialogs_.QueueAnswer(store::answer::kNo);
+    SelectRow(RowOf("260101000000_100002"));  // stays on the first question
+    editor().title->setText(U("first, changed"));
+    editor().modify->click();
+    QuestionList& list = *window().lists->list;
+    EXPECT_EQ(list.CellGbk(RowOf("260101000000_100001"), 1), store::gbk("first, changed"));
+    EXPECT_EQ(list.CellGbk(RowOf("260101000000_100002"), 1), "second");
+
+    editor().remove->click();
+    EXPECT_EQ(RowOf("260101000000_100001"), -1);
+    EXPECT_NE(RowOf("260101000000_100002"), -1);
+    EXPECT_EQ(list.RowCount(), 2);
+}
+
+TEST_F(EditorTest, AQuestionThatCannotBeWrittenGetsNoListRow) {
+    OpenBankWith({});
+    // Another program is writing the bank and holds it.
+    QuestionBank other;
+    ASSERT_TRUE(other.Open(window().session().bank.BankPath()));
+    ASSERT_TRUE(other.Execute("INSERT INTO t_question (number) VALUES ('x')"));
+    editor().title->setText(U("blocked"));
+    editor().key->setText("A");
+    TypeContent(U("<p>blocked</p>"));
+    editor().insert->click();
+    other.Rollback();
+    EXPECT_EQ(window().lists->list->RowCount(), 0);
+    EXPECT_NE(Texts().back(), "题目入库完毕！");
+    EXPECT_TRUE(window().EditorModified());
+    EXPECT_TRUE(BodyHtml().contains(U("blocked")));
+}
+
+TEST_F(EditorTest, WorkingInTheEditorShowsThePasteHint) {
+    OpenBankWith({});
+    window().activateWindow();
+    editor().title->setFocus();
+    QApplication::processEvents();
+    QWidget* target = editor().browser->focusProxy() != nullptr ? editor().browser->focusProxy()
+                                                                : editor().browser;
+    target->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window().StatusText(0), U(kEditorHint));
+}
+
 TEST_F(EditorTest, ToolbarHasItsThirtySevenButtonsWithTheirTips) {
     EditorToolbar& toolbar = *editor().toolbar;
     ASSERT_EQ(toolbar.actions().size(), kToolbarButtonCount);
