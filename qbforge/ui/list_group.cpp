@@ -14,6 +14,9 @@ int ProgressValue(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, 0, std::numeric_limits<int>::max()));
 }
 
+// A range of 0 to 0 would show the bar as busy rather than empty.
+int ProgressMaximum(int64_t maximum) { return std::max(1, ProgressValue(maximum)); }
+
 }  // namespace
 
 ListGroup::ListGroup(QWidget* parent, QRect geometry) : QGroupBox(U8("数据列表"), parent) {
@@ -46,14 +49,16 @@ SortKind ListGroup::SelectedSortKind() const {
 
 void ListGroup::ShowProgress(int64_t maximum) {
     progress->setMinimum(0);
-    progress->setMaximum(ProgressValue(maximum));
+    progress->setMaximum(ProgressMaximum(maximum));
     progress->setValue(0);
     progress->move(list->x(), list->y() + list->height() - 35);
     progress->raise();
     progress->show();
 }
 
-void ListGroup::SetProgressMaximum(int64_t maximum) { progress->setMaximum(ProgressValue(maximum)); }
+void ListGroup::SetProgressMaximum(int64_t maximum) {
+    progress->setMaximum(ProgressMaximum(maximum));
+}
 
 void ListGroup::AdvanceProgress() {
     // The position is not reset between the parts of one run, so it may pass

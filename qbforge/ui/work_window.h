@@ -39,7 +39,7 @@ public:
     QString StatusText(int part) const;
     bool EditorModified();
 
-    // Bank (Part of the search group and the editor's optimise button).
+    // The bank: the search group's open and new buttons, the optimise button.
     void OpenQuestionBank();
     void CreateNewBank();
     void BankOpenGuard();

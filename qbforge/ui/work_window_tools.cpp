@@ -21,7 +21,8 @@ class ListExportProgress : public ExportProgress {
 public:
     ListExportProgress(ListGroup& lists, std::function<void(const QString&)> status)
         : lists_(lists), status_(std::move(status)) {}
-    void Show() override { lists_.ShowProgress(0); }
+    // Shown from position 0; the maximum comes with the rows to write.
+    void Show() override { lists_.ShowProgress(lists_.progress->maximum()); }
     void SetMaximum(int64_t maximum) override { lists_.SetProgressMaximum(maximum); }
     void Advance() override { lists_.AdvanceProgress(); }
     void Hide() override { lists_.HideProgress(); }

@@ -96,6 +96,8 @@ TEST_F(ListTest, SearchOptionsAndTheProgressBarsPlace) {
     search.query->click();
     EXPECT_EQ(Titles(), std::vector<std::string>{"q1"});
     search.begin->setText("*");
+    QTest::keyClick(search.query, Qt::Key_Return);  // Enter on the focused button
+    EXPECT_EQ(list().RowCount(), 3);
 
     ListGroup& lists = *window().lists;
     lists.ShowProgress(4);
@@ -145,6 +147,9 @@ TEST_F(ListTest, MenuTicksAndRemovesRowsWithOrWithoutTheBank) {
     EXPECT_EQ(separators, 4);
     EXPECT_EQ(menu.actions().size(), 12 + 4);
     EXPECT_TRUE(menu.actions()[3]->isSeparator());
+    emit list().customContextMenuRequested(QPoint(20, 20));  // the right button
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
 
     OpenBankOf(6);
     QuestionBank& bank = window().session().bank;
