@@ -1,11 +1,13 @@
-// A picture of the work window with a question loaded, kept under
-// build/artifacts/ for a person to look at.
+// Pictures of the authoring program's windows (the work window with a
+// question loaded), kept under build/artifacts/ for a person to look at.
 #include <QDir>
 #include <QPixmap>
 
 #include <cstdlib>
 
 #include "core/question_types.h"
+#include "ui/about_window.h"
+#include "ui/encryption_window.h"
 #include "work_window_support.h"
 
 namespace qbforge::testing {
@@ -36,6 +38,14 @@ TEST_F(ScreenshotTest, WorkWindowWithAQuestionLoaded) {
     const QString path = ArtifactsFolder() + "/qbforge_work_window.png";
     ASSERT_TRUE(window().grab().save(path, "PNG")) << path.toStdString();
     EXPECT_EQ(window().size(), QSize(994, 586));
+}
+
+TEST(ScreenshotOfSmallWindowsTest, EncryptionWindowAndAboutBox) {
+    EncryptionWindow encryption("", "");
+    encryption.password->setText(U("当前数据库密码为：kQ80T5Whf9MZU8VqZernYw=="));
+    EXPECT_TRUE(encryption.grab().save(ArtifactsFolder() + "/qbforge_encryption_window.png", "PNG"));
+    AboutWindow about;
+    EXPECT_TRUE(about.grab().save(ArtifactsFolder() + "/qbforge_about_box.png", "PNG"));
 }
 
 }  // namespace
