@@ -3,21 +3,15 @@
 // itself with a code.
 #include <QApplication>
 
-#include "platform/fatal_error_box.h"
-#include "platform/password_dialog.h"
-#include "platform/program_folder.h"
-#include "store/fatal_error.h"
-#include "store/password_prompt.h"
+#include "platform/install_platform.h"
 #include "ui/exam_program.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Names without a folder (the wrong-question library) are found in the
-    // program's folder, as the exam expects.
-    platform::EnterProgramFolder();
-    store::SetFatalErrorHandler(
-        [](const std::string& text) { platform::ShowFatalErrorAndExit(text); });
-    store::SetPasswordPrompt(platform::ShowPasswordDialog);
+    // Also makes the program's folder the current folder, where names without
+    // a folder (the wrong-question library) are found. A folder that cannot
+    // be entered leaves the current one; the windows use full paths.
+    platform::InstallPlatform();
 
     examdesk::ExamProgram program;
     program.OpenStartWindow();

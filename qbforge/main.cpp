@@ -1,10 +1,17 @@
-// The authoring program. Its windows arrive with the work window; until then the
-// program starts its application object and ends cleanly.
+// The authoring program: the platform's pieces first, then the splash and
+// the work window.
 #include <QApplication>
-#include <QTimer>
+
+#include "core/authoring_session.h"
+#include "platform/install_platform.h"
+#include "ui/qbforge_program.h"
 
 int main(int argc, char** argv) {
+    // The embedded browser shares its drawing contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    platform::InstallPlatform();
+    // The session outlives every window, which share it.
+    qbforge::AuthoringSession session;
+    return qbforge::StartQbforge(session);
 }

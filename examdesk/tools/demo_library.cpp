@@ -21,9 +21,8 @@ void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
 DemoQuestion Make(int serial, int32_t type, int32_t keycount, const char* key, float value,
                   const char* content, const char* analysis = "") {
     DemoQuestion q;
-    char number[32];
-    std::snprintf(number, sizeof number, "250101080000_%06d", 100000 + serial);
-    q.number = number;
+    // Creation time and a six-digit serial, as the authoring program numbers.
+    q.number = "250101080000_" + std::to_string(100000 + serial);
     q.type = type;
     q.keycount = keycount;
     q.key = gbk(key);

@@ -22,6 +22,7 @@
 #include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
 #include "platform/timed_message.h"
+#include "platform/tray_icon.h"
 #include "platform/wait_pumping.h"
 #include "store/clock.h"
 #include "store/gbk.h"
@@ -30,7 +31,6 @@
 #include "ui/control_tag.h"
 #include "ui/design_controls.h"
 #include "ui/exam_program.h"
-#include "ui/exam_tray_icon.h"
 #include "ui/exam_window.h"
 #include "ui/local_time.h"
 #include "ui/page_writer.h"
@@ -68,6 +68,8 @@ Control* MakeTemplate(QWidget* parent, const char* name, QRect geometry) {
 QuestionWindow::QuestionWindow(ExamProgram& program) : program_(program) {
     setObjectName("窗口_单题");
     setAttribute(Qt::WA_DeleteOnClose);
+    // The exam goes on when this window closes: the exam window comes back.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(kClientWidth, kClientHeight);
     MakeControls();
     SetUp();
@@ -75,10 +77,8 @@ QuestionWindow::QuestionWindow(ExamProgram& program) : program_(program) {
 }
 
 QuestionWindow::~QuestionWindow() {
-    // The exam window comes back when this one goes.
-    if (ExamWindow* exam = program_.exam_window(); exam != nullptr && !program_.ending()) {
-        exam->show();
-    }
+    // The exam window comes back when this one goes, however it goes.
+    ShowExamWindow();
 }
 
 void QuestionWindow::MakeControls() {
@@ -165,12 +165,8 @@ void QuestionWindow::MakeAnswerArea(QWidget* panel) {
 }
 
 void QuestionWindow::MakeTrayIcon() {
-    tray_ = MakeExamTrayIcon(this, "考试系统!");
-    connect(tray_, &QSystemTrayIcon::activated, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
+    // A click on '考' brings the window back.
+    tray_ = new platform::TrayIcon(this, platform::CharacterIcon("考", 48), "考试系统!");
 }
 
 void QuestionWindow::SetUp() {
@@ -461,6 +457,13 @@ void QuestionWindow::closeEvent(QCloseEvent* event) {
     // A score typed but not yet left counts as given.
     CommitScore();
     QWidget::closeEvent(event);
+    ShowExamWindow();
+}
+
+void QuestionWindow::ShowExamWindow() {
+    if (ExamWindow* exam = program_.exam_window(); exam != nullptr && !program_.ending()) {
+        exam->show();
+    }
 }
 
 bool QuestionWindow::eventFilter(QObject* watched, QEvent* event) {

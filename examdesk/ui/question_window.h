@@ -20,11 +20,11 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QSystemTrayIcon;
 class QTimer;
 
 namespace platform {
 class BrowserControl;
+class TrayIcon;
 }
 
 namespace examdesk {
@@ -59,7 +59,7 @@ public:
     CaptionGroup* frame() const { return frame_; }
     QLineEdit* score_box() const { return score_box_; }
     QGroupBox* answer_box() const { return answer_box_; }
-    QSystemTrayIcon* tray_icon() const { return tray_; }
+    platform::TrayIcon* tray_icon() const { return tray_; }
     QString StatusText(int part) const;
     // The answer control of the shown question tagged `tag`.
     QWidget* AnswerControl(int tag) const;
@@ -83,6 +83,7 @@ private:
     void MirrorCheck(const QWidget* copy, bool checked);
     void MirrorText(const QWidget* copy, const QString& text);
     void ShowRow(int row);
+    void ShowExamWindow();
 
     ExamProgram& program_;
     bool subjective_only_ = false;
@@ -107,7 +108,7 @@ private:
     QPlainTextEdit* analysis_box_ = nullptr;
     std::unique_ptr<StatusParts> status_;
     QTimer* clock_ = nullptr;
-    QSystemTrayIcon* tray_ = nullptr;
+    platform::TrayIcon* tray_ = nullptr;
 };
 
 }  // namespace examdesk

@@ -1,10 +1,7 @@
 #include "ui/start_window.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -13,6 +10,7 @@
 #include "core/exam_start.h"
 #include "core/library_discovery.h"
 #include "core/server_session.h"
+#include "platform/drop_target.h"
 #include "platform/shell_open.h"
 #include "platform/single_instance.h"
 #include "platform/timed_message.h"
@@ -62,7 +60,9 @@ bool StartWindow::OnCreated() {
         return false;
     }
     program_.set_built_in_password(store::BuiltInPassword());
-    setAcceptDrops(true);
+    drop_target_ = new platform::DropTarget(
+        this, [this](const QString& paths) { AddDroppedLibraries(paths.toStdString()); });
+    drop_target_->setObjectName("拖放对象1");
     list_->setColumnWidth(0, list_->width() - 5);
     return true;
 }
@@ -106,21 +106,6 @@ void StartWindow::AddDroppedLibraries(const std::string& dropped_text) {
     for (const LibraryEntry& entry : DroppedLibraries(dropped_text)) {
         AppendRow(entry.text, entry.data);
     }
-}
-
-void StartWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void StartWindow::dropEvent(QDropEvent* event) {
-    std::string text;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile()) continue;
-        if (!text.empty()) text += "\r\n";
-        text += url.toLocalFile().toStdString();
-    }
-    AddDroppedLibraries(text);
-    event->acceptProposedAction();
 }
 
 void StartWindow::StartSelectedEntry() {

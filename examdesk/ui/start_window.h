@@ -12,6 +12,10 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace platform {
+class DropTarget;
+}
+
 namespace examdesk {
 
 class ExamProgram;
@@ -42,8 +46,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void AppendRow(const std::string& text, int data);
@@ -54,6 +56,7 @@ private:
     QTreeWidget* list_;
     QPushButton* start_button_;
     QLabel* hint_;
+    platform::DropTarget* drop_target_ = nullptr;  // 拖放对象1
     bool listed_ = false;
     std::string server_address_;  // ServerAddress as server.ini names it (GBK)
 };

@@ -189,6 +189,7 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
 }
 
 bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
+    if (target.trimmed().isEmpty()) return false;
     auto pending = std::make_shared<PendingAnswer>();
     const QMetaObject::Connection loaded =
         connect(this, &QWebEngineView::loadFinished, this,

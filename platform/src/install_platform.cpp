@@ -1,5 +1,7 @@
 #include "platform/install_platform.h"
 
+#include <clocale>
+
 #include "platform/fatal_error_box.h"
 #include "platform/installed_dialogs.h"
 #include "platform/password_dialog.h"
@@ -18,6 +20,10 @@ void InstallFatalErrorBox() {
 void InstallPasswordDialog() { store::SetPasswordPrompt(ShowPasswordDialog); }
 
 bool InstallPlatform() {
+    // The application object takes the user's locale, numbers included; the
+    // results log, pages and server messages must write "87.5" whatever the
+    // desktop's language, so numbers stay in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
     InstallQtDialogs();
     InstallFatalErrorBox();
     InstallPasswordDialog();

@@ -226,6 +226,7 @@ TEST_F(BrowserControlTest, PageViewShowsGbkPagesAndCopiesTheSelection) {
     EXPECT_EQ(browser_.RunScript("window.getSelection().toString()"), "");
 
     EXPECT_FALSE(browser_.Navigate(dir_.filePath("missing.htm")));
+    EXPECT_FALSE(browser_.Navigate(""));
 }
 
 TEST_F(BrowserControlTest, EditModeStaysOnAcrossNavigationUntilSwitchedOff) {

@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/file_filter.h"
 #include "platform/installed_dialogs.h"
 #include "platform/timed_message.h"
 #include "support/drive_modal.h"
@@ -95,6 +99,53 @@ TEST(QtDialogs, PasswordInputIsMasked) {
     });
     EXPECT_EQ(dialogs.PasswordInput("密码", ""), std::optional<std::string>("secret"));
     EXPECT_EQ(echo, QLineEdit::Password);
+}
+
+// Types `name` into the name field and accepts, as a user would (selectFile
+// leaves a field that has the focus alone).
+void ChooseFile(QFileDialog* dialog, const QString& name) {
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setText(name);
+    static_cast<QDialog*>(dialog)->accept();  // through QDialog, where it is public
+}
+
+TEST(QtDialogs, FileDialogsTakeTitleFilterFolderAndDefaultExtension) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile existing(folder.filePath("old.tk"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    store::FileDialogRequest request;
+    request.title = "打开存在的题库文件";
+    request.filter = "题库文件（*.tk）|*.tk|*.*|*.*";
+    request.default_extension = "tk";
+    request.start_folder = QFile::encodeName(folder.path()).toStdString();
+    QtDialogs dialogs;
+
+    QString title;
+    QStringList filters;
+    QString shown_folder;
+    WhenModalShown([&](QWidget* box) {
+        auto* dialog = static_cast<QFileDialog*>(box);
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        shown_folder = dialog->directory().absolutePath();
+        ChooseFile(dialog, "old.tk");
+    });
+    EXPECT_EQ(dialogs.OpenFile(request), QFile::encodeName(folder.filePath("old.tk")).toStdString());
+    EXPECT_EQ(title, QString::fromUtf8("打开存在的题库文件"));
+    EXPECT_EQ(filters, ToQtNameFilters(request.filter));
+    EXPECT_EQ(shown_folder, folder.path());
+
+    WhenModalShown([](QWidget* box) {
+        ChooseFile(static_cast<QFileDialog*>(box), QString::fromUtf8("新题库"));
+    });
+    EXPECT_EQ(dialogs.SaveFile(request),
+              QFile::encodeName(folder.filePath(QString::fromUtf8("新题库.tk"))).toStdString());
+
+    WhenModalShown([](QWidget* box) { static_cast<QFileDialog*>(box)->reject(); });
+    EXPECT_EQ(dialogs.OpenFile(request), std::nullopt);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "core/question_list.h"
 #include "platform/gbk_qt.h"
+#include "platform/tray_icon.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
 #include "ui/question_window.h"
@@ -107,7 +107,7 @@ TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
     single->ReleasePin();
     EXPECT_FALSE(single->pinned());
 
-    EXPECT_EQ(single->tray_icon()->toolTip(), "考试系统!");
+    EXPECT_EQ(single->tray_icon()->Tip(), "考试系统!");
     single->ClockTick();
     EXPECT_EQ(single->StatusText(1), "剩余时间：30分0秒");
     single->showMinimized();

@@ -1,5 +1,8 @@
 #include "ui/start_window.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <fcntl.h>
@@ -75,7 +78,15 @@ TEST_F(StartWindowTest, ListsLibrariesInAnyCaseAndTakesDropsButStartsNothingByIt
     ASSERT_TRUE(WaitUntil([&] { return program_->start_window()->library_list()->topLevelItemCount() > 0; }));
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{dir_ / "A.EDB", dir_ / "b.edb"}));
 
-    program_->start_window()->AddDroppedLibraries("/elsewhere/lib.edt\r\n/elsewhere/readme.txt");
+    // Files dropped over the list reach the window's drop target.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile("/elsewhere/lib.edt"),
+                     QUrl::fromLocalFile("/elsewhere/readme.txt")});
+    QWidget* list = program_->start_window()->library_list()->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &drop);
     EXPECT_EQ(RowTexts().back(), "/elsewhere/lib.EDB");
     EXPECT_EQ(RowTexts().size(), 3u);
 

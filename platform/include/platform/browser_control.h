@@ -39,7 +39,7 @@ public:
     // Shows "about:blank" (an empty page whose relative and absolute paths
     // resolve as local files, so pictures inserted by path show), a local
     // file path, or an address with a scheme; waits for the load. true when
-    // the page loaded within `timeout_ms`.
+    // the page loaded within `timeout_ms`; false at once for an empty target.
     bool Navigate(const QString& target, int timeout_ms = kLoadTimeoutMs);
 
     // Runs `script` in the page and waits for its value: an invalid QVariant

@@ -12,7 +12,8 @@ namespace platform {
 // waits nest, and an outer wait whose time has passed returns as soon as the
 // inner one does. Where no timer can be made (a thread without an event
 // loop) the wait still ends on time, sleeping in short slices between
-// handling what is pending instead of spinning.
+// handling what is pending instead of spinning. Once the application has been
+// told to quit, a wait returns at once.
 void WaitPumping(std::int64_t microseconds = 1000000);
 
 // Handles every event that is pending now, without waiting for more.

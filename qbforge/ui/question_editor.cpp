@@ -1,0 +1,130 @@
+#include "ui/question_editor.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "platform/gbk_qt.h"
+#include "platform/installed_dialogs.h"
+#include "platform/stored_html.h"
+#include "platform/wait_pumping.h"
+#include "store/question_html.h"
+
+namespace qbforge {
+
+using platform::ProcessPendingMessages;
+
+QuestionEditor::QuestionEditor(EditorGroup& group, AuthoringSession& session)
+    : QObject(&group), group_(group), session_(session), browser_(*group.browser) {
+    connect(group_.toolbar, &EditorToolbar::ButtonClicked, this, &QuestionEditor::RunToolbarCommand);
+    connect(group_.fonts, &QComboBox::activated, this, &QuestionEditor::ApplyFontName);
+    connect(group_.size, &QComboBox::activated, this, &QuestionEditor::ApplyFontSize);
+    connect(group_.front, &ColorPicker::ColorChanged, this,
+            [this] { browser_.ExecCommand("ForeColor", group_.front->ColorText()); });
+    connect(group_.back, &ColorPicker::ColorChanged, this,
+            [this] { browser_.ExecCommand("BackColor", group_.back->ColorText()); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+}
+
+void QuestionEditor::InitEditor() {
+    browser_.Navigate("about:blank");
+    ProcessPendingMessages();
+    browser_.SelectAll();
+    browser_.SendCommand(platform::BrowserControl::kDelete);
+    ProcessPendingMessages();
+    browser_.SendCommand(platform::BrowserControl::kEditMode);
+    ProcessPendingMessages();
+    MarkUnchanged();
+}
+
+void QuestionEditor::ClearEditor() {
+    browser_.SelectAll();
+    ProcessPendingMessages();
+    browser_.SendCommand(platform::BrowserControl::kDelete);
+    ProcessPendingMessages();
+}
+
+void QuestionEditor::ShowContent(std::string content) {
+    if (session_.browser_major_version < 9) store::ExtractImagesToTempFiles(content);
+    store::ExtractAttachmentsToTempFiles(content);
+    ClearEditor();
+    ReplaceSelection(platform::FromGbk(content));
+    MarkUnchanged();
+}
+
+void QuestionEditor::ReplaceSelection(const QString& html) {
+    browser_.PasteHtml(html);
+    ProcessPendingMessages();
+}
+
+std::string QuestionEditor::BodyOuterHtml() {
+    return platform::WithStoredTagCase(platform::ToGbk(browser_.BodyOuterHtml()));
+}
+
+bool QuestionEditor::ContentChanged() { return browser_.StoredBodyHtml() != reference_; }
+
+void QuestionEditor::MarkUnchanged() { reference_ = browser_.StoredBodyHtml(); }
+
+void QuestionEditor::ApplyFontName() { browser_.ExecCommand("FontName", group_.fonts->currentText()); }
+
+void QuestionEditor::ApplyFontSize() { browser_.ExecCommand("FontSize", group_.size->currentData()); }
+
+void QuestionEditor::RunToolbarCommand(int index) {
+    if (index < 0 || index >= kToolbarButtonCount) return;
+    const ToolbarButton& button = ToolbarButtons()[static_cast<size_t>(index)];
+    switch (button.action) {
+        case ToolbarAction::kForeColor:
+            browser_.ExecCommand("ForeColor", group_.front->ColorText());
+            break;
+        case ToolbarAction::kBackColor:
+            browser_.ExecCommand("BackColor", group_.back->ColorText());
+            break;
+        case ToolbarAction::kEditCommand:
+        case ToolbarAction::kCreateLink:
+            browser_.ExecCommand(QString::fromUtf8(button.command));
+            break;
+        case ToolbarAction::kBrowserCommand:
+            browser_.SendCommand(button.command_id);
+            break;
+        case ToolbarAction::kCapture:
+            capture_tool_.EditorCaptureCommand(
+                [this](const QString& html) { browser_.PasteHtml(html); });
+            break;
+        case ToolbarAction::kAttachment:
+            InsertAttachment();
+            break;
+        case ToolbarAction::kNothing:
+        case ToolbarAction::kSeparator:
+            break;
+    }
+}
+
+void QuestionEditor::InsertAttachment() {
+    store::Dialogs& dialogs = platform::GetDialogs();
+    const auto path = dialogs.OpenFile({"打开本机文件，不要过大。", "*.*|*.*", "",
+                                        session_.program_folder, ""});
+    if (!path || path->empty()) return;
+    // Confirmed or not, the box's text is the name; a cancel leaves it empty.
+    const std::string shown_path = QFile::decodeName(QByteArray::fromStdString(*path)).toStdString();
+    const std::string name =
+        dialogs.Input("请输入附件的名称", "请输入附件的显示名称：", shown_path).value_or("");
+    ReplaceSelection(AttachmentLinkHtml(*path, QString::fromStdString(name)));
+}
+
+QString AttachmentLinkHtml(const std::string& path, const QString& display_name) {
+    QString target = QFile::decodeName(
+        QByteArray::fromStdString(store::AttachmentPathToUrlForm(path)));
+    // A quote would end the address early; the link's reader decodes only
+    // spaces, so such a file simply stays a local link.
+    target.replace("\"", "%22");
+    return "<A href=\"file:///" + target + "\">" + display_name.toHtmlEscaped() + "</A>";
+}
+
+void QuestionEditor::OnFocusChanged(QWidget* now) {
+    if (now != nullptr && (now == &browser_ || browser_.isAncestorOf(now) ||
+                           now == browser_.focusProxy())) {
+        emit HintRequested(QString::fromUtf8(kEditorHint));
+    }
+}
+
+}  // namespace qbforge

@@ -1,0 +1,71 @@
+#pragma once
+// The question editor's content side: 互联网浏览器1 in edit mode, what the
+// formatting controls and the tool bar do to its selection, how a stored
+// question's content is shown and how the content is read back for saving.
+// Also tells whether the content was changed since it was last shown or
+// saved, which is part of EditorModified.
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+#include "core/authoring_session.h"
+#include "ui/editor_group.h"
+#include "ui/screen_capture_tool.h"
+
+namespace qbforge {
+
+inline constexpr const char* kEditorHint =
+    "你可以从wps/word/QQ中复制内容图片等，也可以从网页编辑软件（dreamweave）中复制内容。";
+
+class QuestionEditor : public QObject {
+    Q_OBJECT
+public:
+    QuestionEditor(EditorGroup& group, AuthoringSession& session);
+
+    // InitEditor: an empty page in edit mode.
+    void InitEditor();
+    // ClearEditor: everything selected and deleted.
+    void ClearEditor();
+    // A stored question's content (GBK): its attachments (and, for an old
+    // browser, its pictures) written to temporary files, then put into the
+    // emptied editor. The content then counts as unchanged.
+    void ShowContent(std::string content);
+    // Replaces the selection with `html` and lets the page settle.
+    void ReplaceSelection(const QString& html);
+    // The body's outerHTML as GBK, pictures and links in the stored tag form.
+    std::string BodyOuterHtml();
+
+    // True when the content differs from what was last shown, cleared or
+    // saved; MarkUnchanged takes the present content as the new reference.
+    bool ContentChanged();
+    void MarkUnchanged();
+
+    // ToolbarCommand(button index).
+    void RunToolbarCommand(int index);
+    // The attachment button: a local file as a link with a display name.
+    void InsertAttachment();
+
+    ScreenCaptureTool& capture_tool() { return capture_tool_; }
+
+signals:
+    void HintRequested(const QString& text);
+
+private:
+    void OnFocusChanged(QWidget* now);
+    void ApplyFontName();
+    void ApplyFontSize();
+
+    EditorGroup& group_;
+    AuthoringSession& session_;
+    platform::BrowserControl& browser_;
+    ScreenCaptureTool capture_tool_;
+    QString reference_;
+};
+
+// The HTML of a link to a local attachment: the path in the link's URL form
+// after "file:///", the display name as text.
+QString AttachmentLinkHtml(const std::string& path, const QString& display_name);
+
+}  // namespace qbforge

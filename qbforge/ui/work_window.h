@@ -1,0 +1,106 @@
+#pragma once
+// 窗口_题库编辑: the authoring program's work window (1000 x 618). Its four
+// groups (search, list, question editor, export) and the status bar 状态条1
+// of two halves. Handlers read the controls, call core and show the results;
+// every box goes through the installed Dialogs.
+//
+// EditorModified is true while the question in the editor holds changes the
+// user made since it was last loaded or saved: its content differs from what
+// was shown then, or a box or radio of the editor was changed by hand.
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/authoring_session.h"
+#include "core/question_draft.h"
+#include "ui/editor_group.h"
+#include "ui/export_group.h"
+#include "ui/list_group.h"
+#include "ui/list_menu.h"
+#include "ui/question_editor.h"
+#include "ui/search_group.h"
+
+namespace qbforge {
+
+class WorkWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorkWindow(AuthoringSession& session, QWidget* parent = nullptr);
+    // CloseBank: the bank is committed and closed with the window.
+    ~WorkWindow() override;
+
+    AuthoringSession& session() { return session_; }
+    QuestionEditor& question_editor() { return *question_editor_; }
+    QString StatusText(int part) const;
+    bool EditorModified();
+
+    // The bank: the search group's open and new buttons, the optimise button.
+    void OpenQuestionBank();
+    void CreateNewBank();
+    void BankOpenGuard();
+    void OptimiseBank();
+
+    // List, search and paging.
+    void QueryPage();
+    void FirstPage();
+    void PreviousPage();
+    void NextPage();
+    void LastPage();
+    void SortByColumn(int column);
+    void ListMenuCommand(ListMenuItem item);
+
+    // Question editor.
+    void LoadQuestion();
+    void ClearPage();
+    void InsertQuestion();
+    void ModifyQuestion();
+    void DeleteQuestion();
+    void SmartPaste();
+
+    // Export, statistics, encryption, about.
+    void UpdateExportCaptions();
+    void RandomScopeClicked();
+    void StartExport();
+    void CountQuestionsByType();
+    void CountQuestionsWithMessage();
+    void OpenEncryptionWindow();
+    void ShowAbout();
+
+    SearchGroup* search = nullptr;
+    ListGroup* lists = nullptr;
+    EditorGroup* editor = nullptr;
+    ExportGroup* exports = nullptr;
+    ListMenu* menu_list = nullptr;
+    QStatusBar* status_bar = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Connect();
+    void SetStatus(int part, const QString& text);
+    void ShowBankCaption(const std::string& path);
+    bool OpenBankDatabase(const std::string& path);
+    // The steps of opening a bank chosen in the open dialog; false when the
+    // dialog was cancelled or the bank did not open.
+    bool ChooseAndOpenBank();
+    void ClearListRows();
+    void RefreshFirstPage();
+    // Inserts the question of `draft` and shows the outcome in the list and
+    // the editor; the shared part of the insert button and smart paste.
+    void InsertDraft(QuestionDraft& draft);
+    void MarkEditorSaved();
+    int RowOfLoadedQuestion(bool upwards_from_current) const;
+    void ShowPopupMenu(const QPoint& position);
+
+    AuthoringSession& session_;
+    QuestionEditor* question_editor_ = nullptr;
+    std::array<QLabel*, 2> status_parts_{};
+};
+
+}  // namespace qbforge

@@ -1,0 +1,152 @@
+// The work window's question editor: loading a question from the list,
+// clearing the page, the save buttons and smart paste.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/question_loading.h"
+#include "core/question_saving.h"
+#include "core/question_types.h"
+#include "core/smart_paste.h"
+#include "platform/gbk_qt.h"
+#include "platform/installed_dialogs.h"
+#include "platform/wait_pumping.h"
+#include "ui/work_window.h"
+
+namespace qbforge {
+namespace {
+
+using platform::FromGbk;
+using platform::ToGbk;
+
+// Plain text from the clipboard with its lines ended by CR LF, as the
+// question separator "\r\n\r\n\r\n" expects; this desktop ends them with LF.
+std::string ClipboardTextWithCrLf() {
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace("\r\n", "\n");
+    text.replace("\n", "\r\n");
+    return ToGbk(text);
+}
+
+}  // namespace
+
+void WorkWindow::LoadQuestion() {
+    QuestionList& list = *lists->list;
+    const int row = list.CurrentRow();
+    if (row < 0) return;
+    store::Dialogs& dialogs = platform::GetDialogs();
+    if (EditorModified()) {
+        const int answer = dialogs.Message("你刚才修改了文章内容却没有保存，真的离开吗？",
+                                           "没有保存，是否离开？",
+                                           store::box::kYesNo + store::box::kIconQuestion);
+        if (answer != store::answer::kYes) return;
+        MarkEditorSaved();
+    }
+    editor->UncheckTypeRadios();
+    const int code = TypeCodeOfName(list.CellGbk(row, QuestionList::kTypeColumn));
+    if (code != 0) {
+        session_.current_type = code;
+        editor->CheckTypeRadio(code);
+    }
+    // Without a bank nothing can be read: only the type changes.
+    if (!session_.bank.IsConnected()) return;
+    const std::string number = list.CellGbk(row, QuestionList::kNumberColumn);
+    // A question no longer in the bank shows the list's title and empty values.
+    const LoadedQuestion question = qbforge::LoadQuestion(session_.bank, number).value_or(LoadedQuestion{});
+    editor->ShowLoaded(question, FromGbk(list.CellGbk(row, QuestionList::kTitleColumn)),
+                       FromGbk(number), session_.current_type);
+    question_editor_->ShowContent(question.content);
+    MarkEditorSaved();
+}
+
+void WorkWindow::ClearPage() {
+    question_editor_->ClearEditor();
+    editor->ClearPageBoxes();
+    // What was cleared was let go on purpose; the boxes the page keeps (type,
+    // title, option count, score) still count when they were changed.
+    question_editor_->MarkUnchanged();
+}
+
+void WorkWindow::InsertQuestion() {
+    QuestionDraft draft = editor->Draft();
+    InsertDraft(draft);
+}
+
+void WorkWindow::InsertDraft(QuestionDraft& draft) {
+    const SaveResult result =
+        qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
+                                question_editor_->BodyOuterHtml());
+    editor->ShowDraft(draft);
+    if (result.outcome == SaveOutcome::kNeedsBank) {
+        OpenQuestionBank();
+        return;
+    }
+    // A question that was not written gets no list row and stays modified.
+    if (result.outcome != SaveOutcome::kSaved) return;
+    lists->list->InsertRowAtTop({result.number, draft.title, session_.current_type},
+                                /*ticked=*/false);
+    MarkEditorSaved();
+    ClearPage();
+}
+
+void WorkWindow::ModifyQuestion() {
+    QuestionDraft draft = editor->Draft();
+    const std::string loaded = ToGbk(editor->number->text());
+    const SaveResult result =
+        qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
+                                question_editor_->BodyOuterHtml(), loaded);
+    editor->ShowDraft(draft);
+    if (result.outcome != SaveOutcome::kSaved) return;
+    MarkEditorSaved();
+    const int row = RowOfLoadedQuestion(/*upwards_from_current=*/false);
+    if (row >= 0) lists->list->SetRowTexts(row, draft.title, session_.current_type);
+}
+
+// The list row of the question in the editor: the current row when it holds
+// that question, else the nearest such row above it (upwards), else the first
+// such row of the list; -1 when the list has none.
+int WorkWindow::RowOfLoadedQuestion(bool upwards_from_current) const {
+    const QuestionList& list = *lists->list;
+    const std::string loaded = ToGbk(editor->number->text());
+    auto holds = [&](int row) { return list.CellGbk(row, QuestionList::kNumberColumn) == loaded; };
+    const int current = list.CurrentRow();
+    if (current >= 0 && holds(current)) return current;
+    if (upwards_from_current) {
+        for (int row = current - 1; row >= 0; --row) {
+            if (holds(row)) return row;
+        }
+    }
+    for (int row = 0; row < list.RowCount(); ++row) {
+        if (holds(row)) return row;
+    }
+    return -1;
+}
+
+void WorkWindow::DeleteQuestion() {
+    const std::string loaded = ToGbk(editor->number->text());
+    if (!qbforge::DeleteQuestion(session_.bank, platform::GetDialogs(), loaded)) return;
+    const int row = RowOfLoadedQuestion(/*upwards_from_current=*/true);
+    if (row >= 0) lists->list->RemoveRow(row);
+    ClearPage();
+    MarkEditorSaved();
+}
+
+void WorkWindow::SmartPaste() {
+    store::Dialogs& dialogs = platform::GetDialogs();
+    if (!AskSmartPaste(dialogs)) return;
+    ClearListRows();
+    for (const std::string& piece : SplitSmartPaste(ClipboardTextWithCrLf())) {
+        question_editor_->ClearEditor();
+        QuestionDraft draft = editor->Draft();
+        ApplySmartPasteDefaults(draft);
+        draft.title = SmartPasteTitle(piece);
+        editor->ShowDraft(draft);
+        // The piece is taken as HTML: its line breaks show as spaces.
+        question_editor_->ReplaceSelection(FromGbk(piece));
+        platform::ProcessPendingMessages();
+        platform::WaitPumping(100000);
+        InsertDraft(draft);
+    }
+    ShowSmartPasteDone(dialogs);
+}
+
+}  // namespace qbforge

@@ -1,0 +1,146 @@
+// The work window's question list: page queries, paging, sorting and the
+// list menu.
+#include <QApplication>
+
+#include "core/bank_maintenance.h"
+#include "core/library_import.h"
+#include "core/list_deletions.h"
+#include "core/page_query.h"
+#include "core/text_numbers.h"
+#include "platform/gbk_qt.h"
+#include "platform/installed_dialogs.h"
+#include "ui/work_window.h"
+
+namespace qbforge {
+namespace {
+
+int64_t PageSizeValue(const QLineEdit& box) { return IntegerValue(platform::ToGbk(box.text())); }
+
+}  // namespace
+
+void WorkWindow::ClearListRows() { lists->list->ClearRows(); }
+
+void WorkWindow::QueryPage() {
+    if (!session_.bank.BankOpen()) {
+        BankOpenGuard();
+        return;
+    }
+    const PageResult page = qbforge::QueryPage(session_.bank, search->Request(),
+                                               platform::ToGbk(lists->page_size->text()),
+                                               session_.page_offset);
+    if (page.status == PageStatus::kNotRun) return;
+    if (!search->append->isChecked()) ClearListRows();
+    lists->ShowProgress(static_cast<int64_t>(page.rows.size()));
+    for (const ListRow& row : page.rows) {
+        lists->list->AppendRow(row, /*ticked=*/true);
+        lists->AdvanceProgress();
+    }
+    lists->HideProgress();
+}
+
+void WorkWindow::FirstPage() {
+    session_.page_offset = 0;
+    QueryPage();
+}
+
+void WorkWindow::PreviousPage() {
+    const auto offset = PreviousPageOffset(session_.page_offset, PageSizeValue(*lists->page_size));
+    if (!offset) return;
+    session_.page_offset = *offset;
+    QueryPage();
+}
+
+void WorkWindow::NextPage() {
+    const auto offset = NextPageOffset(session_.page_offset, PageSizeValue(*lists->page_size),
+                                       session_.bank.RowCount().value_or(0));
+    if (!offset) return;
+    session_.page_offset = *offset;
+    QueryPage();
+}
+
+void WorkWindow::LastPage() {
+    session_.page_offset =
+        LastPageOffset(PageSizeValue(*lists->page_size), session_.bank.RowCount().value_or(0));
+    QueryPage();
+}
+
+void WorkWindow::RefreshFirstPage() {
+    search->append->setChecked(false);
+    QueryPage();
+}
+
+void WorkWindow::SortByColumn(int column) {
+    if (!lists->sort_enabled->isChecked()) return;
+    session_.sort_ascending = !session_.sort_ascending;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lists->list->SortRows(column, lists->SelectedSortKind(), session_.sort_ascending);
+    QApplication::restoreOverrideCursor();
+}
+
+void WorkWindow::ListMenuCommand(ListMenuItem item) {
+    QuestionList& list = *lists->list;
+    store::Dialogs& dialogs = platform::GetDialogs();
+    QuestionBank& bank = session_.bank;
+    auto remove_rows = [&list](const std::optional<std::vector<size_t>>& rows) {
+        if (rows) list.RemoveRowsHighestFirst(*rows);
+    };
+    switch (item) {
+        case ListMenuItem::kTickAll:
+            list.TickAll(true);
+            break;
+        case ListMenuItem::kUntickAll:
+            list.TickAll(false);
+            break;
+        case ListMenuItem::kInvertTicks:
+            list.InvertTicks();
+            break;
+        case ListMenuItem::kRemoveTickedRows:
+            for (int row = list.RowCount() - 1; row >= 0; --row) {
+                if (list.IsTicked(row)) list.RemoveRow(row);
+            }
+            break;
+        case ListMenuItem::kDeleteTickedRows:
+            remove_rows(DeleteTickedRows(bank, dialogs, list.Numbers(), list.Ticked()));
+            break;
+        case ListMenuItem::kRemoveCurrentRow:
+            list.RemoveRow(list.CurrentRow());
+            break;
+        case ListMenuItem::kDeleteCurrentRow: {
+            const int row = list.CurrentRow();
+            if (row < 0) break;
+            const auto deleted =
+                DeleteCurrentRow(bank, dialogs, list.CellGbk(row, QuestionList::kNumberColumn));
+            if (deleted && *deleted) list.RemoveRow(row);
+            break;
+        }
+        case ListMenuItem::kRemoveListDuplicates:
+            list.RemoveRowsHighestFirst(ListDuplicateRows(list.Numbers()));
+            break;
+        case ListMenuItem::kDeleteListDuplicates:
+            remove_rows(DeleteDuplicateRows(bank, dialogs, list.Numbers()));
+            break;
+        case ListMenuItem::kRemoveBankDuplicates: {
+            const auto outcome = RemoveBankDuplicates(bank, dialogs, [this] {
+                ClearListRows();
+                QueryPage();
+            });
+            if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
+            break;
+        }
+        case ListMenuItem::kImportExamLibrary: {
+            const ImportResult result = ImportExamLibrary(bank, dialogs, session_.program_folder,
+                                                          session_.built_in_password);
+            if (result.outcome == ImportOutcome::kNeedsBank) OpenQuestionBank();
+            for (const ListRow& row : result.rows) list.InsertRowAtTop(row, /*ticked=*/false);
+            break;
+        }
+        case ListMenuItem::kMergeOtherBank: {
+            const auto outcome = MergeOtherBank(bank, dialogs, session_.program_folder,
+                                                [this] { RefreshFirstPage(); });
+            if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
+            break;
+        }
+    }
+}
+
+}  // namespace qbforge
