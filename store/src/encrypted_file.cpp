@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
-#include "store/byte_order.h"
 #include "store/database_error.h"
 #include "store/file_locking.h"
-#include "store/password_check.h"
 
 namespace store {
 namespace {

@@ -30,7 +30,9 @@ public:
     // Writes length bytes as a chain, reusing the old chain's blocks first,
     // then free blocks, then new ones at the end; frees what is left of the
     // old chain and cuts trailing free blocks off the file. *new_first_block
-    // is 0 for an empty value. Byte 0 of the .EDT stays locked throughout.
+    // is 0 for an empty value. Byte 0 of the .EDT stays locked throughout;
+    // each block is locked while written, and blocks with consecutive
+    // numbers are written together under one lock of their lock bytes.
     int32_t Write(const void* data, size_t length, int32_t old_first_block,
                   int32_t* new_first_block);
 
