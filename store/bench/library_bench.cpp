@@ -27,9 +27,10 @@ const std::string kPassword = "bench-password";
 constexpr int kQuestions = 10000;
 constexpr int64_t kLargeLibraryBytes = 50LL << 20;
 
-// A folder for the benchmark's files, removed at exit.
+// A folder for the benchmark's files, removed at exit. The name lives on the
+// heap on purpose: the exit handler runs after function statics are gone.
 const std::string& Folder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/store-bench-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -39,7 +40,7 @@ const std::string& Folder() {
             std::filesystem::remove_all(Folder(), ignored);
         });
         return pattern;
-    }();
+    }());
     return folder;
 }
 
