@@ -121,7 +121,10 @@ int32_t TableDatabase::Open(FileSystem& fs, const OpenRequest& request) {
     auto checks = [&]() -> int32_t {
         int32_t code = UnlockDatabaseHeader(edb, &password, &header);
         if (code != dberr::kOk) return code;
-        if (header.record_size <= 0 || header.record_count < 0 || header.next_serial < 1) {
+        // Every record starts with its serial, so a record shorter than that
+        // is a damaged header, not an empty field list.
+        if (header.record_size < format::kSerialSize || header.record_count < 0 ||
+            header.next_serial < 1) {
             return dberr::kNotDatabaseFile;
         }
         if (header.version > format::kVersion) return dberr::kVersionTooNew;

@@ -107,6 +107,7 @@ TEST(TableDatabaseOpen, DamagedFilesGiveTheirCodes) {
         {"version too new", 4, 0x10001, -23},
         {"older version than its .EDT", 4, 0xFFFF, -36},
         {"record size 0", 24, 0, -22},
+        {"record shorter than its serial", 24, 3, -22},
         {"negative record count", 16, -1, -22},
         {"next serial 0", 20, 0, -22},
         {"no fields", 112, 0, -22},
