@@ -56,7 +56,7 @@ return false;
 )JS";
 
 // The shared end of the look-ups: `list`, `nameOf`, `idOf` and `fold` are
-// set by the part before it. a: key, lookup mode, position.
+// set by the script before it. a: key, lookup mode, position.
 constexpr char kLookupWalk[] = R"JS(
 var mode = a[1], key = fold(a[0]);
 for (var i = 0, n = list.length; i < n; i++) {

@@ -35,7 +35,7 @@ ImportResult ImportExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
                                const std::string& program_folder, const std::string& password);
 
 // The rows of the library at `path` appended to the bank (no dialogs, no
-// guard): the part of the import after the file is chosen.
+// guard): what the import does once the file is chosen.
 ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
                                    const std::string& path, const std::string& password);
 

@@ -61,7 +61,7 @@ void ListGroup::SetProgressMaximum(int64_t maximum) {
 }
 
 void ListGroup::AdvanceProgress() {
-    // The position is not reset between the parts of one run, so it may pass
+    // The position is not reset between the steps of one run, so it may pass
     // a smaller maximum given later; the bar then stands full.
     progress->setValue(std::min(progress->value() + 1, progress->maximum()));
 }
