@@ -138,6 +138,9 @@ TEST_F(PageWriterTest, ReferencesOutlivingTheirViewAnswerNothing) {
     PageObject element;
     {
         auto* view = new platform::BrowserControl;
+        // A new view's first page starts a renderer, which can take longer
+        // than one bounded script call on a busy machine.
+        ASSERT_TRUE(view->Navigate("about:blank"));
         ASSERT_TRUE(page.Attach(static_cast<QWidget*>(view)));
         page.WritePage("<p id=\"p\">short-lived</p>");
         element = page.ElementByNameOrId("p", 0);
