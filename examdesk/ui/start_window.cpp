@@ -11,9 +11,8 @@
 #include "core/library_discovery.h"
 #include "core/server_session.h"
 #include "platform/drop_target.h"
+#include "platform/second_instance.h"
 #include "platform/shell_open.h"
-#include "platform/single_instance.h"
-#include "platform/timed_message.h"
 #include "store/built_in_password.h"
 #include "ui/exam_program.h"
 #include "ui/window_frame.h"
@@ -54,8 +53,7 @@ StartWindow::StartWindow(ExamProgram& program) : program_(program) {
 StartWindow::~StartWindow() = default;
 
 bool StartWindow::OnCreated() {
-    if (platform::IsAlreadyRunning(program_.single_instance_name())) {
-        platform::ShowTimedMessage("已经有程序在运行！", "程序已经运行，请不要重复！", 4000);
+    if (platform::RefuseSecondInstance(program_.single_instance_name())) {
         program_.EndProgram(0);
         return false;
     }

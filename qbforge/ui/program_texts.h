@@ -11,10 +11,7 @@ inline constexpr const char* kWorkWindowTitle = "试题库编辑器";
 inline constexpr const char* kWorkWindowTitleSuffix = " V1.0";
 inline constexpr const char* kAboutTitle = "关于试题库编辑器 V1.0";
 
-// The named mutex of the single-instance test, and its box.
+// The named mutex of the single-instance test.
 inline constexpr const char* kInstanceMutex = "usb854";
-inline constexpr const char* kAlreadyRunningCaption = "已经有程序在运行！";
-inline constexpr const char* kAlreadyRunningText = "程序已经运行，请不要重复！";
-inline constexpr int kAlreadyRunningTimeoutMs = 4000;
 
 }  // namespace qbforge

@@ -3,8 +3,7 @@
 #include <QApplication>
 
 #include "platform/program_folder.h"
-#include "platform/single_instance.h"
-#include "platform/timed_message.h"
+#include "platform/second_instance.h"
 #include "store/built_in_password.h"
 #include "ui/splash_window.h"
 #include "ui/program_texts.h"
@@ -12,12 +11,7 @@
 
 namespace qbforge {
 
-bool RefuseSecondInstance() {
-    if (!platform::IsAlreadyRunning(kInstanceMutex)) return false;
-    platform::ShowTimedMessage(kAlreadyRunningCaption, kAlreadyRunningText,
-                               kAlreadyRunningTimeoutMs);
-    return true;
-}
+bool RefuseSecondInstance() { return platform::RefuseSecondInstance(kInstanceMutex); }
 
 void PrepareSession(AuthoringSession& session) {
     session.built_in_password = store::BuiltInPassword();
