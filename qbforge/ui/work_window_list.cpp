@@ -7,6 +7,7 @@
 #include "core/list_deletions.h"
 #include "core/page_query.h"
 #include "core/text_numbers.h"
+#include "platform/busy_pointer.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "ui/work_window.h"
@@ -72,9 +73,8 @@ void WorkWindow::RefreshFirstPage() {
 void WorkWindow::SortByColumn(int column) {
     if (!lists->sort_enabled->isChecked()) return;
     session_.sort_ascending = !session_.sort_ascending;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::BusyPointer busy;
     lists->list->SortRows(column, lists->SelectedSortKind(), session_.sort_ascending);
-    QApplication::restoreOverrideCursor();
 }
 
 void WorkWindow::ListMenuCommand(ListMenuItem item) {
