@@ -35,8 +35,8 @@ public:
     // LastCapturedPicture as a new temporary ".jpg" file and passes
     // <IMG src="<file>"> to `replace_selection`, which puts it in place of the
     // editor's selection; pending events are processed afterwards. A
-    // cancelled capture reuses the previous picture; before any capture
-    // nothing is written and the image points to a file that does not exist.
+    // cancelled capture (or a picture that cannot be written) inserts
+    // nothing and leaves no file behind.
     void EditorCaptureCommand(const std::function<void(const QString& html)>& replace_selection);
 
 private:
