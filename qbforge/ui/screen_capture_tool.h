@@ -4,8 +4,8 @@
 // as LastCapturedPicture (BMP bytes) or on the clipboard; EditorCaptureCommand
 // is the question editor's capture button.
 //
-// The program keeps one tool for its whole run, so that a cancelled capture
-// leaves the previous picture for the editor to reuse.
+// The program keeps one tool for its whole run, so that LastCapturedPicture
+// lasts as long as the program.
 
 #include <QString>
 

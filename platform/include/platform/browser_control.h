@@ -66,8 +66,9 @@ public:
     void SelectAll();
     void ClearSelection();
     // Replaces the selection with `html` (at the end of the body when nothing
-    // is selected) and leaves the caret behind it. Scripts in `html` do not
-    // run. Not an editing step: undo does not take it back. Waits up to
+    // is selected) and leaves the caret behind it. Script elements in `html`
+    // do not run (event handlers in it do: it is meant for stored content).
+    // Not an editing step: undo does not take it back. Waits up to
     // content_timeout_ms; false when the page did not answer by then.
     bool PasteHtml(const QString& html);
     // Replaces the selection with `html` as one editing step, so that undo

@@ -101,7 +101,11 @@ TEST_F(EditorContentTest, APageBusyForSecondsIsWaitedForUnderTheBusyPointer) {
     editor().key->setText("A");
     TypeContent(U("<p>while the page was busy</p>"));
     bool busy_pointer_shown = false;
-    QTimer::singleShot(500, [&] { busy_pointer_shown = platform::BusyPointer::Showing(); });
+    QTimer look;  // ends with the test, whenever the save returns
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout,
+                     [&] { busy_pointer_shown = platform::BusyPointer::Showing(); });
+    look.start(500);
     KeepPageBusy(2500);
     editor().insert->click();
     EXPECT_EQ(Texts(), std::vector<std::string>{"题目入库完毕！"});
