@@ -54,12 +54,14 @@ void WorkWindow::LoadQuestion() {
     const LoadedQuestion question = qbforge::LoadQuestion(session_.bank, number).value_or(LoadedQuestion{});
     editor->ShowLoaded(question, FromGbk(list.CellGbk(row, QuestionList::kTitleColumn)),
                        FromGbk(number), session_.current_type);
-    question_editor_->ShowContent(question.content);
+    if (!question_editor_->ShowContent(question.content)) {
+        QuestionEditor::ReportNoAnswer(kEditorNoAnswerLoad);
+    }
     MarkEditorSaved();
 }
 
 void WorkWindow::ClearPage() {
-    question_editor_->ClearEditor();
+    if (!question_editor_->ClearEditor()) QuestionEditor::ReportNoAnswer(kEditorNoAnswerClear);
     editor->ClearPageBoxes();
     // What was cleared was let go on purpose; the boxes the page keeps (type,
     // title, option count, score) still count when they were changed.
@@ -72,9 +74,14 @@ void WorkWindow::InsertQuestion() {
 }
 
 void WorkWindow::InsertDraft(QuestionDraft& draft) {
-    const SaveResult result =
-        qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
-                                question_editor_->BodyOuterHtml());
+    // However large the question, it is read whole or not saved at all.
+    const std::optional<std::string> html = question_editor_->BodyOuterHtml();
+    if (!html) {
+        QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
+        return;
+    }
+    const SaveResult result = qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft,
+                                                      session_.current_type, *html);
     editor->ShowDraft(draft);
     if (result.outcome == SaveOutcome::kNeedsBank) {
         OpenQuestionBank();
@@ -91,9 +98,13 @@ void WorkWindow::InsertDraft(QuestionDraft& draft) {
 void WorkWindow::ModifyQuestion() {
     QuestionDraft draft = editor->Draft();
     const std::string loaded = ToGbk(editor->number->text());
-    const SaveResult result =
-        qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
-                                question_editor_->BodyOuterHtml(), loaded);
+    const std::optional<std::string> html = question_editor_->BodyOuterHtml();
+    if (!html) {
+        QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
+        return;
+    }
+    const SaveResult result = qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft,
+                                                      session_.current_type, *html, loaded);
     editor->ShowDraft(draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();
