@@ -19,6 +19,7 @@
 #include "core/score_rounding.h"
 #include "core/sheet_scroll.h"
 #include "core/to_text.h"
+#include "page/page_writer.h"
 #include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
 #include "platform/timed_message.h"
@@ -33,7 +34,6 @@
 #include "ui/exam_program.h"
 #include "ui/exam_window.h"
 #include "ui/local_time.h"
-#include "ui/page_writer.h"
 #include "ui/sheet_canvas.h"
 #include "ui/window_frame.h"
 

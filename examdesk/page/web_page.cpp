@@ -1,9 +1,9 @@
-#include "ui/web_page.h"
+#include "page/web_page.h"
 
+#include "page/browser_windows.h"
+#include "page/page_call.h"
+#include "page/page_connection.h"
 #include "platform/shell_open.h"
-#include "ui/browser_windows.h"
-#include "ui/page_call.h"
-#include "ui/page_connection.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "ui/page_call.h"
+#include "page/page_call.h"
 
 #include "platform/gbk_qt.h"
-#include "ui/page_connection.h"
+#include "page/page_connection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -10,7 +10,7 @@
 // page does not have, or a page that throws or does not answer in time gives
 // the empty value of the kind asked for: "", 0, false or an empty reference.
 
-#include "ui/page_object.h"
+#include "page/page_object.h"
 
 #include <QString>
 #include <QVariant>

@@ -12,10 +12,10 @@
 // references and outlives the WebPage. Window thread only; each call to the
 // page waits at most the browser control's script bound (1000 ms).
 
-#include "ui/element_group.h"
-#include "ui/page_object.h"
-#include "ui/page_writer.h"
-#include "ui/select_list.h"
+#include "page/element_group.h"
+#include "page/page_object.h"
+#include "page/page_writer.h"
+#include "page/select_list.h"
 
 #include <string>
 #include <vector>

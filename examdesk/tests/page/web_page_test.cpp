@@ -1,11 +1,11 @@
 // Page automation on one test page: links and buttons by key mode, fields,
 // groups, select lists, frames, forms, the selection, scripts, events,
 // visibility, the pop-up and positions.
-#include "ui/web_page.h"
+#include "page/web_page.h"
 
+#include "page/page_call.h"
 #include "store/gbk.h"
-#include "tests/ui/test_browser.h"
-#include "ui/page_call.h"
+#include "tests/page/test_browser.h"
 
 #include <QDesktopServices>
 #include <QDir>
