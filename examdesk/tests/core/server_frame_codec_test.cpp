@@ -231,16 +231,20 @@ TEST(ServerFrameCodec, InterruptedMessageGivesWayToAFreshOne) {
     EXPECT_EQ(Messages(events), std::vector<std::string>{"fresh"});
 }
 
-// A server that pauses between two chunks of the library, however long,
-// still delivers it: only a chunk that has begun can stall.
-TEST(ServerFrameCodec, PauseBetweenChunksLosesNothing) {
+// A message of two chunks received under a clock that the test moves.
+class ReceiveStall : public ::testing::Test {
+protected:
     store::FakeClock clock;
-    store::ScopedClock use_clock(clock);
+    store::ScopedClock use_clock{clock};
     const std::string message = Payload(9000);
     const std::string wire = *FrameEncoder().Encode(message);
     const std::size_t first_chunk = 20 + 8192;
-
     FrameDecoder decoder;
+};
+
+// A server that pauses between two chunks of the library, however long,
+// still delivers it: only a chunk that has begun can stall.
+TEST_F(ReceiveStall, PauseBetweenChunksLosesNothing) {
     EXPECT_TRUE(decoder.Feed(wire.substr(0, first_chunk)).empty());
     EXPECT_FALSE(decoder.HasPartialChunk());
     clock.AdvanceTicks(10 * 60 * 1000);
@@ -251,14 +255,7 @@ TEST(ServerFrameCodec, PauseBetweenChunksLosesNothing) {
 // A chunk that stops arriving for more than the limit loses its own bytes
 // only: the message's earlier chunks stay, and the same chunk sent again
 // completes it.
-TEST(ServerFrameCodec, StalledChunkLosesOnlyItsOwnBytes) {
-    store::FakeClock clock;
-    store::ScopedClock use_clock(clock);
-    const std::string message = Payload(9000);
-    const std::string wire = *FrameEncoder().Encode(message);
-    const std::size_t first_chunk = 20 + 8192;
-
-    FrameDecoder decoder;
+TEST_F(ReceiveStall, StalledChunkLosesOnlyItsOwnBytes) {
     EXPECT_FALSE(decoder.DropStalledChunk(0));  // nothing held
     decoder.Feed(wire.substr(0, first_chunk + 30));
     clock.AdvanceTicks(15000);
