@@ -245,9 +245,10 @@ bool ExamWindow::ShowPage(const PageFile& page) {
         browser_->Navigate(QString::fromStdString(page.path));
         return true;
     }
-    program_.dialogs().Message(page.message, "临时文件夹故障！", store::box::kIconError);
-    // The student is shown the folder the page should have gone to.
+    // The folder the page should have gone to is already open when the
+    // box asks the student to look for it.
     platform::ShellOpen(QString::fromStdString(page.folder));
+    program_.dialogs().Message(page.message, "临时文件夹故障！", store::box::kIconError);
     return false;
 }
 

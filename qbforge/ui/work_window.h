@@ -95,7 +95,7 @@ private:
     // the editor; the shared part of the insert button and smart paste.
     void InsertDraft(QuestionDraft& draft);
     void MarkEditorSaved();
-    int RowOfLoadedQuestion(bool upwards_from_current) const;
+    int RowOfLoadedQuestion() const;
     void ShowPopupMenu(const QPoint& position);
 
     AuthoringSession& session_;

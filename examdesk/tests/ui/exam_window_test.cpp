@@ -131,7 +131,21 @@ TEST_F(PaperFailures, PageThatCannotBeWrittenNamesTheTemporaryFolderAndLetsTheSt
     ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
     const std::string missing = dir_ / "no-such-folder";
     testing::TempFolderIs temp(missing);
+    // The folder must be open by the time the box asks to look for it.
+    struct CountingOpenedAtBox : store::ScriptedDialogs {
+        store::ScriptedDialogs* fixture_dialogs = nullptr;
+        const std::vector<QUrl>* opened = nullptr;
+        std::vector<std::size_t> opened_at_box;
+        int Message(const std::string& text, const std::string& caption, int style, int timeout_ms) override {
+            if (caption == "临时文件夹故障！") opened_at_box.push_back(opened->size());
+            return fixture_dialogs->Message(text, caption, style, timeout_ms);
+        }
+    } counting;
+    counting.fixture_dialogs = &dialogs_;
+    counting.opened = &opened_.opened;
+    const platform::ScopedDialogs use_counting(counting);
     window().StartPaper();
+    EXPECT_EQ(counting.opened_at_box, std::vector<std::size_t>{1});
     const auto* box = FindBox("临时文件夹故障！");
     ASSERT_NE(box, nullptr);
     EXPECT_NE(box->text.find("no-such-folder"), std::string::npos) << box->text;
