@@ -13,6 +13,7 @@
 #include "core/scoring.h"
 #include "core/to_text.h"
 #include "platform/browser_control.h"
+#include "platform/busy_pointer.h"
 #include "store/built_in_password.h"
 #include "store/clock.h"
 #include "store/commands.h"
@@ -247,6 +248,46 @@ TEST_F(ExamFlowTest, ResultsLogThatCannotBeWrittenIsReportedAndTheExamGoesOn) {
     EXPECT_TRUE(BoxShown("成绩没有记录！"));
     EXPECT_TRUE(BoxShown("恭喜！"));  // the export still follows
     EXPECT_TRUE(exit_codes_.empty());
+}
+
+// Records, for every box, whether the busy pointer showed over it.
+class BusyWatchingDialogs : public store::ScriptedDialogs {
+public:
+    std::vector<std::string> boxes_under_busy_pointer;
+    int Message(const std::string& text, const std::string& caption, int style,
+                int timeout_ms) override {
+        if (platform::BusyPointer::Showing()) boxes_under_busy_pointer.push_back(caption);
+        return ScriptedDialogs::Message(text, caption, style, timeout_ms);
+    }
+    std::optional<std::string> Input(const std::string& prompt, const std::string& caption,
+                                      const std::string& initial) override {
+        if (platform::BusyPointer::Showing()) boxes_under_busy_pointer.push_back(caption);
+        return ScriptedDialogs::Input(prompt, caption, initial);
+    }
+};
+
+TEST_F(ExamFlowTest, SubmissionShowsTheBusyPointerWhileMarkingButNeverOverABox) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    AnswerMixRightAndWrong();
+    BusyWatchingDialogs watching;
+    platform::ScopedDialogs installed(watching);
+    // The marked page reports its progress in the title while it is built.
+    std::vector<bool> busy_while_building;
+    QObject::connect(&window(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title.contains("处理进度")) busy_while_building.push_back(platform::BusyPointer::Showing());
+    });
+    watching.QueueAnswer(store::answer::kOk);
+    watching.QueueAnswer(store::answer::kOk);
+    watching.QueueInput("赵六");
+    sheet().SubmitButton()->click();
+
+    ASSERT_TRUE(session().submitted);
+    ASSERT_FALSE(busy_while_building.empty());
+    EXPECT_EQ(std::count(busy_while_building.begin(), busy_while_building.end(), false), 0);
+    EXPECT_EQ(watching.boxes_under_busy_pointer, std::vector<std::string>{});
+    EXPECT_EQ(watching.shown().back().caption, "恭喜！");
+    EXPECT_FALSE(platform::BusyPointer::Showing());
 }
 
 }  // namespace
