@@ -17,6 +17,7 @@
 #include "store/built_in_password.h"
 #include "store/clock.h"
 #include "store/commands.h"
+#include "store/process_temp_folder.h"
 #include "store/whole_file.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
@@ -248,6 +249,35 @@ TEST_F(ExamFlowTest, ResultsLogThatCannotBeWrittenIsReportedAndTheExamGoesOn) {
     EXPECT_TRUE(BoxShown("成绩没有记录！"));
     EXPECT_TRUE(BoxShown("恭喜！"));  // the export still follows
     EXPECT_TRUE(exit_codes_.empty());
+}
+
+TEST_F(ExamFlowTest, AReplacedPageIsRemovedUnlessItWasOpenedOutside) {
+    store::ProcessTempFolder temp("examdesk-test", dir_.path());
+    ASSERT_FALSE(temp.path().empty());
+    const auto shown_page = [this] {
+        return QUrl(window().browser()->Address()).toLocalFile().toStdString();
+    };
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    const std::string paper = shown_page();
+    EXPECT_EQ(std::filesystem::path(paper).parent_path(), std::filesystem::path(temp.path()));
+    window().ShowPageOutside();
+    ASSERT_EQ(opened_.opened.size(), 1u);
+
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueInput("孙七");
+    sheet().SubmitButton()->click();
+    const std::string marked = shown_page();
+    ASSERT_NE(marked, paper);
+    EXPECT_TRUE(store::FileExists(paper)) << "the outside browser may still read it";
+    EXPECT_TRUE(store::FileExists(marked));
+
+    window().submission().ComputeSubjectiveScore();
+    const std::string rescored = shown_page();
+    ASSERT_NE(rescored, marked);
+    EXPECT_FALSE(store::FileExists(marked));
+    EXPECT_TRUE(store::FileExists(rescored));
 }
 
 // Records, for every box, whether the busy pointer showed over it.
