@@ -25,6 +25,7 @@
 #include "store/record_commands.h"
 #include "store/scripted_dialogs.h"
 #include "tests/core/support/library_maker.h"
+#include "tests/core/support/scratch_dir.h"
 
 namespace examdesk {
 namespace {
@@ -32,56 +33,41 @@ namespace {
 constexpr const char* kPassword = "bench-password";
 constexpr const char* kBuiltIn = "bench-built-in";
 
-// A fresh folder for one run, removed with everything in it at exit.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "paper-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 std::string Number(int i) { return "202401010000_" + std::to_string(100000 + i); }
 
-// The library of the paper benchmark: 10,000 questions of 400-odd bytes.
+// Question i of a bench library: the five types in turn, 400-odd bytes of
+// content.
+testing::LibraryQuestion BenchQuestion(int i) {
+    static const int kTypes[] = {1, 2, 3, 5, 7};
+    testing::LibraryQuestion q;
+    q.number = Number(i);
+    q.type = kTypes[i % 5];
+    q.keycount = q.type == 3 ? 2 : 4;
+    q.key = q.type == 5 ? "a\tb\tc" : "AB";
+    // Fill-in questions of 4/3 points: fifteen reach the total of 20, so the
+    // template's paper holds 20 + 10 + 10 + 15 + 5 = 60 questions.
+    q.value = q.type == 5 ? 4.0f / 3.0f : static_cast<float>(1 + i % 4);
+    q.content = "<P>Question " + std::to_string(i) + std::string(400, 'x') + "</P>";
+    q.analysis = "analysis";
+    return q;
+}
+
+// The library of the paper benchmark: 10,000 questions.
 class PaperLibrary {
 public:
     static constexpr int kSize = 10000;
 
     PaperLibrary() {
         std::vector<testing::LibraryQuestion> questions;
-        const int types[] = {1, 2, 3, 5, 7};
-        for (int i = 0; i < kSize; ++i) {
-            testing::LibraryQuestion q;
-            q.number = Number(i);
-            q.type = types[i % 5];
-            q.keycount = q.type == 3 ? 2 : 4;
-            q.key = q.type == 5 ? "a\tb\tc" : "AB";
-            // Fill-in questions of 4/3 points: fifteen reach the total of 20,
-            // so the paper holds 20 + 10 + 10 + 15 + 5 = 60 questions.
-            q.value = q.type == 5 ? 4.0f / 3.0f : static_cast<float>(1 + i % 4);
-            q.content = "<P>Question " + std::to_string(i) + std::string(400, 'x') + "</P>";
-            q.analysis = "analysis";
-            questions.push_back(q);
-        }
+        for (int i = 0; i < kSize; ++i) questions.push_back(BenchQuestion(i));
         ready_ = !folder_.path().empty() && testing::MakeExamLibrary(path(), kPassword, questions);
     }
     const std::string& folder() const { return folder_.path(); }
-    std::string path() const { return folder_.path() + "/bench.edb"; }
+    std::string path() const { return folder_ / "bench.edb"; }
     bool ready() const { return ready_; }
 
 private:
-    BenchFolder folder_;
+    testing::ScratchDir folder_;
     bool ready_ = false;
 };
 
@@ -96,30 +82,25 @@ public:
         std::mt19937 random(2024);
         std::uniform_int_distribution<int> picture_size(20 * 1024, 200 * 1024);
         std::uniform_int_distribution<int> byte(0, 255);
-        const int types[] = {1, 2, 3, 5, 7};
         bool ok = true;
         for (int i = 0; i < kSize && ok; ++i) {
-            testing::LibraryQuestion q;
-            q.number = Number(i);
-            q.type = types[i % 5];
-            q.content = "<P>Question " + std::to_string(i) + std::string(400, 'x') + "</P>";
+            testing::LibraryQuestion q = BenchQuestion(i);
             if (i % 5 == 4) {
                 std::string picture(size_t(picture_size(random)), '\0');
                 for (char& c : picture) c = static_cast<char>(byte(random));
                 q.content += "<P><IMG src=\"data:image/jpeg;base64," + store::Base64Encode(picture) + "\"></P>";
             }
-            q.analysis = "analysis of question " + std::to_string(i);
             ok = testing::AppendExamQuestion(q);
         }
         store::CloseDatabase("maker");
         ready_ = ok;
     }
     const std::string& folder() const { return folder_.path(); }
-    std::string path() const { return folder_.path() + "/school.edb"; }
+    std::string path() const { return folder_ / "school.edb"; }
     bool ready() const { return ready_; }
 
 private:
-    BenchFolder folder_;
+    testing::ScratchDir folder_;
     bool ready_ = false;
 };
 
