@@ -112,7 +112,9 @@ void SubmissionFlow::SubmitPaper() {
     PageFile marked;
     {
         // Scoring and building the marked page; the busy pointer ends before
-        // the page failure box or the name box can show.
+        // the page failure box or the name box can show. The warning boxes
+        // just answered are painted over first.
+        window_.repaint();
         platform::BusyPointer busy;
         const SubmissionMarks marks = ScoreSubmission(session, sheet);
         sheet.ApplyMarks(marks);
@@ -122,7 +124,7 @@ void SubmissionFlow::SubmitPaper() {
         page->SetTextBackground(QColor(255, 255, 255));
         page->WriteTextAt(5, sheet.sheet_bottom(), platform::FromGbk(marks.canvas_line));
 
-        marked = WritePaperPage(session, PageKind::kMarked, window_.TitleProgress());
+        marked = WriteMarkedPage();
     }
     window_.ShowPage(marked);
     platform::ProcessPendingMessages();
@@ -141,10 +143,14 @@ void SubmissionFlow::SubmitPaper() {
     window_.SetSingleQuestionButtonEnabled(false);
 }
 
+PageFile SubmissionFlow::WriteMarkedPage() {
+    platform::BusyPointer busy;
+    return WritePaperPage(program_.session(), PageKind::kMarked, window_.TitleProgress());
+}
+
 void SubmissionFlow::ComputeSubjectiveScore() {
     const ScoreBox box = examdesk::ComputeSubjectiveScore(program_.session());
-    window_.ShowPage(
-        WritePaperPage(program_.session(), PageKind::kMarked, window_.TitleProgress()));
+    window_.ShowPage(WriteMarkedPage());
     platform::ProcessPendingMessages();
     program_.dialogs().Message(box.text, box.caption, store::box::kOk);
 }

@@ -296,7 +296,7 @@ public:
     }
 };
 
-TEST_F(ExamFlowTest, SubmissionShowsTheBusyPointerWhileMarkingButNeverOverABox) {
+TEST_F(ExamFlowTest, MarkingShowsTheBusyPointerButNeverOverABox) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
     AnswerMixRightAndWrong();
@@ -311,12 +311,16 @@ TEST_F(ExamFlowTest, SubmissionShowsTheBusyPointerWhileMarkingButNeverOverABox) 
     watching.QueueAnswer(store::answer::kOk);
     watching.QueueInput("赵六");
     sheet().SubmitButton()->click();
-
     ASSERT_TRUE(session().submitted);
+    EXPECT_EQ(watching.shown().back().caption, "恭喜！");
+    // The subjective total builds the marked page again.
+    const size_t pages_built = busy_while_building.size();
+    window().submission().ComputeSubjectiveScore();
+    EXPECT_GT(busy_while_building.size(), pages_built);
+
     ASSERT_FALSE(busy_while_building.empty());
     EXPECT_EQ(std::count(busy_while_building.begin(), busy_while_building.end(), false), 0);
     EXPECT_EQ(watching.boxes_under_busy_pointer, std::vector<std::string>{});
-    EXPECT_EQ(watching.shown().back().caption, "恭喜！");
     EXPECT_FALSE(platform::BusyPointer::Showing());
 }
 
