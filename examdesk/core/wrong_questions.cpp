@@ -5,6 +5,8 @@
 #include "store/record_commands.h"
 #include "store/whole_file.h"
 
+#include <vector>
+
 namespace examdesk {
 namespace {
 
@@ -30,6 +32,22 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
+
+// Tells the window that long work runs for as long as the scope lasts.
+class BusyWhile {
+public:
+    explicit BusyWhile(const BusyChanged& busy_changed) : busy_changed_(busy_changed) {
+        if (busy_changed_) busy_changed_(true);
+    }
+    ~BusyWhile() {
+        if (busy_changed_) busy_changed_(false);
+    }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    const BusyChanged& busy_changed_;
+};
 
 // Runs `action` for every question of the paper that `test` picks, in type
 // order; false when any action failed (all are still tried).
@@ -60,7 +78,8 @@ store::RecordCondition MatchQuestionNumber(const std::string& number) {
 }
 
 int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
-                         const std::string& program_folder, const std::string& built_in_password) {
+                         const std::string& program_folder, const std::string& built_in_password,
+                         const BusyChanged& busy_changed) {
     std::string target = InFolder(program_folder, kWrongQuestionLibraryName);
     if (session.library_path.find(kWrongQuestionMarker) != std::string::npos) {
         const int choice = dialogs.Message(
@@ -78,18 +97,28 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
     }
 
     CloseAllOnExit close_all;
-    if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
-    const bool opened = OpenAs(session.library_path, kSourceAlias, session.library_password_in_use) &&
-                        OpenAs(target, kTargetAlias, built_in_password);
-    if (!opened || !store::SelectDatabase(kTargetAlias)) {
-        dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
-        return kExportNothing;
-    }
-    const bool copied = ForEachQuestion(session, IsAnsweredWrongly, [](const PaperQuestion& q) {
-        return store::AppendRecordsFrom(kSourceAlias, MatchQuestionNumber(q.number));
+    std::vector<std::string> wrong_numbers;
+    ForEachQuestion(session, IsAnsweredWrongly, [&wrong_numbers](const PaperQuestion& q) {
+        wrong_numbers.push_back(q.number);
+        return true;
     });
+    bool copied = false;
+    {
+        BusyWhile busy(busy_changed);
+        if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
+        const bool opened =
+            OpenAs(session.library_path, kSourceAlias, session.library_password_in_use) &&
+            OpenAs(target, kTargetAlias, built_in_password) && store::SelectDatabase(kTargetAlias);
+        // One pass over the library for all wrong questions, appended in the
+        // order one copy per question would append them.
+        copied = opened && (wrong_numbers.empty() ||
+                            store::AppendRecordsInKeyOrder(
+                                kSourceAlias,
+                                [] { return store::ReadFieldText(store::exam_field::kNumber); },
+                                wrong_numbers));
+    }
     if (!copied) {
-        // Some wrong questions did not arrive: no success box for them.
+        // Not opened, or some wrong questions did not arrive: no success box.
         dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
         return kExportNothing;
     }

@@ -19,6 +19,7 @@
 #include "platform/shell_open.h"
 #include "platform/wait_pumping.h"
 #include "platform/word_processor.h"
+#include "store/process_temp_folder.h"
 #include "store/random_source.h"
 #include "store/record_commands.h"
 #include "store/whole_file.h"
@@ -243,6 +244,8 @@ void ExamWindow::BuildPaper() {
 bool ExamWindow::ShowPage(const PageFile& page) {
     if (page.written && store::FileExists(page.path)) {
         browser_->Navigate(QString::fromStdString(page.path));
+        if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
+        shown_page_ = page.path;
         return true;
     }
     // The folder the page should have gone to is already open when the

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bank_fixture.h"
+#include "store/process_temp_folder.h"
 #include "store/scoped_env.h"
 #include "store/scripted_dialogs.h"
 #include "temp_folder.h"
@@ -60,6 +63,19 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheCopyBackFails) {
     bank_.Commit();
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
     EXPECT_EQ(CountRows(bank_), 3);
+}
+
+TEST_F(MaintenanceTest, DuplicateRemovalLeavesNoTemporaryBankBehind) {
+    store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
+    ASSERT_FALSE(temp.path().empty());
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+
+    ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON main.t_question "
+                              "BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
+    bank_.Commit();
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
