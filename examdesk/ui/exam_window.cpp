@@ -217,9 +217,9 @@ void ExamWindow::BuildPaper() {
                              store::CurrentRandomSource(), program_.browser_major_version(),
                              TitleProgress());
     setWindowTitle(title_);
-    if (build.status != PaperLoadStatus::kLoaded) {
-        program_.dialogs().Message(PaperLoadMessage(build.status), kLibraryErrorCaption,
-                                   store::box::kIconError);
+    if (build.load.status != PaperLoadStatus::kLoaded) {
+        program_.dialogs().Message(PaperLoadMessage(build.load, session.library_path),
+                                   kLibraryErrorCaption, store::box::kIconError);
         program_.EndProgram(0);
         return;
     }

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "core/exam_start.h"
+#include "core/library_open.h"
 #include "core/library_discovery.h"
 #include "core/server_session.h"
 #include "platform/drop_target.h"
@@ -137,6 +138,14 @@ void StartWindow::StartLocalLibrary(const std::string& library_path) {
     const LocalStart start = examdesk::StartLocalLibrary(
         program_.session(), library_path, program_.library(), program_.built_in_password());
     if (start.outcome == LibraryStart::kCannotOpen) {
+        // Nothing the settings file could mend: the student may choose
+        // another library.
+        program_.dialogs().Message(
+            LibraryErrorMessage(library_path, kCannotOpenText, start.error_code),
+            kLibraryErrorCaption, store::box::kIconError);
+        return;
+    }
+    if (start.outcome == LibraryStart::kWrongPassword) {
         program_.dialogs().Message(kBadSettingsMessage, kBadSettingsCaption, store::box::kIconError);
         // The teacher mends the settings file in its editor.
         platform::ShellOpen(QString::fromStdString(start.settings_path));

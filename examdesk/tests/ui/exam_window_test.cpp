@@ -125,6 +125,24 @@ TEST_F(PaperFailures, LibraryGoneBeforeThePaperEndsWithTheLibraryErrorBox) {
     EXPECT_FALSE(session().sheet_built);
 }
 
+TEST_F(PaperFailures, ContentsCutShortStopThePaperWithTheEnginesReason) {
+    SeedDemo();
+    MakeProgram().OpenStartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
+    const std::string library = dir_ / demo::kDemoLibraryName;
+    std::string edt = library.substr(0, library.size() - 4) + ".EDT";
+    if (!std::filesystem::exists(edt)) edt = library.substr(0, library.size() - 4) + ".edt";
+    std::filesystem::resize_file(edt, std::filesystem::file_size(edt) / 4);
+    window().StartPaper();
+    const auto* box = FindBox("考试库错误！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text.rfind("考试库【" + library + "】已损坏，试题内容无法读取：", 0), 0u)
+        << box->text;
+    EXPECT_EQ(exit_codes_, std::vector<int>{0});
+    EXPECT_FALSE(session().sheet_built);
+    EXPECT_FALSE(window().browser()->isVisible());
+}
+
 TEST_F(PaperFailures, PageThatCannotBeWrittenNamesTheTemporaryFolderAndLetsTheStudentRetry) {
     SeedDemo();
     MakeProgram().OpenStartWindow();
