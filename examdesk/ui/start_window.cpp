@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -39,7 +40,7 @@ StartWindow::StartWindow(ExamProgram& program) : program_(program) {
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { StartSelectedEntry(); });
+    list_->viewport()->installEventFilter(this);
 
     hint_ = new QLabel("请选择……", this);
     hint_->setObjectName("标签1");
@@ -72,6 +73,15 @@ void StartWindow::showEvent(QShowEvent* event) {
     listed_ = true;
     // After the window is up, as the first activation would.
     QTimer::singleShot(0, this, [this] { ListLibraries(); });
+}
+
+bool StartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        StartSelectedEntry();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StartWindow::AppendRow(const std::string& text, int data) {
