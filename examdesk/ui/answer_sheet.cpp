@@ -251,7 +251,15 @@ void AnswerSheet::ScrollByWheel(int notches) {
 void AnswerSheet::FitToViewport() {
     if (!program_.session().sheet_built) return;
     SetScrollRange();
-    MoveSheetTo(ClampScroll(parts_.page->y(), parts_.viewport->height(), parts_.page->height()));
+    const ScrollPlace place =
+        ClampScroll(parts_.page->y(), parts_.viewport->height(), parts_.page->height());
+    if (place.top != parts_.page->y()) {
+        MoveSheetTo(place);
+        return;
+    }
+    // The sheet stays; the bar may have been held within its new range, and
+    // later moves of the bar count from where it now is.
+    last_scroll_position_ = parts_.scroll_bar->value();
 }
 
 void AnswerSheet::ScrollToControl(QWidget* control) {
