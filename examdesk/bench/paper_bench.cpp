@@ -120,7 +120,7 @@ void BuildSixtyQuestionPaper(benchmark::State& state) {
         session.library_path = library.path();
         session.library_password_in_use = kPassword;
         PaperBuild build = BuildPaper(session, reader, kPassword, random, 100);
-        if (build.status != PaperLoadStatus::kLoaded || !build.page.written) {
+        if (build.load.status != PaperLoadStatus::kLoaded || !build.page.written) {
             state.SkipWithError("the paper could not be built");
             return;
         }

@@ -1,6 +1,8 @@
 #include "core/wrong_questions.h"
 
+#include "core/library_open.h"
 #include "store/commands.h"
+#include "store/database_error.h"
 #include "store/exam_library.h"
 #include "store/record_commands.h"
 #include "store/whole_file.h"
@@ -107,7 +109,11 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
         BusyWhile busy(busy_changed);
         if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
         const bool opened =
-            OpenAs(session.library_path, kSourceAlias, session.library_password_in_use) &&
+            // The current library is only read here; one that may not be
+            // written opens read-only.
+            OpenLibraryForReading(session.library_path, session.library_password_in_use,
+                                  kSourceAlias)
+                .opened &&
             OpenAs(target, kTargetAlias, built_in_password) && store::SelectDatabase(kTargetAlias);
         // One pass over the library for all wrong questions, appended in the
         // order one copy per question would append them.
@@ -130,8 +136,16 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
 bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs) {
     CloseAllOnExit close_all;
     const char* failed = "本打算将你做错的题目导出到当前文件夹下，但是失败了！！";
+    const std::string not_writable =
+        LibraryErrorMessage(session.library_path, kCannotWriteText, store::dberr::kAccessDenied) +
+        "。做对的题目没有删除。";
     if (!OpenAs(session.library_path, kSourceAlias, session.library_password_in_use)) {
-        dialogs.Message(failed, kFailedCaption, store::box::kIconError);
+        // A library the student may read but not write says so, rather than
+        // the failure of an export that was never asked for.
+        const bool readable =
+            OpenLibraryForReading(session.library_path, session.library_password_in_use).opened;
+        dialogs.Message(readable ? not_writable : std::string(failed), kFailedCaption,
+                        store::box::kIconError);
         return false;
     }
     const bool deleted = ForEachQuestion(session, IsAnsweredRightly, [](const PaperQuestion& q) {
@@ -140,7 +154,9 @@ bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs)
     // Packed before the student is told, so that the box never announces a
     // deletion that did not happen.
     if (!deleted || !store::PackDatabase()) {
-        dialogs.Message(failed, kFailedCaption, store::box::kIconError);
+        const bool refused = store::LastDatabaseError() == store::dberr::kAccessDenied;
+        dialogs.Message(refused ? not_writable : std::string(failed), kFailedCaption,
+                        store::box::kIconError);
         return false;
     }
     dialogs.Message("恭喜你，已经成功的删除了当前题库中你做的题目了。", kCongratulations,

@@ -218,9 +218,9 @@ void ExamWindow::BuildPaper() {
                              store::CurrentRandomSource(), program_.browser_major_version(),
                              TitleProgress());
     setWindowTitle(title_);
-    if (build.status != PaperLoadStatus::kLoaded) {
-        program_.dialogs().Message(PaperLoadMessage(build.status), kLibraryErrorCaption,
-                                   store::box::kIconError);
+    if (build.load.status != PaperLoadStatus::kLoaded) {
+        program_.dialogs().Message(PaperLoadMessage(build.load, session.library_path),
+                                   kLibraryErrorCaption, store::box::kIconError);
         program_.EndProgram(0);
         return;
     }
@@ -300,6 +300,7 @@ void ExamWindow::Layout() {
     scroll_bar_->setGeometry(w - 30, scroll_bar_->y(), scroll_bar_->width(), h - 126);
     viewport_->setGeometry(w - 330, viewport_->y(), viewport_->width(), h - 126);
     button_box_->move(w - 324, h - 118);
+    sheet_->FitToViewport();
     if (!collapsed()) {
         browser_->resize(std::max(0, w - 336), std::max(0, h - 54));
     }

@@ -38,6 +38,8 @@ void SubmissionFlow::CountdownTick() {
         return;
     }
     window_.countdown_timer()->stop();
+    // The time is up: no remaining time stays on show.
+    window_.SetStatusText(1, {});
     SubmitPaper();
     session.seconds_left = -1;
 }

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "scoped_env.h"
+#include "store/scoped_env.h"
 #include "scratch_folder.h"
 #include "store/temp_file_name.h"
 #include "store/whole_file.h"
@@ -173,7 +173,7 @@ TEST(ProcessTempFolder, AFolderHandedOutWholeKeepsEveryFile) {
 }
 
 TEST(ProcessTempFolder, AMissingTemporaryFolderLeavesNamesWhereTheyWere) {
-    testing::ScopedEnv tmpdir("TMPDIR", "/nonexistent-folder");
+    ScopedEnv tmpdir("TMPDIR", "/nonexistent-folder");
     ProcessTempFolder temp("prog");
     EXPECT_EQ(temp.path(), "");
     EXPECT_EQ(MakeTempFileName().rfind("/nonexistent-folder/", 0), 0u);

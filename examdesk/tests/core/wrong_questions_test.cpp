@@ -13,6 +13,7 @@
 #include "store/whole_file.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/paper_fixture.h"
+#include "tests/core/support/read_only_library.h"
 #include "tests/core/support/scratch_dir.h"
 
 namespace examdesk {
@@ -220,6 +221,29 @@ TEST_F(WrongQuestions, BusyOnlyBetweenTheLastAnswerAndTheClosingBox) {
               kExportNothing);
     EXPECT_EQ(changes, (std::vector<std::pair<bool, size_t>>{{true, 3}, {false, 3}}));
     EXPECT_EQ(dialogs_.shown().back().caption, "失败！");
+}
+
+TEST_F(WrongQuestions, AReadOnlyLibraryStillGivesItsWrongQuestions) {
+    testing::ReadOnlyLibrary read_only("lib.edb");
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), (std::vector<std::string>{"q2", "q2", "q4"}));
+}
+
+TEST_F(WrongQuestions, DeletingFromAReadOnlyLibraryReportsThatItCannotBeWritten) {
+    const std::string own = dir_ / "做错的题-旧.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    session_.library_path = own;
+    {
+        testing::ReadOnlyLibrary read_only("旧.edb");
+        dialogs_.QueueAnswer(store::answer::kYes);
+        EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+    }
+    ASSERT_EQ(dialogs_.shown().size(), 2u);
+    EXPECT_EQ(dialogs_.shown()[1].text,
+              "考试库【" + own + "】不能写入：指定文件不能被访问。做对的题目没有删除。");
+    EXPECT_EQ(dialogs_.shown()[1].caption, "失败！");
+    EXPECT_EQ(dialogs_.shown()[1].style, store::box::kIconError);
+    EXPECT_EQ(Numbers(own, kOwn).size(), 6u);
 }
 
 TEST(WrongQuestionRule, NeitherWithinAThousandthBelowTheValue) {

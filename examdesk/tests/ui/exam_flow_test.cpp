@@ -19,6 +19,7 @@
 #include "store/commands.h"
 #include "store/process_temp_folder.h"
 #include "store/whole_file.h"
+#include "tests/core/support/read_only_library.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
 #include "ui/sheet_canvas.h"
@@ -179,13 +180,16 @@ TEST_F(ExamFlowTest, CountdownWithOneSecondLeftSubmitsWithoutWarningsOrExport) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
     Click(AnswerTag(1, 1));
-    session().seconds_left = 1;
+    session().seconds_left = 2;
+    window().submission().CountdownTick();
+    EXPECT_EQ(window().StatusText(1), "剩余 [0：1]");
+    EXPECT_FALSE(session().submitted);
     dialogs_.QueueInput("李四");
     window().submission().CountdownTick();
 
     EXPECT_TRUE(session().submitted);
     EXPECT_EQ(session().seconds_left, -1);
-    EXPECT_TRUE(window().StatusText(1).isEmpty());  // no remaining time shown
+    EXPECT_TRUE(window().StatusText(1).isEmpty());  // the last second does not stay on show
     EXPECT_FALSE(window().countdown_timer()->isActive());
     EXPECT_FALSE(BoxShown("警告！"));
     EXPECT_TRUE(BoxShown("输入姓名："));
@@ -200,6 +204,29 @@ TEST_F(ExamFlowTest, CountdownWithOneSecondLeftSubmitsWithoutWarningsOrExport) {
     EXPECT_TRUE(BoxShown("你已经交过卷了，导出错题吗？"));
     EXPECT_FALSE(store::FileExists(dir_ / "做错的题.edb"));
     EXPECT_EQ(*store::ReadWholeFile(dir_ / "成绩.csv"), *log);
+}
+
+// A library on a shared drive: it may be read, not written.
+TEST_F(ExamFlowTest, AReadOnlyLibraryIsSatLoggedAndGivesItsWrongQuestions) {
+    SeedDemo();
+    testing::ReadOnlyLibrary read_only(demo::kDemoLibraryName);
+
+    ASSERT_TRUE(StartExam());
+    EXPECT_GT(session().QuestionTotal(), 0);
+    session().seconds_left = 1;
+    dialogs_.QueueInput("赵六");
+    window().submission().CountdownTick();
+    ASSERT_TRUE(session().submitted);
+    const auto log = store::ReadWholeFile(dir_ / "成绩.csv");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(ResultLines(*log), 1);
+
+    dialogs_.QueueAnswer(store::answer::kYes);
+    sheet().SubmitButton()->click();
+    EXPECT_TRUE(BoxShown("恭喜！"));
+    EXPECT_FALSE(BoxShown("失败！"));
+    EXPECT_FALSE(BoxShown("考试库错误！"));
+    EXPECT_TRUE(exit_codes_.empty());
 }
 
 // The countdown runs out while the first warning is open.
