@@ -23,7 +23,7 @@ public:
         : lists_(lists), status_(std::move(status)) {}
     // Shown from position 0; the maximum comes with the rows to write.
     void Show() override { lists_.ShowProgress(lists_.progress->maximum()); }
-    void SetMaximum(int64_t maximum) override { lists_.SetProgressMaximum(maximum); }
+    void Restart(int64_t maximum) override { lists_.RestartProgress(maximum); }
     void Advance() override { lists_.AdvanceProgress(); }
     void Hide() override { lists_.HideProgress(); }
     void Status(const std::string& utf8_text) override {
