@@ -29,6 +29,7 @@ const std::vector<int64_t>* KeptSearch::Rows(QuestionBank& bank, const SqlCondit
     const QuestionBank::Stamp stamp = bank.ChangeStamp();
     if (kept_ && stamp == stamp_ && condition == condition_) return &rows_;
     kept_ = false;
+    ++searches_;
     std::optional<std::vector<int64_t>> rows = SortedRows(bank, condition);
     if (!rows) return nullptr;
     rows_ = std::move(*rows);

@@ -43,8 +43,11 @@ class KeptSearch {
 public:
     // nullptr when the search's query failed.
     const std::vector<int64_t>* Rows(QuestionBank& bank, const SqlCondition& condition);
+    // How often the search has run; paging through one result leaves it.
+    int64_t searches() const { return searches_; }
 
 private:
+    int64_t searches_ = 0;
     bool kept_ = false;
     SqlCondition condition_;
     QuestionBank::Stamp stamp_;
