@@ -35,15 +35,23 @@ bool IsUserAction(QEvent::Type type) {
 
 }  // namespace
 
-LongWork::LongWork() {
-    QCoreApplication::instance()->installEventFilter(this);
-    since_pump_.start();
+LongWork::LongWork() { QCoreApplication::instance()->installEventFilter(this); }
+
+LongWork::~LongWork() {
+    // Clicks and keys that came after the last pump were made while the
+    // busy pointer showed as well; they go too.
+    HandlePending();
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
-LongWork::~LongWork() { QCoreApplication::instance()->removeEventFilter(this); }
-
 void LongWork::Pump() {
-    if (since_pump_.elapsed() < kPumpIntervalMs) return;
+    // The first call always handles what is pending: the window shows the
+    // work's start at once.
+    if (since_pump_.isValid() && since_pump_.elapsed() < kPumpIntervalMs) return;
+    HandlePending();
+}
+
+void LongWork::HandlePending() {
     pumping_ = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     pumping_ = false;

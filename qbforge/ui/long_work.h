@@ -28,6 +28,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void HandlePending();
+
     platform::BusyPointer busy_;
     QElapsedTimer since_pump_;
     bool pumping_ = false;
