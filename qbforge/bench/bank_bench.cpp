@@ -60,6 +60,8 @@ const std::string& SearchWord(int which) {
     return which == 0 ? chinese : ascii;
 }
 
+// SQLite's byte search for the word as typed; arg 0 the Chinese word, 1 the
+// ASCII one.
 void BM_ContentSearchInstrFloor(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     const std::string& word = SearchWord(static_cast<int>(state.range(0)));
@@ -71,7 +73,7 @@ void BM_ContentSearchInstrFloor(benchmark::State& state) {
         state.counters["rows"] = static_cast<double>(found);
     }
 }
-BENCHMARK(BM_ContentSearchInstrFloor)->Arg(0)->Apply(Heavy);
+BENCHMARK(BM_ContentSearchInstrFloor)->Arg(0)->Arg(1)->Apply(Heavy);
 
 // The first page of a content search; arg 0 the Chinese word, 1 the ASCII
 // one (which the search finds in any case, the floor only as typed).
@@ -95,6 +97,7 @@ void BM_NextPageInSearchResult(benchmark::State& state) {
         const PageResult page = QueryPage(bank, search, "20", 20, &kept);
         if (page.rows.size() != 20) state.SkipWithError("page incomplete");
     }
+    if (kept.searches() != 1) state.SkipWithError("paging searched again");
 }
 BENCHMARK(BM_NextPageInSearchResult)->Apply(Heavy);
 

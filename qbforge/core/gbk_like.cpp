@@ -21,11 +21,9 @@ bool IsAsciiLetter(unsigned char c) {
     return lower >= 'a' && lower <= 'z';
 }
 
-unsigned char FoldByte(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
-
 bool FoldedEqual(const unsigned char* text, std::string_view run) {
     for (size_t i = 0; i < run.size(); ++i) {
-        if (FoldByte(text[i]) != static_cast<unsigned char>(run[i])) return false;
+        if (Fold(static_cast<char>(text[i])) != run[i]) return false;
     }
     return true;
 }
@@ -47,8 +45,9 @@ bool ContainsFolded(std::string_view text, std::string_view run) {
         }
         return false;
     }
-    const bool has_letters =
-        std::any_of(run.begin(), run.end(), [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); });
+    const bool has_letters = std::any_of(run.begin(), run.end(), [](char c) {
+        return IsAsciiLetter(static_cast<unsigned char>(c));
+    });
     if (!has_letters) return ::memmem(text.data(), text.size(), run.data(), run.size()) != nullptr;
     // A byte that is no letter stands for itself; find it and compare around.
     const unsigned char anchor_byte = static_cast<unsigned char>(run[anchor]);
@@ -137,9 +136,7 @@ GbkLikePattern::GbkLikePattern(std::string_view pattern) : pattern_(pattern) {
             if (!run.empty()) runs_.push_back(std::move(run));
             run.clear();
         } else {
-            for (size_t i = p; i < p + len; ++i) {
-                run.push_back(static_cast<char>(FoldByte(static_cast<unsigned char>(pattern_[i]))));
-            }
+            for (size_t i = p; i < p + len; ++i) run.push_back(Fold(pattern_[i]));
         }
         p += len;
     }
