@@ -137,6 +137,8 @@ BENCHMARK(BM_Statistics)->Apply(Heavy);
 
 constexpr int kRandomPerType = 2000;
 
+// The path of a new library called `name`, with whatever an earlier run left
+// there removed.
 std::string ExportTarget(const std::string& name) {
     const std::string target = (BenchFolder() / (name + ".edb")).string();
     RemoveLibrary(target);
@@ -162,6 +164,7 @@ void BM_ExportRandomFloor(benchmark::State& state) {
         }
         store::CloseDatabase(target);
     }
+    ExportTarget("random_floor");
 }
 BENCHMARK(BM_ExportRandomFloor)->Apply(Heavy);
 
@@ -206,6 +209,7 @@ void BM_ExportRandom(benchmark::State& state) {
         if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
         state.counters["longest_still_ms"] = progress.LongestStillMs();
     }
+    ExportTarget("random");
 }
 BENCHMARK(BM_ExportRandom)->Apply(Heavy);
 
