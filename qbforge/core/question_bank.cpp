@@ -18,6 +18,16 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A rollback counts as reading for SQLite, but it takes back what was
+// written.
+bool UndoesWrites(std::string_view sql) {
+    constexpr std::string_view kRollback = "ROLLBACK";
+    const size_t start = sql.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && sql.size() - start >= kRollback.size() &&
+           sqlite3_strnicmp(sql.data() + start, kRollback.data(),
+                            static_cast<int>(kRollback.size())) == 0;
+}
+
 }  // namespace
 
 QuestionBank::~QuestionBank() { Close(); }
@@ -85,7 +95,7 @@ std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
         sqlite3_finalize(raw);
         return std::nullopt;
     }
-    if (!sqlite3_stmt_readonly(raw)) ++writes_;
+    if (!sqlite3_stmt_readonly(raw) || UndoesWrites(sql)) ++writes_;
     BankStatement statement(raw);
     if (!statement.Bind(params)) return std::nullopt;
     return statement;

@@ -205,6 +205,17 @@ TEST_F(SameResultsTest, PagingKeepsTheSearchUntilTheBankOrTheSearchChanges) {
     struct Change {
         const char* what;
         std::function<void()> make;
+        int64_t searches_inside = 0;
+    };
+    auto rolled_back = [&](const std::function<void()>& rollback) {
+        return [&, rollback] {
+            bank_.Commit();
+            bank_.Begin();
+            bank_.Execute("DELETE FROM t_question WHERE number = '2401_09'");
+            page(fruit, 0);
+            rollback();
+            bank_.Begin();
+        };
     };
     const Change changes[] = {
         {"a row added",
@@ -220,15 +231,9 @@ TEST_F(SameResultsTest, PagingKeepsTheSearchUntilTheBankOrTheSearchChanges) {
              bank_.Commit();
              bank_.Begin();
          }},
-        {"a change rolled back",
-         [&] {
-             bank_.Commit();
-             bank_.Begin();
-             bank_.Execute("DELETE FROM t_question WHERE number = '2401_09'");
-             page(fruit, 0);
-             bank_.Rollback();
-             bank_.Begin();
-         }},
+        {"a change rolled back", rolled_back([&] { bank_.Rollback(); }), 1},
+        {"a change rolled back by a statement",
+         rolled_back([&] { ASSERT_TRUE(bank_.Execute(" rollback")); }), 1},
         {"the bank vacuumed",
          [&] {
              bank_.Commit();
@@ -254,8 +259,7 @@ TEST_F(SameResultsTest, PagingKeepsTheSearchUntilTheBankOrTheSearchChanges) {
         EXPECT_EQ(page(fruit, 0), (std::vector<ListRow>{now[0], now[1]})) << change.what;
         EXPECT_GT(kept.searches(), before) << change.what;
         page(fruit, 2);
-        EXPECT_EQ(kept.searches(), before + 1 + (std::string(change.what) == "a change rolled back"))
-            << change.what;
+        EXPECT_EQ(kept.searches(), before + 1 + change.searches_inside) << change.what;
     }
 
     // Another search, or the same search text with another option, searches.
