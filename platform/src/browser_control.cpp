@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
@@ -229,6 +230,47 @@ constexpr const char* kCopySelectionScript = R"((function () {
   return [holder.innerHTML, selection.toString()];
 })())";
 
+// The editor's own paste and drop already drop scripts, handlers and script
+// addresses, but keep frames and plug-ins, which would load whatever they
+// name into the student's paper. What such a paste inserts is taken out at
+// once; content loaded into the editor is left as it is.
+constexpr const char* kPasteGuardScript = R"((function () {
+  var kFrames = 'iframe,frame,frameset,object,embed,applet,portal,fencedframe';
+  var pasting = false;
+  var added = [];
+  function dropFrames(node) {
+    if (node.nodeType !== Node.ELEMENT_NODE || !node.isConnected) return;
+    if (node.matches(kFrames)) {
+      node.remove();
+      return;
+    }
+    node.querySelectorAll(kFrames).forEach(function (e) { e.remove(); });
+  }
+  function keep(records) {
+    records.forEach(function (record) {
+      record.addedNodes.forEach(function (node) { added.push(node); });
+    });
+  }
+  var observer = new MutationObserver(function (records) {
+    if (pasting) keep(records);
+  });
+  observer.observe(document, {childList: true, subtree: true});
+  // Removed only once the paste has finished: taking a node out while the
+  // browser is still inserting would cut the paste short.
+  function finish() {
+    keep(observer.takeRecords());
+    added.forEach(dropFrames);
+    added = [];
+    pasting = false;
+  }
+  ['paste', 'drop'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      if (!pasting) setTimeout(finish, 0);
+      pasting = true;
+    }, true);
+  });
+})())";
+
 // Programs put a whole document on the clipboard and mark the copied part.
 QString ClipboardFragment(const QString& html) {
     const QString start = "<!--StartFragment-->";
@@ -248,6 +290,12 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    QWebEngineScript paste_guard;
+    paste_guard.setSourceCode(QString::fromUtf8(kPasteGuardScript));
+    paste_guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    paste_guard.setWorldId(QWebEngineScript::ApplicationWorld);
+    paste_guard.setRunsOnSubFrames(false);
+    page()->scripts().insert(paste_guard);
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (url != kBlankBase) blank_ = false;
     });

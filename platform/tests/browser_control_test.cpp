@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,26 @@ TEST_F(BrowserControlTest, PastedMarkupKeepsNothingThatCanRun) {
             << markup << "\n" << browser_.BodyInnerHtml().toStdString();
         EXPECT_TRUE(browser_.BodyInnerHtml().startsWith("<p>before</p>")) << markup;
     }
+}
+
+// The editor's own paste (Ctrl+V, drops) cleans pasted markup itself, except
+// that it keeps frames and plug-ins, which would load what they name into the
+// student's paper.
+TEST_F(BrowserControlTest, KeyboardPasteKeepsNoFrameOrPlugIn) {
+    StartEditor();
+    browser_.setFocus();
+    auto* data = new QMimeData;
+    data->setHtml("<p>before</p><iframe src=\"about:blank\"></iframe>"
+                  "<div><object data=\"x\"></object><embed src=\"x\"></div><p>after</p>");
+    QApplication::clipboard()->setMimeData(data);
+    QWidget* target = browser_.focusProxy() ? browser_.focusProxy() : &browser_;
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(SettleOn("document.body.textContent.indexOf('after') >= 0", true), true)
+        << browser_.BodyInnerHtml().toStdString();
+    WaitPumping(100000);
+    EXPECT_EQ(browser_.RunScript("document.body.querySelectorAll('iframe,object,embed').length"), 0)
+        << browser_.BodyInnerHtml().toStdString();
+    EXPECT_TRUE(browser_.BodyInnerHtml().contains("before"));
 }
 
 TEST_F(BrowserControlTest, LinkAndPictureCommandsAskThroughTheDialogs) {
