@@ -7,6 +7,7 @@
 #include "store/record_commands.h"
 #include "store/whole_file.h"
 
+#include <set>
 #include <vector>
 
 namespace examdesk {
@@ -89,7 +90,8 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
             "题生成另外一个错题库？",
             "是否删除做对的题？", store::box::kIconQuestion + store::box::kYesNo);
         if (choice == store::answer::kYes) {
-            return DeleteCorrectQuestions(session, dialogs) ? kExportDeleted : kExportNothing;
+            return DeleteCorrectQuestions(session, dialogs, busy_changed) ? kExportDeleted
+                                                                          : kExportNothing;
         }
         const std::optional<std::string> name =
             dialogs.Input("将把当前又做错的题目集中成一个新的考试库，请输入考试库名字：",
@@ -133,7 +135,8 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
     return kExportDone;
 }
 
-bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs) {
+bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs,
+                            const BusyChanged& busy_changed) {
     CloseAllOnExit close_all;
     const char* failed = "本打算将你做错的题目导出到当前文件夹下，但是失败了！！";
     const std::string not_writable =
@@ -148,12 +151,24 @@ bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs)
                         store::box::kIconError);
         return false;
     }
-    const bool deleted = ForEachQuestion(session, IsAnsweredRightly, [](const PaperQuestion& q) {
-        return store::DeleteRecords(MatchQuestionNumber(q.number));
+    std::set<std::string> right_numbers;
+    ForEachQuestion(session, IsAnsweredRightly, [&right_numbers](const PaperQuestion& q) {
+        right_numbers.insert(q.number);
+        return true;
     });
-    // Packed before the student is told, so that the box never announces a
-    // deletion that did not happen.
-    if (!deleted || !store::PackDatabase()) {
+    bool done = false;
+    {
+        BusyWhile busy(busy_changed);
+        // One pass over the library deletes the records of every number.
+        const bool deleted = right_numbers.empty() || store::DeleteRecords([&right_numbers] {
+                                 return right_numbers.count(store::ReadFieldText(
+                                            store::exam_field::kNumber)) > 0;
+                             });
+        // Packed before the student is told, so that the box never announces
+        // a deletion that did not happen.
+        done = deleted && store::PackDatabase();
+    }
+    if (!done) {
         const bool refused = store::LastDatabaseError() == store::dberr::kAccessDenied;
         dialogs.Message(refused ? not_writable : std::string(failed), kFailedCaption,
                         store::box::kIconError);

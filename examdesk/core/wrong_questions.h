@@ -47,8 +47,10 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
                          const std::string& program_folder, const std::string& built_in_password,
                          const BusyChanged& busy_changed = {});
 
-// Deletes the correctly answered questions from the current library and
-// packs it; true when the deletion ran to its end.
-bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs);
+// Deletes the correctly answered questions from the current library, in one
+// pass, and packs it; true when the deletion ran to its end. `busy_changed`
+// covers the deletion and the pack, between the boxes.
+bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs,
+                            const BusyChanged& busy_changed = {});
 
 }  // namespace examdesk

@@ -135,6 +135,24 @@ TEST_F(WrongQuestions, InAWrongQuestionLibraryYesDeletesTheRightQuestions) {
               "本打算将你做错的题目导出到当前文件夹下，但是失败了！！");
 }
 
+TEST_F(WrongQuestions, DeletingRightQuestionsTakesEveryRightNumberWhileBusyBetweenTheBoxes) {
+    const std::string own = dir_ / "做错的题-旧.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    session_.library_path = own;
+    AddQuestion(session_, kTrueFalse, Scored("q5", 1, 1));
+    AddQuestion(session_, kSingleChoice, Scored("q1", 2, 2));  // right twice on the paper
+    std::vector<std::pair<bool, size_t>> changes;
+    const BusyChanged busy_changed = [&](bool busy) {
+        changes.push_back({busy, dialogs_.shown().size()});
+    };
+    dialogs_.QueueAnswer(store::answer::kYes);
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn, busy_changed),
+              kExportDeleted);
+    EXPECT_EQ(Numbers(own, kOwn), (std::vector<std::string>{"q2", "q3", "q2", "q4"}));
+    EXPECT_EQ(changes, (std::vector<std::pair<bool, size_t>>{{true, 1}, {false, 1}}));
+    EXPECT_EQ(dialogs_.shown().size(), 2u);
+}
+
 TEST_F(WrongQuestions, InAWrongQuestionLibraryNoWritesUnderTheTypedName) {
     const std::string folder = dir_ / "做错的题";
     std::filesystem::create_directory(folder);
