@@ -52,18 +52,17 @@ private:
     const BusyChanged& busy_changed_;
 };
 
-// Runs `action` for every question of the paper that `test` picks, in type
-// order; false when any action failed (all are still tried).
-template <typename Test, typename Action>
-bool ForEachQuestion(const ExamSession& session, Test test, Action action) {
-    bool all_done = true;
+// The numbers of the paper's questions that `test` picks, in paper order.
+template <typename Test>
+std::vector<std::string> NumbersOf(const ExamSession& session, Test test) {
+    std::vector<std::string> numbers;
     for (const auto& slot : session.types) {
         for (int i = 0; i < slot.LoopCount(); ++i) {
             const PaperQuestion& q = slot.selected_questions[i];
-            if (test(q) && !action(q)) all_done = false;
+            if (test(q)) numbers.push_back(q.number);
         }
     }
-    return all_done;
+    return numbers;
 }
 
 }  // namespace
@@ -101,11 +100,7 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
     }
 
     CloseAllOnExit close_all;
-    std::vector<std::string> wrong_numbers;
-    ForEachQuestion(session, IsAnsweredWrongly, [&wrong_numbers](const PaperQuestion& q) {
-        wrong_numbers.push_back(q.number);
-        return true;
-    });
+    const std::vector<std::string> wrong_numbers = NumbersOf(session, IsAnsweredWrongly);
     bool copied = false;
     {
         BusyWhile busy(busy_changed);
@@ -151,11 +146,8 @@ bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs,
                         store::box::kIconError);
         return false;
     }
-    std::set<std::string> right_numbers;
-    ForEachQuestion(session, IsAnsweredRightly, [&right_numbers](const PaperQuestion& q) {
-        right_numbers.insert(q.number);
-        return true;
-    });
+    const std::vector<std::string> right = NumbersOf(session, IsAnsweredRightly);
+    const std::set<std::string> right_numbers(right.begin(), right.end());
     bool done = false;
     {
         BusyWhile busy(busy_changed);
