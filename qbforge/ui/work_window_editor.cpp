@@ -7,6 +7,7 @@
 #include "core/question_saving.h"
 #include "core/question_types.h"
 #include "core/smart_paste.h"
+#include "core/unsaved_question.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
@@ -33,12 +34,8 @@ void WorkWindow::LoadQuestion() {
     QuestionList& list = *lists->list;
     const int row = list.CurrentRow();
     if (row < 0) return;
-    store::Dialogs& dialogs = platform::GetDialogs();
     if (EditorModified()) {
-        const int answer = dialogs.Message("你刚才修改了文章内容却没有保存，真的离开吗？",
-                                           "没有保存，是否离开？",
-                                           store::box::kYesNo + store::box::kIconQuestion);
-        if (answer != store::answer::kYes) return;
+        if (!AskToLeaveUnsavedQuestion(platform::GetDialogs())) return;
         MarkEditorSaved();
     }
     editor->UncheckTypeRadios();
