@@ -99,6 +99,9 @@ private:
     // Inserts the question of `draft` and shows the outcome in the list and
     // the editor; the shared part of the insert button and smart paste.
     void InsertDraft(QuestionDraft& draft);
+    QuestionDraft DraftToSave() const;
+    void ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked);
+    std::string EditorHtmlToSave();
     void MarkEditorSaved();
     int RowOfLoadedQuestion(bool upwards_from_current) const;
     void ShowPopupMenu(const QPoint& position);

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <tuple>
+
 #include "core/question_loading.h"
 #include "core/question_saving.h"
 #include "core/question_types.h"
@@ -10,6 +12,7 @@
 #include "core/unsaved_question.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
+#include "platform/stored_html.h"
 #include "platform/wait_pumping.h"
 #include "ui/work_window.h"
 
@@ -63,16 +66,57 @@ void WorkWindow::ClearPage() {
     question_editor_->MarkUnchanged();
 }
 
-void WorkWindow::InsertQuestion() {
+// The boxes as a draft, with the characters of its plain-text boxes that
+// the bank cannot keep.
+QuestionDraft WorkWindow::DraftToSave() const {
     QuestionDraft draft = editor->Draft();
+    const std::pair<const char*, QString> boxes[] = {
+        {"标题", editor->title->text()},
+        // A true/false question takes its key from the radios.
+        {"答案", draft.checked_type == kTrueFalse ? QString() : editor->key->text()},
+        {"试题分析", editor->analysis->toPlainText()},
+    };
+    for (const auto& [box, text] : boxes) {
+        if (auto field = FindUnstorableCharacters(box, text.toStdString())) {
+            draft.unstorable.push_back(std::move(*field));
+        }
+    }
+    return draft;
+}
+
+// The editor's HTML as the bank keeps it: characters GBK cannot hold are
+// written as numeric character references, so the question shows as typed
+// wherever it is shown again.
+std::string WorkWindow::EditorHtmlToSave() {
+    return platform::WithStoredTagCase(platform::HtmlToGbk(editor->browser->BodyOuterHtml()));
+}
+
+void WorkWindow::InsertQuestion() {
+    QuestionDraft draft = DraftToSave();
     InsertDraft(draft);
 }
 
+// Shows in the boxes what the checks changed (defaults, the trimmed key). A
+// box whose text they kept stays as typed, so characters the bank cannot
+// hold are still there when the teacher goes back to change them.
+void WorkWindow::ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked) {
+    const std::tuple<QLineEdit*, const std::string&, const std::string&> boxes[] = {
+        {editor->title, typed.title, checked.title},
+        {editor->option_count, typed.option_count, checked.option_count},
+        {editor->key, typed.key, checked.key},
+        {editor->value, typed.value, checked.value},
+    };
+    for (const auto& [box, before, after] : boxes) {
+        if (after != before) box->setText(FromGbk(after));
+    }
+}
+
 void WorkWindow::InsertDraft(QuestionDraft& draft) {
+    const QuestionDraft typed = draft;
     const SaveResult result =
         qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
-                                question_editor_->BodyOuterHtml());
-    editor->ShowDraft(draft);
+                                EditorHtmlToSave());
+    ShowCheckedDraft(typed, draft);
     if (result.outcome == SaveOutcome::kNeedsBank) {
         OpenQuestionBank();
         return;
@@ -86,12 +130,13 @@ void WorkWindow::InsertDraft(QuestionDraft& draft) {
 }
 
 void WorkWindow::ModifyQuestion() {
-    QuestionDraft draft = editor->Draft();
+    QuestionDraft draft = DraftToSave();
+    const QuestionDraft typed = draft;
     const std::string loaded = ToGbk(editor->number->text());
     const SaveResult result =
         qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
-                                question_editor_->BodyOuterHtml(), loaded);
-    editor->ShowDraft(draft);
+                                EditorHtmlToSave(), loaded);
+    ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();
     const int row = RowOfLoadedQuestion(/*upwards_from_current=*/false);
