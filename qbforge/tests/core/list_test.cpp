@@ -6,6 +6,7 @@
 #include "bank_fixture.h"
 #include "core/list_deletions.h"
 #include "core/list_sort.h"
+#include "core/list_title.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "temp_folder.h"
@@ -59,6 +60,18 @@ TEST(ListSort, ChineseTitlesSortByPinyinInTheCLocale) {
     for (const std::string& title : titles) shown.push_back(store::GbkToUtf8(title));
     EXPECT_EQ(shown, (std::vector<std::string>{"单选", "多选", "判断", "填空", "主观"}));
     EXPECT_GT(CompareListRows(SortKind::kText, false, store::gbk("单选"), store::gbk("多选")), 0);
+}
+
+TEST(ListTitle, LineBreaksShowAsOneSpaceEach) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\nb\nc\rd", "a b c d"},
+        {"\r\n\r\n", "  "},
+        {"\n\r", "  "},  // LF CR is two breaks
+        {store::gbk("第一行\r\n第二行"), store::gbk("第一行 第二行")},
+        {store::gbk("没有换行 √"), store::gbk("没有换行 √")},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) EXPECT_EQ(TitleOnOneLine(stored), shown) << stored;
 }
 
 TEST(ListDeletions, DuplicateWalkRemovesRowsEqualToTheOneAbove) {
