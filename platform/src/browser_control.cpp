@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
@@ -133,6 +134,76 @@ constexpr const char* kPasteHtmlScript = R"((function (html) {
   return true;
 })(%1))";
 
+// Puts the caret at the start (or end) of the body unless the selection is
+// already inside it: the editing commands act only on a selection.
+constexpr const char* kCaretInBodyScript = R"(
+  function caretInBody(atEnd) {
+    var body = document.body;
+    if (!body) {
+      body = document.createElement('body');
+      document.documentElement.appendChild(body);
+    }
+    var selection = window.getSelection();
+    if (selection.rangeCount > 0 &&
+        body.contains(selection.getRangeAt(0).commonAncestorContainer)) return;
+    var range = document.createRange();
+    range.selectNodeContents(body);
+    range.collapse(!atEnd);
+    selection.removeAllRanges();
+    selection.addRange(range);
+  }
+)";
+
+constexpr const char* kInsertHtmlScript = R"((function (html) {
+  caretInBody(true);
+  return document.execCommand('insertHTML', false, html);
+})(%1))";
+
+// Markup from the clipboard comes from anywhere: it is taken apart in a
+// document that runs nothing, and everything that could run (scripts, event
+// handlers, script addresses in any attribute, frames, plug-ins, and what
+// would act on the whole page) is dropped. The result is parsed again until
+// it is stable, so that what the editor parses is exactly what was checked;
+// null when it does not settle.
+constexpr const char* kSafeMarkupScript = R"(
+  var kActiveElements = 'script,noscript,template,iframe,frame,frameset,object,embed,applet,' +
+      'portal,fencedframe,base,meta,link,style';
+  function dropActiveContent(root) {
+    root.querySelectorAll(kActiveElements).forEach(function (e) { e.remove(); });
+    root.querySelectorAll('*').forEach(function (e) {
+      for (var i = e.attributes.length - 1; i >= 0; --i) {
+        var name = e.attributes[i].name;
+        // Browsers skip spaces and control characters inside a scheme name.
+        var value = e.attributes[i].value.replace(/[\u0000-\u0020\u007f-\u00a0]/g, '')
+                        .toLowerCase();
+        if (/^on/i.test(name) || /^srcdoc$/i.test(name) || /(java|vb)script:/.test(value)) {
+          e.removeAttribute(name);
+        }
+      }
+    });
+  }
+  function safeMarkup(html) {
+    var holder = document.implementation.createHTMLDocument('').body;
+    var markup = html;
+    for (var pass = 0; pass < 4; ++pass) {
+      holder.innerHTML = markup;
+      dropActiveContent(holder);
+      if (holder.innerHTML === markup) return markup;
+      markup = holder.innerHTML;
+    }
+    return null;
+  }
+)";
+
+constexpr const char* kPasteMarkupScript = R"((function (html) {
+  var safe = safeMarkup(html);
+  if (safe === null) return null;
+  caretInBody(true);
+  return document.execCommand('insertHTML', false, safe);
+})(%1))";
+
+constexpr const char* kCaretAtStartScript = "caretInBody(false); true";
+
 constexpr const char* kCopySelectionScript = R"((function () {
   var selection = window.getSelection();
   if (selection.rangeCount === 0 || selection.isCollapsed) return null;
@@ -218,6 +289,14 @@ QVariant BrowserControl::RunOwnScript(const QString& script) {
                       nullptr);
 }
 
+// The whole content may be megabytes that the page takes seconds to lay out
+// or serialise: such a script waits for as long as the page needs.
+QVariant BrowserControl::RunContentScript(const QString& script, bool* answered) {
+    BusyPointer busy;
+    return RunAndWait(page(), script, QWebEngineScript::ApplicationWorld, content_timeout_ms_,
+                      answered);
+}
+
 bool BrowserControl::ExecCommand(const QString& name, const QVariant& value) {
     QVariant argument = value;
     if (!argument.isValid() && IsCommand(name, "CreateLink")) {
@@ -294,8 +373,14 @@ bool BrowserControl::CopySelection() {
 bool BrowserControl::PasteClipboard() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data == nullptr) return false;
-    if (data->hasHtml()) return ExecCommand("insertHTML", ClipboardFragment(data->html()));
-    if (data->hasImage()) {
+    if (data->hasHtml()) {
+        const QVariant pasted = RunOwnScript(
+            QString::fromUtf8(kCaretInBodyScript) + kSafeMarkupScript +
+            QString::fromUtf8(kPasteMarkupScript).arg(ScriptLiteral(ClipboardFragment(data->html()))));
+        // Markup that never settles goes in as its text only.
+        if (!pasted.isNull()) return pasted.toBool();
+        if (!data->hasText()) return false;
+    } else if (data->hasImage()) {
         // A picture alone (a screen shot) goes in embedded, as stored content
         // carries pictures.
         QByteArray png;
@@ -314,9 +399,24 @@ void BrowserControl::SelectAll() { RunOwnScript("document.execCommand('selectAll
 void BrowserControl::ClearSelection() { RunOwnScript("window.getSelection().removeAllRanges()"); }
 
 bool BrowserControl::PasteHtml(const QString& html) {
-    return RunOwnScript(QString::fromUtf8(kRangeEdgeScript) +
-                        QString::fromUtf8(kPasteHtmlScript).arg(ScriptLiteral(html)))
+    return RunContentScript(QString::fromUtf8(kRangeEdgeScript) +
+                            QString::fromUtf8(kPasteHtmlScript).arg(ScriptLiteral(html)))
         .toBool();
+}
+
+bool BrowserControl::InsertHtml(const QString& html) {
+    return RunOwnScript(QString::fromUtf8(kCaretInBodyScript) +
+                        QString::fromUtf8(kInsertHtmlScript).arg(ScriptLiteral(html)))
+        .toBool();
+}
+
+// A new document rather than everything deleted: deleting keeps the style of
+// the deleted text for the next typing and leaves the deletion to be undone
+// into the next question.
+bool BrowserControl::ClearDocument() {
+    BusyPointer busy;
+    if (!Navigate("about:blank", content_timeout_ms_)) return false;
+    return RunContentScript(QString::fromUtf8(kCaretInBodyScript) + kCaretAtStartScript).toBool();
 }
 
 bool BrowserControl::DeleteSelection() {
@@ -334,16 +434,16 @@ void BrowserControl::Cut() { SendCommand(kCut); }
 void BrowserControl::Copy() { SendCommand(kCopy); }
 void BrowserControl::Paste() { SendCommand(kPaste); }
 
-QString BrowserControl::BodyOuterHtml() {
-    return RunOwnScript("document.body ? document.body.outerHTML : ''").toString();
+QString BrowserControl::BodyOuterHtml(bool* answered) {
+    return RunContentScript("document.body ? document.body.outerHTML : ''", answered).toString();
 }
 
-QString BrowserControl::BodyInnerHtml() {
-    return RunOwnScript("document.body ? document.body.innerHTML : ''").toString();
+QString BrowserControl::BodyInnerHtml(bool* answered) {
+    return RunContentScript("document.body ? document.body.innerHTML : ''", answered).toString();
 }
 
-QString BrowserControl::StoredBodyHtml() {
-    return QString::fromStdString(WithStoredTagCase(BodyInnerHtml().toStdString()));
+QString BrowserControl::StoredBodyHtml(bool* answered) {
+    return QString::fromStdString(WithStoredTagCase(BodyInnerHtml(answered).toStdString()));
 }
 
 QString BrowserControl::Address() const {

@@ -179,6 +179,50 @@ TEST_F(BrowserControlTest, PasteTakesMarkupElsePictureElseText) {
     EXPECT_FALSE(browser_.SendCommand(BrowserControl::kPaste));
 }
 
+// Markup that tries to run through the ways an editor's paste is known to be
+// fooled: hidden in elements whose text is parsed differently the second
+// time, in attributes browsers read loosely, in elements that act by
+// themselves. None of it may run or stay behind to run later.
+TEST_F(BrowserControlTest, PastedMarkupKeepsNothingThatCanRun) {
+    StartEditor();
+    const std::vector<const char*> cases = {
+        "<img src=x onerror=\"window.ran = 1\">",
+        "<noscript><p title=\"</noscript><img src=x onerror=window.ran=1>\"></p></noscript>",
+        "<math><mtext><table><mglyph><style><img src=x onerror=window.ran=1></style>",
+        "<svg><animate onbegin=\"window.ran = 1\" attributeName=\"x\" dur=\"1s\"></animate></svg>",
+        "<svg><a xlink:href=\"javascript:window.ran = 1\"><text>s</text></a></svg>",
+        "<details open ontoggle=\"window.ran = 1\">d</details>",
+        "<a href=\"&#106;ava&#x09;script:window.ran = 1\">a</a>",
+        "<form action=\"javascript:window.ran = 1\"><button formaction=\"JAVASCRIPT:1\">b</button></form>",
+        "<template><img src=x onerror=\"window.ran = 1\"></template>",
+        "<iframe srcdoc=\"<script>parent.ran = 1</script>\"></iframe>",
+        "<video><source onerror=\"window.ran = 1\"></video>",
+        "<object data=\"x\"></object><embed src=\"x\"><frameset><frame src=\"x\"></frameset>",
+        "<div style=\"background: url('javascript:window.ran = 1')\">s</div>",
+        "<script>window.ran = 1</script>",
+    };
+    for (const char* markup : cases) {
+        browser_.SelectAll();
+        browser_.SendCommand(BrowserControl::kDelete);
+        auto* data = new QMimeData;
+        data->setHtml(QString::fromUtf8("<p>before</p>") + markup + "<p>after</p>");
+        QApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(browser_.SendCommand(BrowserControl::kPaste)) << markup;
+        WaitPumping(200000);
+        EXPECT_EQ(browser_.RunScript("typeof window.ran"), "undefined") << markup;
+        EXPECT_EQ(browser_.RunScript(
+                      "Array.from(document.body.querySelectorAll('*')).filter(function (e) {"
+                      "  return /^(script|iframe|frame|object|embed|template|noscript)$/i.test("
+                      "             e.localName) ||"
+                      "         Array.from(e.attributes).some(function (a) {"
+                      "           return /^on/i.test(a.name) || /script:/i.test(a.value); });"
+                      "}).length"),
+                  0)
+            << markup << "\n" << browser_.BodyInnerHtml().toStdString();
+        EXPECT_TRUE(browser_.BodyInnerHtml().startsWith("<p>before</p>")) << markup;
+    }
+}
+
 TEST_F(BrowserControlTest, LinkAndPictureCommandsAskThroughTheDialogs) {
     store::ScriptedDialogs dialogs;
     ScopedDialogs installed(dialogs);

@@ -37,19 +37,20 @@ void QuestionEditor::InitEditor() {
     MarkUnchanged();
 }
 
-void QuestionEditor::ClearEditor() {
-    browser_.SelectAll();
+bool QuestionEditor::ClearEditor() {
+    const bool cleared = browser_.ClearDocument();
     ProcessPendingMessages();
-    browser_.SendCommand(platform::BrowserControl::kDelete);
-    ProcessPendingMessages();
+    return cleared;
 }
 
-void QuestionEditor::ShowContent(std::string content) {
+bool QuestionEditor::ShowContent(std::string content) {
     if (session_.browser_major_version < 9) store::ExtractImagesToTempFiles(content);
     store::ExtractAttachmentsToTempFiles(content);
-    ClearEditor();
-    ReplaceSelection(platform::FromGbk(content));
+    if (!ClearEditor()) return false;
+    const bool shown = browser_.PasteHtml(platform::FromGbk(content));
+    ProcessPendingMessages();
     MarkUnchanged();
+    return shown;
 }
 
 void QuestionEditor::ReplaceSelection(const QString& html) {
@@ -57,13 +58,35 @@ void QuestionEditor::ReplaceSelection(const QString& html) {
     ProcessPendingMessages();
 }
 
-std::string QuestionEditor::BodyOuterHtml() {
-    return platform::WithStoredTagCase(platform::ToGbk(browser_.BodyOuterHtml()));
+void QuestionEditor::InsertAsEditingStep(const QString& html) {
+    browser_.InsertHtml(html);
+    ProcessPendingMessages();
 }
 
-bool QuestionEditor::ContentChanged() { return browser_.StoredBodyHtml() != reference_; }
+std::optional<std::string> QuestionEditor::BodyOuterHtml() {
+    bool answered = false;
+    const QString html = browser_.BodyOuterHtml(&answered);
+    if (!answered) return std::nullopt;
+    // Characters GBK cannot hold are kept as character references, so the
+    // question shows as typed wherever it is shown again.
+    return platform::WithStoredTagCase(platform::HtmlToGbk(html));
+}
 
-void QuestionEditor::MarkUnchanged() { reference_ = browser_.StoredBodyHtml(); }
+void QuestionEditor::ReportNoAnswer(const char* text) {
+    platform::GetDialogs().Message(text, kEditorNoAnswerCaption, store::box::kIconWarning);
+}
+
+bool QuestionEditor::ContentChanged() {
+    bool answered = false;
+    const QString now = browser_.StoredBodyHtml(&answered);
+    return !answered || !reference_ || now != *reference_;
+}
+
+void QuestionEditor::MarkUnchanged() {
+    bool answered = false;
+    const QString now = browser_.StoredBodyHtml(&answered);
+    reference_ = answered ? std::optional<QString>(now) : std::nullopt;
+}
 
 void QuestionEditor::ApplyFontName() { browser_.ExecCommand("FontName", group_.fonts->currentText()); }
 
@@ -88,7 +111,7 @@ void QuestionEditor::RunToolbarCommand(int index) {
             break;
         case ToolbarAction::kCapture:
             capture_tool_.EditorCaptureCommand(
-                [this](const QString& html) { browser_.PasteHtml(html); });
+                [this](const QString& html) { InsertAsEditingStep(html); });
             break;
         case ToolbarAction::kAttachment:
             InsertAttachment();
@@ -104,11 +127,13 @@ void QuestionEditor::InsertAttachment() {
     const auto path = dialogs.OpenFile({"打开本机文件，不要过大。", "*.*|*.*", "",
                                         session_.program_folder, ""});
     if (!path || path->empty()) return;
-    // Confirmed or not, the box's text is the name; a cancel leaves it empty.
     const std::string shown_path = QFile::decodeName(QByteArray::fromStdString(*path)).toStdString();
-    const std::string name =
-        dialogs.Input("请输入附件的名称", "请输入附件的显示名称：", shown_path).value_or("");
-    ReplaceSelection(AttachmentLinkHtml(*path, QString::fromStdString(name)));
+    // A cancel means no attachment: a link without a name could be neither
+    // seen nor selected, yet the whole file would be stored with the question.
+    const std::optional<std::string> name =
+        dialogs.Input("请输入附件的名称", "请输入附件的显示名称：", shown_path);
+    if (!name) return;
+    InsertAsEditingStep(AttachmentLinkHtml(*path, QString::fromStdString(*name)));
 }
 
 QString AttachmentLinkHtml(const std::string& path, const QString& display_name) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 #include "core/authoring_session.h"
@@ -19,6 +20,12 @@ namespace qbforge {
 inline constexpr const char* kEditorHint =
     "你可以从wps/word/QQ中复制内容图片等，也可以从网页编辑软件（dreamweave）中复制内容。";
 
+// Shown when the page did not answer within the content wait.
+inline constexpr const char* kEditorNoAnswerCaption = "编辑器没有回应";
+inline constexpr const char* kEditorNoAnswerSave = "编辑器没有回应，题目没有保存。";
+inline constexpr const char* kEditorNoAnswerLoad = "编辑器没有回应，题目没有载入。";
+inline constexpr const char* kEditorNoAnswerClear = "编辑器没有回应，页面没有清空。";
+
 class QuestionEditor : public QObject {
     Q_OBJECT
 public:
@@ -26,25 +33,36 @@ public:
 
     // InitEditor: an empty page in edit mode.
     void InitEditor();
-    // ClearEditor: everything selected and deleted.
-    void ClearEditor();
+    // ClearEditor: an empty editor without any formatting of what it held
+    // and with nothing to undo. false when the page did not answer.
+    bool ClearEditor();
     // A stored question's content (GBK): its attachments (and, for an old
     // browser, its pictures) written to temporary files, then put into the
-    // emptied editor. The content then counts as unchanged.
-    void ShowContent(std::string content);
+    // emptied editor. The content then counts as unchanged. false when the
+    // page did not answer.
+    bool ShowContent(std::string content);
     // Replaces the selection with `html` and lets the page settle.
     void ReplaceSelection(const QString& html);
-    // The body's outerHTML as GBK, pictures and links in the stored tag form.
-    std::string BodyOuterHtml();
+    // Replaces the selection with `html` as an editing step (undo and redo
+    // follow it) and lets the page settle.
+    void InsertAsEditingStep(const QString& html);
+    // The body's outerHTML as GBK (characters GBK lacks as numeric character
+    // references), pictures and links in the stored tag form; nothing when
+    // the page did not answer, however large the content.
+    std::optional<std::string> BodyOuterHtml();
+    // "编辑器没有回应…" with `text`, one of kEditorNoAnswer*.
+    static void ReportNoAnswer(const char* text);
 
     // True when the content differs from what was last shown, cleared or
-    // saved; MarkUnchanged takes the present content as the new reference.
+    // saved (also when it cannot be read); MarkUnchanged takes the present
+    // content as the new reference.
     bool ContentChanged();
     void MarkUnchanged();
 
     // ToolbarCommand(button index).
     void RunToolbarCommand(int index);
     // The attachment button: a local file as a link with a display name.
+    // Cancelling either box inserts nothing.
     void InsertAttachment();
 
     ScreenCaptureTool& capture_tool() { return capture_tool_; }
@@ -61,7 +79,7 @@ private:
     AuthoringSession& session_;
     platform::BrowserControl& browser_;
     ScreenCaptureTool capture_tool_;
-    QString reference_;
+    std::optional<QString> reference_;
 };
 
 // The HTML of a link to a local attachment: the path in the link's URL form

@@ -71,13 +71,15 @@ void ScreenCaptureTool::EditorCaptureCommand(
     const std::function<void(const QString& html)>& replace_selection) {
     CaptureOptions options;
     options.keep_picture = kKeepPicture;
-    CaptureScreenArea(options);
+    // A cancelled capture takes nothing: the previous picture is not
+    // inserted again, and no file is written.
+    if (!CaptureScreenArea(options)) return;
 
     // The ".jpg" name must not exist either, so an earlier capture that a
     // question still shows is never overwritten.
     const QString name = QFile::decodeName(QByteArray::fromStdString(
         store::MakeTempFileNameWithExtension("jpg")));
-    SavePictureAs(last_captured_picture_, kPictureJpeg, name);
+    if (!SavePictureAs(last_captured_picture_, kPictureJpeg, name)) return;
     replace_selection(QStringLiteral("<IMG src=\"") + name + QStringLiteral("\">"));
     QCoreApplication::processEvents();
 }

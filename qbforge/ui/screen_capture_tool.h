@@ -4,8 +4,8 @@
 // as LastCapturedPicture (BMP bytes) or on the clipboard; EditorCaptureCommand
 // is the question editor's capture button.
 //
-// The program keeps one tool for its whole run, so that a cancelled capture
-// leaves the previous picture for the editor to reuse.
+// The program keeps one tool for its whole run, so that LastCapturedPicture
+// lasts as long as the program.
 
 #include <QString>
 
@@ -35,8 +35,8 @@ public:
     // LastCapturedPicture as a new temporary ".jpg" file and passes
     // <IMG src="<file>"> to `replace_selection`, which puts it in place of the
     // editor's selection; pending events are processed afterwards. A
-    // cancelled capture reuses the previous picture; before any capture
-    // nothing is written and the image points to a file that does not exist.
+    // cancelled capture (or a picture that cannot be written) inserts
+    // nothing and leaves no file behind.
     void EditorCaptureCommand(const std::function<void(const QString& html)>& replace_selection);
 
 private:

@@ -101,7 +101,6 @@ private:
     void InsertDraft(QuestionDraft& draft);
     QuestionDraft DraftToSave() const;
     void ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked);
-    std::string EditorHtmlToSave();
     void MarkEditorSaved();
     int RowOfLoadedQuestion(bool upwards_from_current) const;
     void ShowPopupMenu(const QPoint& position);

@@ -12,7 +12,6 @@
 #include "core/unsaved_question.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
-#include "platform/stored_html.h"
 #include "platform/wait_pumping.h"
 #include "ui/work_window.h"
 
@@ -54,12 +53,14 @@ void WorkWindow::LoadQuestion() {
     const LoadedQuestion question = qbforge::LoadQuestion(session_.bank, number).value_or(LoadedQuestion{});
     editor->ShowLoaded(question, FromGbk(list.CellGbk(row, QuestionList::kTitleColumn)),
                        FromGbk(number), session_.current_type);
-    question_editor_->ShowContent(question.content);
+    if (!question_editor_->ShowContent(question.content)) {
+        QuestionEditor::ReportNoAnswer(kEditorNoAnswerLoad);
+    }
     MarkEditorSaved();
 }
 
 void WorkWindow::ClearPage() {
-    question_editor_->ClearEditor();
+    if (!question_editor_->ClearEditor()) QuestionEditor::ReportNoAnswer(kEditorNoAnswerClear);
     editor->ClearPageBoxes();
     // What was cleared was let go on purpose; the boxes the page keeps (type,
     // title, option count, score) still count when they were changed.
@@ -84,13 +85,6 @@ QuestionDraft WorkWindow::DraftToSave() const {
     return draft;
 }
 
-// The editor's HTML as the bank keeps it: characters GBK cannot hold are
-// written as numeric character references, so the question shows as typed
-// wherever it is shown again.
-std::string WorkWindow::EditorHtmlToSave() {
-    return platform::WithStoredTagCase(platform::HtmlToGbk(editor->browser->BodyOuterHtml()));
-}
-
 void WorkWindow::InsertQuestion() {
     QuestionDraft draft = DraftToSave();
     InsertDraft(draft);
@@ -112,10 +106,15 @@ void WorkWindow::ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraf
 }
 
 void WorkWindow::InsertDraft(QuestionDraft& draft) {
+    // However large the question, it is read whole or not saved at all.
+    const std::optional<std::string> html = question_editor_->BodyOuterHtml();
+    if (!html) {
+        QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
+        return;
+    }
     const QuestionDraft typed = draft;
-    const SaveResult result =
-        qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
-                                EditorHtmlToSave());
+    const SaveResult result = qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft,
+                                                      session_.current_type, *html);
     ShowCheckedDraft(typed, draft);
     if (result.outcome == SaveOutcome::kNeedsBank) {
         OpenQuestionBank();
@@ -133,9 +132,13 @@ void WorkWindow::ModifyQuestion() {
     QuestionDraft draft = DraftToSave();
     const QuestionDraft typed = draft;
     const std::string loaded = ToGbk(editor->number->text());
-    const SaveResult result =
-        qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
-                                EditorHtmlToSave(), loaded);
+    const std::optional<std::string> html = question_editor_->BodyOuterHtml();
+    if (!html) {
+        QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
+        return;
+    }
+    const SaveResult result = qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft,
+                                                      session_.current_type, *html, loaded);
     ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();

@@ -3,6 +3,7 @@
 // stored secrets (DES) as well as larger blocks.
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -43,6 +44,17 @@ void BM_Crc32(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_Crc32)->Arg(64)->Arg(64 << 10)->Arg(4 << 20);
+
+// The yardstick for BM_Crc32: zlib's own call on the same data, whose speed
+// the checksum is to stay within 1.5 times of.
+void BM_ZlibCrc32(benchmark::State& state) {
+    const std::string data = PseudoRandomBytes(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ZlibCrc32)->Arg(64)->Arg(64 << 10)->Arg(4 << 20);
 
 // A whole encipher call: key schedule, padding and the blocks.
 void BM_DesEncrypt(benchmark::State& state) {

@@ -13,6 +13,19 @@ constexpr size_t kBlockKeySize = 40;
 constexpr size_t kBlockKeyDiscard = 36;
 constexpr size_t kWordsAhead = 256;
 
+// data ^= stream, eight bytes at a time.
+void XorInto(uint8_t* data, const uint8_t* stream, size_t n) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, data + k, 8);
+        std::memcpy(&b, stream + k, 8);
+        a ^= b;
+        std::memcpy(data + k, &a, 8);
+    }
+    for (; k < n; ++k) data[k] ^= stream[k];
+}
+
 }  // namespace
 
 CipherKeys::CipherKeys(std::string_view password) {
@@ -32,8 +45,8 @@ uint32_t CipherKeys::BlockWord(uint32_t block) const {
         // Some words ahead, so that a walk through the file does not come
         // back here for every block.
         const size_t missing = block + kWordsAhead - words_.size();
-        std::vector<uint8_t> bytes(missing * 4, 0);
-        Rc4Crypt(bytes.data(), bytes.size(), stream_);  // XOR with zeros = the stream itself
+        std::vector<uint8_t> bytes(missing * 4);
+        Rc4Keystream(bytes.data(), bytes.size(), stream_);
         for (size_t k = 0; k < missing; ++k) words_.push_back(LoadU32(&bytes[k * 4]));
     }
     return words_[block];
@@ -51,7 +64,7 @@ void CipherKeys::StartBlock(BlockStream& stream, uint32_t block) const {
     stream.generated = 0;
 }
 
-const uint8_t* CipherKeys::StreamOf(uint32_t block, size_t end) const {
+CipherKeys::BlockStream& CipherKeys::SlotOf(uint32_t block) const {
     auto found = std::find_if(blocks_.begin(), blocks_.end(),
                               [&](const BlockStream& s) { return s.block == block; });
     BlockStream* stream;
@@ -70,23 +83,41 @@ const uint8_t* CipherKeys::StreamOf(uint32_t block, size_t end) const {
         StartBlock(*stream, block);
     }
     stream->last_use = ++uses_;
-    if (stream->generated < end) {
-        uint8_t* more = stream->bytes.data() + stream->generated;
-        const size_t count = end - stream->generated;
-        std::memset(more, 0, count);
-        Rc4Crypt(more, count, stream->state);  // XOR with zeros = the stream itself
-        stream->generated = end;
+    return *stream;
+}
+
+const uint8_t* CipherKeys::StreamOf(uint32_t block, size_t end) const {
+    BlockStream& stream = SlotOf(block);
+    if (stream.generated < end) {
+        Rc4Keystream(stream.bytes.data() + stream.generated, end - stream.generated, stream.state);
+        stream.generated = end;
     }
-    return stream->bytes.data();
+    return stream.bytes.data();
+}
+
+const uint8_t* CipherKeys::WholeStreamOf(uint32_t block) const {
+    BlockStream& stream = SlotOf(block);
+    if (stream.generated == kBlockSize) return stream.bytes.data();
+    // Its partner (the other block of the aligned pair) is taken after it,
+    // so the slot just stamped is not the one replaced.
+    BlockStream& partner = SlotOf(block ^ 1u);
+    Rc4KeystreamPair(stream.bytes.data() + stream.generated, kBlockSize - stream.generated, stream.state,
+                     partner.bytes.data() + partner.generated, kBlockSize - partner.generated,
+                     partner.state);
+    stream.generated = kBlockSize;
+    partner.generated = kBlockSize;
+    return stream.bytes.data();
 }
 
 void CipherKeys::Crypt(int64_t offset, uint8_t* data, size_t n) const {
+    const bool whole_blocks = n >= kWholeBlockRange;
     while (n > 0) {
         const auto block = static_cast<uint32_t>(offset / int64_t(kBlockSize));
         const auto in_block = static_cast<size_t>(offset % int64_t(kBlockSize));
         const size_t take = std::min(n, kBlockSize - in_block);
-        const uint8_t* stream = StreamOf(block, in_block + take) + in_block;
-        for (size_t k = 0; k < take; ++k) data[k] ^= stream[k];
+        const uint8_t* stream =
+            (whole_blocks ? WholeStreamOf(block) : StreamOf(block, in_block + take)) + in_block;
+        XorInto(data, stream, take);
         data += take;
         offset += static_cast<int64_t>(take);
         n -= take;

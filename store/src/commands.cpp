@@ -78,8 +78,14 @@ bool WriteFieldsImpl(const RecordCondition* condition, const std::vector<FieldAs
 
     std::vector<FieldWrite> writes;
     if (condition == nullptr) {
+        // Callbacks are asked for their values only once the record is held
+        // and known to exist: after the last record nothing runs (-60).
+        const int32_t record = db->current_record();
+        RecordLock lock(*db, record);
+        if (lock.code() != dberr::kOk) return result.Set(lock.code());
+        if (int32_t code = db->CheckRecordInFile(record)) return result.Set(code);
         if (int32_t code = ResolveValues(pairs, &writes)) return result.Set(code);
-        return result.Set(db->WriteRecord(db->current_record(), writes));
+        return result.Set(db->WriteRecord(record, writes));
     }
 
     WholeDatabaseLock lock(*db);

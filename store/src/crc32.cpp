@@ -1,28 +1,12 @@
 #include "store/crc32.h"
 
-#include <array>
+#include <zlib.h>
 
 namespace store {
-namespace {
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-}  // namespace
 
 int32_t Crc32Bytes(std::string_view data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : data) crc = kCrcTable[(crc ^ uint8_t(byte)) & 0xFF] ^ (crc >> 8);
-    return static_cast<int32_t>(crc ^ 0xFFFFFFFFu);
+    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    return static_cast<int32_t>(static_cast<uint32_t>(crc));
 }
 
 }  // namespace store

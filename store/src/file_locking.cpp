@@ -16,7 +16,9 @@ std::atomic<int32_t> g_lock_retry_time{0};
 template <typename Attempt>
 FileError WithRetry(Attempt attempt) {
     FileError e = attempt();
-    if (!IsViolation(e)) return e;
+    // With a retry time of 0 the first failure is the answer: no wait, no
+    // second try.
+    if (!IsViolation(e) || LockRetryTime() == 0) return e;
     // The clock is read only once a try has failed: most tries succeed, and
     // the microseconds of the first try do not matter to the retry time.
     const int64_t first_try = TickCount();

@@ -49,32 +49,6 @@ std::string_view PieceAfter(std::string_view text, std::string_view separator) {
     return rest.substr(0, rest.find(separator));
 }
 
-// The extension comes from the content, so it must not be able to lead the
-// file out of the temporary folder or break its name.
-std::string SafeExtension(std::string_view extension) {
-    std::string safe;
-    for (char c : extension) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) continue;
-        safe += c;
-    }
-    return safe;
-}
-
-void ExtractEmbeddedFiles(std::string& content, const EmbeddedKind& kind,
-                          std::string_view temp_folder) {
-    for (const std::string& target : CollectTargets(content, kind.pattern)) {
-        if (target.find(kBase64Marker) == std::string::npos) continue;  // not embedded
-        std::string_view header = std::string_view(target).substr(0, target.find(kBase64Marker));
-        if (header.find(kind.type_prefix) == std::string_view::npos) return;
-        const std::string extension = SafeExtension(PieceAfter(header, kind.type_prefix));
-        const std::string path = MakeTempFileNameWithExtension(extension, temp_folder);
-        WriteWholeFile(path, Base64DecodeData(PieceAfter(target, kBase64Marker)));
-        const std::string shown = kind.url_form ? AttachmentPathToUrlForm(path) : path;
-        ReplaceAllIgnoringAsciiCase(content, target, Utf8ToGbk(shown));
-    }
-}
-
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
     for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from)) {
@@ -84,6 +58,40 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     }
     result.append(text);
     return result;
+}
+
+// The extension of the file on disk, from the GBK extension in the content.
+// Names on disk are UTF-8 and the content gets the name converted back to
+// GBK, so the extension is converted first: both then name one file. Bytes
+// that are no GBK text would come back as "?" and are left out, and so is
+// anything that could lead the file out of the temporary folder or break its
+// name (separators are looked for in the UTF-8 form, where a GBK trail byte
+// cannot pass for one).
+std::string DiskExtension(std::string_view gbk_extension) {
+    std::string safe;
+    for (char c : ReplaceAll(GbkToUtf8(gbk_extension), "\xEF\xBF\xBD", "")) {  // U+FFFD
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) continue;
+        safe += c;
+    }
+    if (GbkToUtf8(Utf8ToGbk(safe)) == safe) return safe;
+    // A character that does not come back as itself: ASCII alone is safe.
+    std::erase_if(safe, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return safe;
+}
+
+void ExtractEmbeddedFiles(std::string& content, const EmbeddedKind& kind,
+                          std::string_view temp_folder) {
+    for (const std::string& target : CollectTargets(content, kind.pattern)) {
+        if (target.find(kBase64Marker) == std::string::npos) continue;  // not embedded
+        std::string_view header = std::string_view(target).substr(0, target.find(kBase64Marker));
+        if (header.find(kind.type_prefix) == std::string_view::npos) return;
+        const std::string extension = DiskExtension(PieceAfter(header, kind.type_prefix));
+        const std::string path = MakeTempFileNameWithExtension(extension, temp_folder);
+        WriteWholeFile(path, Base64DecodeData(PieceAfter(target, kBase64Marker)));
+        const std::string shown = kind.url_form ? AttachmentPathToUrlForm(path) : path;
+        ReplaceAllIgnoringAsciiCase(content, target, Utf8ToGbk(shown));
+    }
 }
 
 }  // namespace

@@ -501,6 +501,17 @@ int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>
     return code != dberr::kOk ? code : index_code;
 }
 
+int32_t TableDatabase::CheckRecordInFile(int32_t record) {
+    if (!is_open()) return dberr::kDatabaseClosed;
+    if (record < 0) return dberr::kNoCurrentRecord;
+    int64_t length = 0;
+    if (FileError e = db_file_.Length(&length); e != FileError::kNone) {
+        return FileCode(e, dberr::kWriteRecordFailed);
+    }
+    return data_start_ + int64_t(record) * header_.record_size >= length ? dberr::kNoCurrentRecord
+                                                                         : dberr::kOk;
+}
+
 // ---------------------------------------------------------------- locks
 
 TableDatabase::ByteLockEntry* TableDatabase::FindByteLock(int64_t offset) {

@@ -187,6 +187,41 @@ TEST_F(CommandsTest, WithoutACurrentRecordNothingIsWritten) {
     EXPECT_EQ(LastDatabaseError(), -60);
 }
 
+// A callback used to run before the record was checked, so after the last
+// record a value of the wrong type gave -76 instead of -60.
+TEST_F(CommandsTest, WithoutACurrentRecordNoCallbackRuns) {
+    OpenLibrary(1);
+    int called = 0;
+    const TypedValue wrong_type = TypedValue::Callback([&] {
+        ++called;
+        return TypedValue("three");
+    });
+    for (int32_t record : {-1, 1, 7}) {  // before the first, after the last, far behind
+        ProcessDatabaseList().Current()->set_current_record(record);
+        EXPECT_FALSE(WriteField("type", wrong_type)) << record;
+        EXPECT_EQ(LastDatabaseError(), -60) << record;
+    }
+    EXPECT_EQ(called, 0);
+}
+
+TEST_F(CommandsTest, ACallbackRunsWithTheRecordLocked) {
+    const std::string path = OpenLibrary(2);
+    ProcessDatabaseList().Current()->set_current_record(1);
+    TableDatabase other;
+    TableDatabase::OpenRequest request;
+    request.full_path = path;
+    ASSERT_EQ(other.Open(DefaultFileSystem(), request), 0);
+    int32_t lock_inside = 1;
+    ASSERT_TRUE(WriteField("title", TypedValue::Callback([&] {
+        lock_inside = other.LockRecord(1, true);
+        return TypedValue("t");
+    })));
+    EXPECT_EQ(lock_inside, -13);
+    EXPECT_EQ(other.LockRecord(1, true), 0);  // released afterwards
+    other.Close();
+    EXPECT_EQ(ReadFieldText("title"), "t");
+}
+
 TEST_F(CommandsTest, NoCurrentDatabase) {
     EXPECT_FALSE(IsAfterLastRecord());
     EXPECT_EQ(LastDatabaseError(), -67);

@@ -77,6 +77,53 @@ TEST(CipherKeys, KeptKeyStreamsGiveTheSameBytesInAnyOrder) {
     }
 }
 
+// The key stream of n bytes at offset, each block's stream made the long
+// way from its own key.
+std::vector<uint8_t> ReferenceKeyStream(const std::string& password, int64_t offset, size_t n) {
+    std::vector<uint8_t> out;
+    while (out.size() < n) {
+        const int64_t q = offset + int64_t(out.size());
+        const size_t take = std::min<size_t>(n - out.size(), size_t(4096 - q % 4096));
+        Rc4State base;
+        Rc4KeySchedule(reinterpret_cast<const uint8_t*>(password.data()), password.size(), base);
+        Rc4Discard(4 * size_t(q / 4096), base);
+        uint8_t word_bytes[4] = {};
+        Rc4Crypt(word_bytes, 4, base);
+        uint8_t key[40];
+        std::memcpy(key, word_bytes, 4);
+        std::memcpy(key + 4, MakePasswordCheckValue(password).data(), 32);
+        StoreU32(key + 36, LoadU32(word_bytes) ^ uint32_t(q / 4096));
+        Rc4State state;
+        Rc4KeySchedule(key, 40, state);
+        Rc4Discard(36 + size_t(q % 4096), state);
+        std::vector<uint8_t> block(take, 0);
+        Rc4Crypt(block.data(), take, state);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
+TEST(CipherKeys, LargeRangesGiveTheBytesOfTheLongWayWhateverWasKeptBefore) {
+    // Large ranges complete whole blocks and their partners; small ones
+    // before and between them leave streams generated part-way, which the
+    // large ones must go on from, not start again.
+    struct Range {
+        int64_t offset;
+        size_t n;
+    };
+    const Range ranges[] = {
+        {16, 8},          {4096 + 100, 4},  {300, 2301},     {2601, 2560},   {5161, 2301},
+        {8192 + 7, 1},    {7462, 40000},    {3 * 4096, 512}, {2 * 4096 - 5, 600}, {100 * 4096 - 1, 9000},
+        {4096 * 2 + 3, 511}, {0 + 4, 163840},
+    };
+    const CipherKeys keys("secret");
+    for (const Range& r : ranges) {
+        std::vector<uint8_t> got(r.n, 0);
+        keys.Crypt(r.offset, got.data(), got.size());
+        EXPECT_EQ(got, ReferenceKeyStream("secret", r.offset, r.n)) << r.offset << " +" << r.n;
+    }
+}
+
 TEST(CipherKeys, CheckValueIsAFixedPermutationOfTheDigest) {
     const std::string value = MakePasswordCheckValue("secret");
     ASSERT_EQ(value.size(), 32u);

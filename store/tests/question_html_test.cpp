@@ -118,6 +118,49 @@ TEST(ExtractImages, ExtensionCannotLeaveTheTemporaryFolder) {
     EXPECT_EQ(files[0].substr(files[0].size() - 12), ".....escaped");
 }
 
+// A non-ASCII extension was written under its GBK bytes while the content
+// pointed at a name with "?" in their place, so the picture was missing.
+struct ExtensionCase {
+    std::string gbk_extension;
+    std::string disk_ending;  // UTF-8
+};
+
+const ExtensionCase kExtensionCases[] = {
+    {gbk("图片"), ".图片"},
+    {gbk("乗"), ".乗"},                       // its trail byte is 0x5C, a "\\" in ASCII
+    {"p\xFFng", ".png"},                     // a byte that is no GBK text is left out
+    {"png" + gbk("档") + "\x81", ".png档"},  // and so is a lead byte without its trail
+};
+
+TEST(ExtractImages, NonAsciiExtensionNamesOneFileOnDiskAndInTheContent) {
+    for (const ExtensionCase& c : kExtensionCases) {
+        testing::ScratchFolder folder;
+        std::string content = Picture("image/" + c.gbk_extension, "picture bytes");
+        ExtractImagesToTempFiles(content, folder.path());
+        const auto files = FilesIn(folder.path());
+        ASSERT_EQ(files.size(), 1u) << c.disk_ending;
+        EXPECT_TRUE(files[0].ends_with(c.disk_ending)) << files[0];
+        // The page shows the content as UTF-8: the source must be that file.
+        EXPECT_EQ(GbkToUtf8(content), "<IMG style=\"WIDTH: 10px\" src=\"" + files[0] + "\">");
+    }
+}
+
+TEST(ExtractAttachments, NonAsciiExtensionNamesOneFileOnDiskAndInTheContent) {
+    for (const ExtensionCase& c : kExtensionCases) {
+        testing::ScratchFolder folder;
+        std::string content = Attachment(c.gbk_extension, "attached bytes");
+        ExtractAttachmentsToTempFiles(content, folder.path());
+        const auto files = FilesIn(folder.path());
+        ASSERT_EQ(files.size(), 1u) << c.disk_ending;
+        EXPECT_TRUE(files[0].ends_with(c.disk_ending)) << files[0];
+        const std::string shown = GbkToUtf8(content);
+        const std::string prefix = "<A href=\"file:///";
+        const std::string target = shown.substr(prefix.size(), shown.find("\">") - prefix.size());
+        EXPECT_EQ(AttachmentUrlFormToPath(target), files[0]);
+        EXPECT_EQ(ReadWholeFile(AttachmentUrlFormToPath(target)), "attached bytes");
+    }
+}
+
 TEST(ExtractImages, LargePictureIsExtracted) {
     testing::ScratchFolder folder;
     const std::string data(3 << 20, '\xA5');

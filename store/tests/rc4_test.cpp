@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -61,6 +62,25 @@ TEST(Rc4, CryptTwiceRestoresTheDataAndDiscardMatchesCrypt) {
     uint8_t scratch[100] = {};
     Rc4Crypt(scratch, sizeof scratch, used);
     EXPECT_EQ(0, std::memcmp(&skipped, &used, sizeof(Rc4State)));
+}
+
+TEST(Rc4, KeystreamPairGivesWhatTwoSeparateStreamsGive) {
+    Rc4State a_base, b_base;
+    Rc4KeySchedule(kVectors[0].key.data(), kVectors[0].key.size(), a_base);
+    Rc4KeySchedule(kVectors[1].key.data(), kVectors[1].key.size(), b_base);
+    // Equal lengths, either one longer, and an empty one.
+    const std::pair<size_t, size_t> lengths[] = {{64, 64}, {300, 7}, {5, 4096}, {0, 33}};
+    for (const auto& [n_a, n_b] : lengths) {
+        Rc4State a = a_base, b = b_base, a_alone = a_base, b_alone = b_base;
+        std::vector<uint8_t> out_a(n_a), out_b(n_b), alone_a(n_a, 0), alone_b(n_b, 0);
+        Rc4KeystreamPair(out_a.data(), n_a, a, out_b.data(), n_b, b);
+        Rc4Crypt(alone_a.data(), n_a, a_alone);
+        Rc4Keystream(alone_b.data(), n_b, b_alone);
+        EXPECT_EQ(out_a, alone_a) << n_a << "/" << n_b;
+        EXPECT_EQ(out_b, alone_b) << n_a << "/" << n_b;
+        EXPECT_EQ(0, std::memcmp(&a, &a_alone, sizeof(Rc4State)));
+        EXPECT_EQ(0, std::memcmp(&b, &b_alone, sizeof(Rc4State)));
+    }
 }
 
 TEST(Rc4, EmptyKeyLeavesTheIdentityPermutation) {

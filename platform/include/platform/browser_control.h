@@ -6,8 +6,11 @@
 //
 // The engine works in its own processes, so everything that asks the page
 // something waits for the answer in a local event loop, bounded in time.
-// User input is held back during these short waits, so no handler of the
-// window runs in the middle of one of them; timers and other events run.
+// User input is held back during these waits, so no handler of the window
+// runs in the middle of one of them; timers and other events run. Short
+// commands wait a second at most; reading, loading or clearing the whole
+// content waits as long as a large page needs (content_timeout_ms), with the
+// busy pointer showing.
 
 #include <QString>
 #include <QVariant>
@@ -20,6 +23,7 @@ class BrowserControl : public QWebEngineView {
 public:
     static constexpr int kScriptTimeoutMs = 1000;
     static constexpr int kLoadTimeoutMs = 30000;
+    static constexpr int kContentTimeoutMs = 30000;
 
     // The editing command numbers that the windows send.
     enum Command {
@@ -62,9 +66,19 @@ public:
     void SelectAll();
     void ClearSelection();
     // Replaces the selection with `html` (at the end of the body when nothing
-    // is selected) and leaves the caret behind it. Scripts in `html` do not
-    // run.
+    // is selected) and leaves the caret behind it. Script elements in `html`
+    // do not run (event handlers in it do: it is meant for stored content).
+    // Not an editing step: undo does not take it back. Waits up to
+    // content_timeout_ms; false when the page did not answer by then.
     bool PasteHtml(const QString& html);
+    // Replaces the selection with `html` as one editing step, so that undo
+    // and redo follow it (at the end of the body when nothing there is
+    // selected). For markup the program made itself.
+    bool InsertHtml(const QString& html);
+    // An empty document in the present mode, with the caret at its start: no
+    // formatting of the previous content stays for what is typed next, and
+    // there is nothing to undo. Waits up to content_timeout_ms.
+    bool ClearDocument();
     bool DeleteSelection();
 
     // Edit mode: the whole document becomes editable (designMode); it stays
@@ -76,18 +90,28 @@ public:
     // and so on, which answer whether they were done. Copy puts the selection
     // on the clipboard as markup (pictures and links with whole addresses)
     // and as text; Paste takes markup, else a picture (embedded as a PNG data
-    // address), else text, and works in edit mode only.
+    // address), else text, and works in edit mode only. Pasted markup keeps
+    // its text, formatting, tables and pictures, but never a script, an event
+    // handler, a "javascript:" address or a frame.
     void Undo();
     void Redo();
     void Cut();
     void Copy();
     void Paste();
 
-    QString BodyOuterHtml();
-    QString BodyInnerHtml();
+    // The body's markup. These wait up to content_timeout_ms; `answered`
+    // tells a page that did not answer by then (the text is then empty)
+    // from an empty body.
+    QString BodyOuterHtml(bool* answered = nullptr);
+    QString BodyInnerHtml(bool* answered = nullptr);
     // The body's inner HTML with pictures and links in the stored form
     // ("<IMG", "<A href=", see stored_html.h): what the editor saves.
-    QString StoredBodyHtml();
+    QString StoredBodyHtml(bool* answered = nullptr);
+
+    // How long the whole-content operations wait for the page; tests make it
+    // short to see what a page that does not answer gives.
+    int content_timeout_ms() const { return content_timeout_ms_; }
+    void set_content_timeout_ms(int ms) { content_timeout_ms_ = ms; }
 
     // The address of the page shown ("about:blank" for the empty page).
     QString Address() const;
@@ -97,6 +121,7 @@ public:
 
 private:
     QVariant RunOwnScript(const QString& script);
+    QVariant RunContentScript(const QString& script, bool* answered = nullptr);
     bool PageAction(const char* command, QWebEnginePage::WebAction action);
     bool CopySelection();
     bool PasteClipboard();
@@ -104,6 +129,7 @@ private:
 
     bool edit_mode_ = false;
     bool blank_ = false;
+    int content_timeout_ms_ = kContentTimeoutMs;
 };
 
 // The leading number of a version text ("102.0.5005.177" gives 102) or of

@@ -180,7 +180,7 @@ protected:
     }
     void TearDown() override { qputenv("TMPDIR", old_tmpdir_); }
 
-    // Runs the command and returns the file its inserted image points to.
+    // Runs the command; the HTML it inserted, or "" when it inserted nothing.
     QString RunCommand() {
         QString html;
         int calls = 0;
@@ -188,11 +188,16 @@ protected:
             html = text;
             ++calls;
         });
-        EXPECT_EQ(calls, 1);
+        EXPECT_LE(calls, 1);
+        return html;
+    }
+    // The file an inserted image points to.
+    static QString PictureOf(const QString& html) {
         EXPECT_TRUE(html.startsWith(QStringLiteral("<IMG src=\""))) << html.toStdString();
         EXPECT_TRUE(html.endsWith(QStringLiteral(".jpg\">"))) << html.toStdString();
         return html.mid(10, html.size() - 12);
     }
+    QStringList FilesInTemp() const { return QDir(temp_.path()).entryList(QDir::Files); }
 
     QTemporaryDir temp_{QDir(qEnvironmentVariable("EXAM_TEST_TMP", QDir::tempPath()))
                             .filePath(QStringLiteral("capture_XXXXXX"))};
@@ -200,23 +205,32 @@ protected:
     ScreenCaptureTool tool_;
 };
 
-TEST_F(EditorCaptureCommandTest, InsertsTheCaptureAsATemporaryJpegAndReusesItAfterACancel) {
-    // Before any capture: nothing is written, the image points nowhere.
+TEST_F(EditorCaptureCommandTest, ACancelledCaptureInsertsNothingAndWritesNoFile) {
+    // Before any capture: ESC, then the right button.
     Cancel();
-    const QString none = RunCommand();
-    EXPECT_EQ(QFileInfo(none).absolutePath(), QDir(temp_.path()).absolutePath());
-    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_TRUE(RunCommand().isEmpty());
+    WhenCaptureWindowOpens([](ScreenCaptureWindow* w) { Release(w, {50, 50}, Qt::RightButton); });
+    EXPECT_TRUE(RunCommand().isEmpty());
+    EXPECT_TRUE(FilesInTemp().isEmpty()) << FilesInTemp().join(' ').toStdString();
 
     TakeArea({100, 100}, {179, 159});
-    const QString first = RunCommand();
+    const QString first = PictureOf(RunCommand());
     QImageReader reader(first);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
     EXPECT_EQ(reader.size(), QSize(80, 60));
+    EXPECT_EQ(FilesInTemp().size(), 1);
 
+    // After a picture was taken, a cancel does not bring that picture back.
     Cancel();
-    const QString again = RunCommand();
-    EXPECT_NE(again, first);
-    EXPECT_EQ(QImageReader(again).size(), QSize(80, 60));
+    EXPECT_TRUE(RunCommand().isEmpty());
+    EXPECT_EQ(FilesInTemp().size(), 1);
+
+    // A new capture never overwrites the file an earlier one left.
+    TakeArea({10, 10}, {19, 29});
+    const QString second = PictureOf(RunCommand());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(QImageReader(second).size(), QSize(10, 20));
+    EXPECT_EQ(QImageReader(first).size(), QSize(80, 60));
 }
 
 }  // namespace

@@ -42,12 +42,17 @@ public:
     // it, for the few blocks touched last: reading or writing fields one
     // after another in a block costs one key schedule and at most 4096
     // stream bytes in all, instead of a key schedule and a discard up to
-    // each field.
+    // each field. A range of a memo block or more (records, memo runs,
+    // scans) completes the streams of whole aligned pairs of blocks, the
+    // two generated side by side: such ranges come one after another, so
+    // the rest of the pair is what the next one needs, made at nearly twice
+    // the speed.
     void Crypt(int64_t offset, uint8_t* data, size_t n) const;
 
 private:
     static constexpr size_t kBlockSize = 4096;
     static constexpr size_t kCachedBlocks = 8;
+    static constexpr size_t kWholeBlockRange = 512;
 
     // The key stream of one block, positions 36 .. 36 + generated - 1 of its
     // RC4 stream; `state` stands right behind them.
@@ -60,8 +65,13 @@ private:
     };
 
     uint32_t BlockWord(uint32_t block) const;
+    // The cache slot of the block, started when it has none (replacing the
+    // least recently used one), stamped as the most recently used.
+    BlockStream& SlotOf(uint32_t block) const;
     // The block's stream, generated at least up to `end` (at most 4096).
     const uint8_t* StreamOf(uint32_t block, size_t end) const;
+    // The block's whole stream; completes its pair partner's alongside.
+    const uint8_t* WholeStreamOf(uint32_t block) const;
     void StartBlock(BlockStream& stream, uint32_t block) const;
 
     std::string check_value_;

@@ -60,6 +60,24 @@ private:
     int32_t code_;
 };
 
+// TableDatabase::LockRecord for a scope; code() tells whether it was taken.
+class RecordLock {
+public:
+    RecordLock(TableDatabase& db, int32_t record)
+        : db_(db), record_(record), code_(db.LockRecord(record, true)) {}
+    ~RecordLock() {
+        if (code_ == 0) db_.LockRecord(record_, false);
+    }
+    int32_t code() const { return code_; }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+private:
+    TableDatabase& db_;
+    int32_t record_;
+    int32_t code_;
+};
+
 // Puts the current record back where it was when the scope ends.
 class CurrentRecordRestore {
 public:

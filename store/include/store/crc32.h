@@ -1,5 +1,6 @@
 #pragma once
-// CRC-32 as zlib and PNG compute it (reflected polynomial 0xEDB88320).
+// CRC-32 as zlib and PNG compute it (reflected polynomial 0xEDB88320),
+// computed by zlib.
 
 #include <cstdint>
 #include <string_view>

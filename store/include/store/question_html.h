@@ -15,7 +15,9 @@ namespace store {
 
 // Writes every embedded picture to a temporary file named after its type
 // ("<hex>.png") and replaces every occurrence of its source text (ignoring
-// ASCII case) by the file's path. A source without ";base64," (a file path,
+// ASCII case) by the file's path. A type in Chinese names the file in UTF-8
+// on disk and in GBK in the content, the same name; bytes of the type that
+// are no GBK text are left out of it. A source without ";base64," (a file path,
 // a web address) is passed over; a data URL that is not "image/" stops the
 // extraction, leaving it and every later picture as it is. A file that
 // cannot be written is not reported: the browser shows a missing picture.

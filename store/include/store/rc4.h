@@ -1,18 +1,20 @@
 #pragma once
 // The RC4 stream cipher, as the pieces the exam-library file encipherment is
-// built from: key schedule, skipping output, and XOR with the output.
+// built from: key schedule, skipping output, XOR with the output, and the
+// output itself.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace store {
 
-// A 256-byte permutation and the two output indices; copy it to restart a
-// stream from the same point.
+// The permutation of 0..255 and the two output indices; copy it to restart a
+// stream from the same point. Entries and indices are held in words, not
+// bytes: the generator runs faster on them (every value stays below 256).
 struct Rc4State {
-    uint8_t s[256];
-    uint8_t i;
-    uint8_t j;
+    uint32_t s[256];
+    uint32_t i;
+    uint32_t j;
 };
 
 // Resets `state` to the identity with i = j = 0 and runs the key schedule
@@ -24,5 +26,14 @@ void Rc4Discard(size_t n, Rc4State& state);
 
 // XORs `n` bytes of `data` in place with the next `n` output bytes.
 void Rc4Crypt(uint8_t* data, size_t n, Rc4State& state);
+
+// Writes the next `n` output bytes to `out`.
+void Rc4Keystream(uint8_t* out, size_t n, Rc4State& state);
+
+// Rc4Keystream of two independent states in one pass. Each step of one
+// stream waits on the memory of the step before; running two side by side
+// lets the processor overlap them, at about twice the speed of two calls.
+void Rc4KeystreamPair(uint8_t* out_a, size_t n_a, Rc4State& a, uint8_t* out_b, size_t n_b,
+                      Rc4State& b);
 
 }  // namespace store

@@ -108,6 +108,9 @@ public:
     // Writes values into an existing record (-60 beyond the file end); the
     // serial never changes; Memo and ByteSet values replace their old chain.
     int32_t WriteRecord(int32_t record, const std::vector<FieldWrite>& values);
+    // 0 when the record starts inside the file, -60 when it does not (or
+    // the index is negative), a file code when the length is unreadable.
+    int32_t CheckRecordInFile(int32_t record);
 
     // Counted byte locks of the .edb (offset -1: the whole file). Nothing is
     // locked while the lock-all depth is above 0.
