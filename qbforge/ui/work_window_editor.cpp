@@ -23,11 +23,11 @@ using platform::ToGbk;
 
 // Plain text from the clipboard with its lines ended by CR LF, as the
 // question separator "\r\n\r\n\r\n" expects; this desktop ends them with LF.
-std::string ClipboardTextWithCrLf() {
+QString ClipboardTextWithCrLf() {
     QString text = QGuiApplication::clipboard()->text();
     text.replace("\r\n", "\n");
     text.replace("\n", "\r\n");
-    return ToGbk(text);
+    return text;
 }
 
 }  // namespace
@@ -179,14 +179,21 @@ void WorkWindow::SmartPaste() {
     store::Dialogs& dialogs = platform::GetDialogs();
     if (!AskSmartPaste(dialogs)) return;
     ClearListRows();
-    for (const std::string& piece : SplitSmartPaste(ClipboardTextWithCrLf())) {
+    const QString text = ClipboardTextWithCrLf();
+    // Titles are plain GBK text; the piece put into the editor is taken as
+    // HTML, so there characters GBK lacks stay as character references. The
+    // two differ only inside pieces: they split alike.
+    const std::vector<std::string> pieces = SplitSmartPaste(ToGbk(text));
+    const std::vector<std::string> html_pieces = SplitSmartPaste(platform::HtmlToGbk(text));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
         question_editor_->ClearEditor();
         QuestionDraft draft = editor->Draft();
         ApplySmartPasteDefaults(draft);
         draft.title = SmartPasteTitle(piece);
         editor->ShowDraft(draft);
         // The piece is taken as HTML: its line breaks show as spaces.
-        question_editor_->ReplaceSelection(FromGbk(piece));
+        question_editor_->ReplaceSelection(FromGbk(i < html_pieces.size() ? html_pieces[i] : piece));
         platform::ProcessPendingMessages();
         platform::WaitPumping(100000);
         InsertDraft(draft);

@@ -1,5 +1,8 @@
 // Characters that GBK cannot hold, typed into the work window's editor: the
 // content keeps them as character references, the plain-text boxes ask first.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "core/question_loading.h"
 #include "core/question_types.h"
 #include "work_window_support.h"
@@ -68,6 +71,21 @@ TEST_F(UnstorableTextTest, PlainTextBoxesNameTheirCharactersAndTheTeacherMayGoBa
     EXPECT_EQ(stored->title, store::gbk("题?"));
     EXPECT_EQ(stored->key, "?");
     EXPECT_EQ(stored->analysis, store::gbk("析?"));
+}
+
+TEST_F(UnstorableTextTest, SmartPasteKeepsThemInTheContent) {
+    OpenNewBank("paste.tk");
+    QGuiApplication::clipboard()->setText(U("笑\U0001F600\n\n\n价\u20A9\n\n\n"));
+    window().editor->smart_paste->click();
+    QuestionList& list = *window().lists->list;
+    ASSERT_EQ(list.RowCount(), 2);
+    const auto second = Stored(list.CellGbk(0, QuestionList::kNumberColumn));
+    const auto first = Stored(list.CellGbk(1, QuestionList::kNumberColumn));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->content, store::gbk("笑&#128512;"));
+    EXPECT_EQ(second->content, store::gbk("价&#8361;"));
+    // Titles are plain text, taken from the piece as it is.
+    EXPECT_EQ(list.CellGbk(1, QuestionList::kTitleColumn), store::gbk("笑?"));
 }
 
 TEST_F(UnstorableTextTest, TrueFalseKeyBoxIsNotLookedAt) {
