@@ -4,9 +4,13 @@
 #include <QApplication>
 
 #include "platform/install_platform.h"
+#include "store/process_temp_folder.h"
 #include "ui/exam_program.h"
 
 int main(int argc, char** argv) {
+    // Pages and files taken out of questions; removed after the windows and
+    // the browser have gone.
+    store::ProcessTempFolder temp_files("examdesk");
     QApplication app(argc, argv);
     // Also makes the program's folder the current folder, where names without
     // a folder (the wrong-question library) are found. A folder that cannot

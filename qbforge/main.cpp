@@ -4,9 +4,13 @@
 
 #include "core/authoring_session.h"
 #include "platform/install_platform.h"
+#include "store/process_temp_folder.h"
 #include "ui/qbforge_program.h"
 
 int main(int argc, char** argv) {
+    // Pictures and attachments taken out of questions, captures, temporary
+    // banks; removed after the windows and the browser have gone.
+    store::ProcessTempFolder temp_files("qbforge");
     // The embedded browser shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

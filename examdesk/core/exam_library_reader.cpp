@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/library_open.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
 #include "store/record_commands.h"
@@ -18,11 +19,14 @@ ExamLibraryReader::~ExamLibraryReader() { Close(); }
 
 bool ExamLibraryReader::Open(const std::string& path, const std::string& password) {
     if (open_) Close();
-    store::OpenDatabaseOptions options;
-    options.alias = std::string(kAlias);
-    options.password = password;
-    open_ = store::OpenDatabase(path, options);
+    const LibraryOpenResult result = OpenLibraryForReading(path, password, std::string(kAlias));
+    open_ = result.opened;
+    error_code_ = result.code;
     return open_;
+}
+
+void ExamLibraryReader::NoteFailure() {
+    if (error_code_ == 0) error_code_ = store::LastDatabaseError();
 }
 
 void ExamLibraryReader::Close() {
@@ -33,36 +37,47 @@ void ExamLibraryReader::Close() {
 
 void ExamLibraryReader::ReadCandidates(CandidateLists& lists) {
     store::GoToFirstRecord();
-    if (store::IsAfterLastRecord()) return;
+    const bool empty = store::IsAfterLastRecord();
+    NoteFailure();
+    if (empty) return;
     // The record count once, instead of asking IsAfterLastRecord (which reads
     // it from the file) at every record of a library of thousands.
-    store::GoToRecord(std::numeric_limits<int32_t>::max());
+    if (!store::GoToRecord(std::numeric_limits<int32_t>::max())) return NoteFailure();
     const int32_t count = store::GetRecordNumber();
     store::GoToFirstRecord();
     for (int32_t record = 1; record <= count; ++record) {
         const int32_t type = store::ReadFieldInt(field::kType);
+        NoteFailure();
         const float value = store::ReadFieldFloat(field::kValue);
+        NoteFailure();
         const int slot = TypeSlotOf(type);
         if (slot >= 0) lists[slot].push_back({record, type, value});
-        if (record < count && !store::SkipRecords(1)) break;
+        if (record < count && !store::SkipRecords(1)) return NoteFailure();
     }
 }
 
 QuestionFields ExamLibraryReader::ReadQuestionFields(int32_t record_number) {
-    store::GoToRecord(record_number);
     QuestionFields fields;
+    if (!store::GoToRecord(record_number)) NoteFailure();
     fields.record_number = store::GetRecordNumber();
     fields.number = store::ReadFieldText(field::kNumber);
+    NoteFailure();
     fields.keycount = store::ReadFieldInt(field::kKeyCount);
+    NoteFailure();
     fields.key = store::ReadFieldText(field::kKey);
+    NoteFailure();
     fields.analysis = store::ReadFieldText(field::kOther1);
+    NoteFailure();
     fields.value = store::ReadFieldFloat(field::kValue);
+    NoteFailure();
     return fields;
 }
 
 std::string ExamLibraryReader::ReadContent(int32_t record_number) {
-    store::GoToRecord(record_number);
-    return store::ReadFieldText(field::kContent);
+    if (!store::GoToRecord(record_number)) NoteFailure();
+    std::string content = store::ReadFieldText(field::kContent);
+    NoteFailure();
+    return content;
 }
 
 }  // namespace examdesk

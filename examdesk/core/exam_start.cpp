@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/library_open.h"
 #include "store/exam_settings_file.h"
 #include "store/gbk.h"
 #include "store/ini_file.h"
@@ -58,8 +59,16 @@ LocalStart StartLocalLibrary(ExamSession& session, const std::string& library_pa
         session.library_password_in_use = built_in_password;
         start.outcome = LibraryStart::kOpensWithBuiltIn;
     } else {
+        start.error_code = library.error_code();
+        if (!IsWrongPassword(start.error_code)) return start;
         session.library_password_in_use = store::DesDecipherText(stored_password, built_in_password);
-        if (!library.Open(library_path, session.library_password_in_use)) return start;
+        if (!library.Open(library_path, session.library_password_in_use)) {
+            start.error_code = library.error_code();
+            start.outcome = IsWrongPassword(start.error_code) ? LibraryStart::kWrongPassword
+                                                              : LibraryStart::kCannotOpen;
+            return start;
+        }
+        start.error_code = 0;
         start.outcome = LibraryStart::kOpensWithOwnPassword;
     }
     library.Close();

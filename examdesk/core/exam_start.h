@@ -19,15 +19,18 @@ std::string ReadExamSettings(ExamSession& session, const std::string& settings_p
 enum class LibraryStart {
     kOpensWithBuiltIn,     // the built-in password opens the library
     kOpensWithOwnPassword, // the deciphered `数据库密码` opens it
-    kCannotOpen,           // neither does: wrong password, missing or damaged files
+    kWrongPassword,        // neither password is accepted: the settings file is at fault
+    kCannotOpen,           // the library itself cannot be opened: missing, damaged, no library
 };
 
 struct LocalStart {
     LibraryStart outcome = LibraryStart::kCannotOpen;
-    std::string settings_path;  // what the window opens for the teacher on failure
+    std::string settings_path;  // what the window opens for the teacher on kWrongPassword
+    int32_t error_code = 0;     // the engine's code on kCannotOpen
 };
 
-// The box shown before the program ends when the library cannot be opened.
+// The box shown before the program ends when neither password opens the
+// library.
 inline constexpr const char* kBadSettingsMessage = "非法错误，考试库配置文件有问题！";
 inline constexpr const char* kBadSettingsCaption = "非法错误！";
 
@@ -35,7 +38,8 @@ inline constexpr const char* kBadSettingsCaption = "非法错误！";
 // exists, reads it, and tries the library with the built-in password and
 // then with the settings' password deciphered under the built-in one; the
 // password that opened it becomes `LibraryPasswordInUse`. The trial opening
-// is closed again.
+// is closed again. A failure other than a refused password is kCannotOpen
+// with the engine's code (see LibraryErrorMessage).
 LocalStart StartLocalLibrary(ExamSession& session, const std::string& library_path,
                              QuestionLibrary& library, const std::string& built_in_password);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/exam_session.h"
+#include "core/library_open.h"
 #include "core/paper_page.h"
 #include "core/question_library.h"
 #include "store/random_source.h"
@@ -15,36 +16,46 @@ namespace examdesk {
 
 enum class PaperLoadStatus {
     kLoaded,
-    kWrongPassword,      // opens with neither the password in use nor the built-in one
+    kWrongPassword,      // neither the password in use nor the built-in one is accepted
+    kCannotOpen,         // the library cannot be opened at all (missing, not a library, ...)
     kLibraryUnreadable,  // opened for the scan, but not again for the fields or content
+    kDamaged,            // a field or memo the paper needs cannot be read
 };
 
-// The box the window shows for a status other than kLoaded before the
-// program ends (UTF-8).
-inline constexpr const char* kLibraryErrorCaption = "考试库错误！";
-const char* PaperLoadMessage(PaperLoadStatus status);
+struct PaperLoad {
+    PaperLoadStatus status = PaperLoadStatus::kLoaded;
+    int32_t error_code = 0;  // the engine's code, for every status but kLoaded
+};
+
+// The box the window shows (captioned kLibraryErrorCaption) for a status
+// other than kLoaded before the program ends (UTF-8). A refused password
+// keeps its own text; every other failure names the library and gives the
+// engine's error text.
+std::string PaperLoadMessage(const PaperLoad& load, const std::string& library_path);
 
 // Clears `Submitted`, `SheetBuilt` and the selected questions, opens the
 // library with the password in use (falling back to the built-in password,
 // which then becomes the password in use), reads the candidates and runs
 // the selection of each type in the order 1, 2, 3, 5, 7.
-PaperLoadStatus LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
-                                       const std::string& built_in_password,
-                                       store::RandomSource& random);
+PaperLoad LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
+                                 const std::string& built_in_password,
+                                 store::RandomSource& random);
 
 // Fills `QuestionHtml` from each selected question's content. Embedded
 // pictures become temporary files only for a browser engine below major
-// version 9; attachments always do. False when the library cannot be opened.
-bool LoadQuestionContent(ExamSession& session, QuestionLibrary& library,
-                         int browser_major_version);
+// version 9; attachments always do. kLibraryUnreadable when the library
+// cannot be opened, kDamaged when a content cannot be read.
+PaperLoad LoadQuestionContent(ExamSession& session, QuestionLibrary& library,
+                              int browser_major_version);
 
 struct PaperBuild {
-    PaperLoadStatus status = PaperLoadStatus::kLoaded;
+    PaperLoad load;
     PageFile page;  // written only when the paper was loaded
 };
 
 // `BuildPaper` up to the page file: selection, fields, content and page of
-// kind 1. The window then shows the page and builds the answer sheet.
+// kind 1. The window then shows the page and builds the answer sheet. A
+// library that fails at any step gives no page.
 PaperBuild BuildPaper(ExamSession& session, QuestionLibrary& library,
                       const std::string& built_in_password, store::RandomSource& random,
                       int browser_major_version, const PageProgress& progress = {});

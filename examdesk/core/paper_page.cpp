@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/answer_key.h"
+#include "core/html_escape.h"
 #include "core/to_text.h"
 #include "store/gbk.h"
 
@@ -66,6 +67,8 @@ std::string AnalysisPiece(const PaperQuestion& q) {
     return Pieces().analysis_head + q.analysis + "</FONT><br>";
 }
 
+// The student's own text (answers and blanks) goes through EscapeHtmlText
+// before it reaches a piece; keys and analyses are the library's HTML.
 std::string RightPiece(const std::string& answer) {
     return Pieces().right_head + answer + "]</FONT><br>\r\n";
 }
@@ -80,16 +83,16 @@ std::string FillInPiece(const PaperQuestion& q) {
     const FillInResult result = ScoreFillIn(q.key, q.answer, q.value);
     switch (GradeFillIn(q.value, result.sum)) {
         case FillInGrade::kFull:
-            return RightPiece(BlanksWithCommas(q.answer));
+            return RightPiece(EscapeHtmlText(BlanksWithCommas(q.answer)));
         case FillInGrade::kNone:
-            return WrongPiece(q, BlanksWithCommas(q.key), BlanksWithCommas(q.answer));
+            return WrongPiece(q, BlanksWithCommas(q.key), EscapeHtmlText(BlanksWithCommas(q.answer)));
         case FillInGrade::kPartial:
             break;
     }
     std::string blanks;
     for (size_t j = 0; j < result.blank_right.size(); ++j) {
-        blanks += (result.blank_right[j] ? p.blank_right : p.blank_wrong) + result.answer_parts[j] +
-                  "</FONT>,";
+        blanks += (result.blank_right[j] ? p.blank_right : p.blank_wrong) +
+                  EscapeHtmlText(result.answer_parts[j]) + "</FONT>,";
     }
     if (!blanks.empty()) blanks.pop_back();
     blanks += "]<br>";
@@ -103,11 +106,12 @@ std::string MarkedPiece(int32_t type, const PaperQuestion& q) {
             return FillInPiece(q);
         case kSubjective:
             return Pieces().subjective_head + q.analysis + Pieces().subjective_middle +
-                   ToText(q.obtained) + Pieces().subjective_answer + q.answer +
+                   ToText(q.obtained) + Pieces().subjective_answer + EscapeHtmlText(q.answer) +
                    Pieces().subjective_end;
         default:
-            return IsChoiceAnswerRight(type, q.key, q.answer) ? RightPiece(q.answer)
-                                                              : WrongPiece(q, q.key, q.answer);
+            return IsChoiceAnswerRight(type, q.key, q.answer)
+                       ? RightPiece(EscapeHtmlText(q.answer))
+                       : WrongPiece(q, q.key, EscapeHtmlText(q.answer));
     }
 }
 

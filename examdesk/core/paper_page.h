@@ -37,7 +37,8 @@ struct PageFile {
 
 // Frame head + body + tail into a new temporary ".htm" file. A page that
 // cannot be written names the temporary folder in `message`; the window then
-// shows it under "临时文件夹故障！" and opens `folder` in the file manager.
+// opens `folder` in the file manager and shows the message under
+// "临时文件夹故障！".
 PageFile WritePaperPage(const ExamSession& session, PageKind kind = PageKind::kPaper,
                         const PageProgress& progress = {});
 

@@ -127,15 +127,26 @@ Candidate QuestionSelector::PickRandom(CandidateList& candidates) {
     return picked;
 }
 
+void QuestionSelector::NoteFailure(bool opened) {
+    if (library_failed_ || damaged_) return;
+    failure_code_ = library_.error_code();
+    if (!opened) {
+        library_failed_ = true;
+    } else if (failure_code_ != 0) {
+        damaged_ = true;
+    }
+}
+
 bool QuestionSelector::ReadFieldsOfSelected(std::vector<PaperQuestion>& selected, int32_t& count) {
     OpenLibrary open(library_, path_, password_);
     if (!open.is_open()) {
-        library_failed_ = true;
+        NoteFailure(false);
         selected.clear();
         count = 0;
         return false;
     }
     for (auto& q : selected) ApplyQuestionFields(library_.ReadQuestionFields(q.record_number), q);
+    NoteFailure(true);
     return true;
 }
 
@@ -143,7 +154,7 @@ bool QuestionSelector::PickAndReadFields(CandidateList& candidates,
                                          std::vector<PaperQuestion>& selected, int32_t& count) {
     OpenLibrary open(library_, path_, password_);
     if (!open.is_open()) {
-        library_failed_ = true;
+        NoteFailure(false);
         count = 0;
         return false;
     }
@@ -156,6 +167,7 @@ bool QuestionSelector::PickAndReadFields(CandidateList& candidates,
         q.value = fields.value;
         selected.push_back(std::move(q));
     }
+    NoteFailure(true);
     return true;
 }
 

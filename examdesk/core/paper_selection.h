@@ -35,7 +35,9 @@ void PickNearAverage(CandidateList& candidates, std::vector<PaperQuestion>& sele
 
 // The four procedures with the library they read fields from. The library
 // is opened and closed around each read pass; when it cannot be opened the
-// type gets no question and `library_failed()` says so.
+// type gets no question and `library_failed()` says so; a field that cannot
+// be read makes `damaged()` true. `failure_code()` is the engine's code of
+// the first of these failures.
 class QuestionSelector {
 public:
     QuestionSelector(QuestionLibrary& library, std::string path, std::string password,
@@ -53,11 +55,16 @@ public:
                            int32_t& count, int32_t total);
 
     bool library_failed() const { return library_failed_; }
+    bool damaged() const { return damaged_; }
+    int32_t failure_code() const { return failure_code_; }
 
 private:
     // Guards common to the procedures; false when the type gets no question.
     bool Begin(CandidateList& candidates, std::vector<PaperQuestion>& selected, int32_t& count);
     Candidate PickRandom(CandidateList& candidates);
+    // Records the first failure of a read pass: the library did not open, or
+    // (opened) one of its reads failed.
+    void NoteFailure(bool opened);
     // Reads the fields of every selected question; false (and no question
     // for the type) when the library cannot be opened.
     bool ReadFieldsOfSelected(std::vector<PaperQuestion>& selected, int32_t& count);
@@ -72,6 +79,8 @@ private:
     std::string password_;
     store::RandomSource& random_;
     bool library_failed_ = false;
+    bool damaged_ = false;
+    int32_t failure_code_ = 0;
 };
 
 }  // namespace examdesk

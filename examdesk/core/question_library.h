@@ -37,9 +37,13 @@ class QuestionLibrary {
 public:
     virtual ~QuestionLibrary() = default;
     // Opens the library (and makes it the one read); false when it cannot be
-    // opened with that password.
+    // opened with that password, or cannot be opened at all.
     virtual bool Open(const std::string& path, const std::string& password) = 0;
     virtual void Close() = 0;
+    // The engine's result code of a failed Open, else of the first read since
+    // the Open that failed (a damaged library); 0 when nothing failed. A read
+    // that fails gives the empty value of its field.
+    virtual int32_t error_code() const = 0;
     // Every record of types 1, 2, 3, 5 and 7 appended to its type's list in
     // record order; other types are skipped.
     virtual void ReadCandidates(CandidateLists& lists) = 0;

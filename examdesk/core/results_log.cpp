@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/full_width_commas.h"
 #include "core/scoring.h"
 #include "core/to_text.h"
 #include "store/gbk.h"
@@ -31,7 +32,9 @@ ScoreLine MakeScoreLine(const ExamSession& session, std::string time, std::strin
 }
 
 std::string ResultsLogLine(const ScoreLine& line) {
-    std::string text = line.time + "," + line.name + "," + ToText(line.objective_total);
+    // A comma in the name would shift every later column of the line.
+    std::string text =
+        line.time + "," + WithFullWidthCommas(line.name) + "," + ToText(line.objective_total);
     for (float score : line.type_scores) text += "," + ToText(score);
     return text;
 }

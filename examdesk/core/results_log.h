@@ -36,7 +36,8 @@ struct ScoreLine {
 // always 0 at this point: subjective questions are scored later.
 ScoreLine MakeScoreLine(const ExamSession& session, std::string time, std::string name);
 
-// "time,name,total,s1,s2,s3,s5,s7" with the scores as "%.6g".
+// "time,name,total,s1,s2,s3,s5,s7" with the scores as "%.6g"; a "," in the
+// name is written as "，", as the score report sends it.
 std::string ResultsLogLine(const ScoreLine& line);
 
 // The log's bytes after inserting `line` (without its CR LF) into `existing`.

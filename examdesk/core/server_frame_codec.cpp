@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/server_frame_format.h"
+#include "store/clock.h"
 
 namespace examdesk {
 namespace {
@@ -99,6 +100,7 @@ const char* FrameFaultName(FrameFault fault) {
 std::vector<FrameEvent> FrameDecoder::Feed(std::string_view bytes) {
     std::vector<FrameEvent> events;
     if (peer_closed_) return events;
+    if (!bytes.empty()) last_bytes_ms_ = store::CurrentClock().TickCountMs();
     buffer_.append(bytes);
     TakeChunks(events);
     // Compact once per feed, not once per chunk: a large feed stays linear.
@@ -109,12 +111,16 @@ std::vector<FrameEvent> FrameDecoder::Feed(std::string_view bytes) {
 
 bool FrameDecoder::HasPartial() const { return start_ < buffer_.size() || gathering_; }
 
-bool FrameDecoder::DropPartial() {
-    const bool had = HasPartial();
+uint64_t FrameDecoder::PartialChunkIdleMs() const {
+    if (!HasPartialChunk()) return 0;
+    const uint64_t now = store::CurrentClock().TickCountMs();
+    return now > last_bytes_ms_ ? now - last_bytes_ms_ : 0;
+}
+
+bool FrameDecoder::DropStalledChunk(uint64_t limit_ms) {
+    if (!HasPartialChunk() || PartialChunkIdleMs() <= limit_ms) return false;
     DropBuffered();
-    gathering_ = false;
-    gathered_.clear();
-    return had;
+    return true;
 }
 
 void FrameDecoder::DropBuffered() { start_ = buffer_.size(); }

@@ -82,9 +82,18 @@ public:
     // True while bytes of an unfinished chunk or message are held.
     bool HasPartial() const;
 
-    // Forgets an unfinished chunk and message (the peer stalled); true when
-    // there was one.
-    bool DropPartial();
+    // True while bytes of a chunk that has not fully arrived are held.
+    bool HasPartialChunk() const { return start_ < buffer_.size(); }
+
+    // Milliseconds of the installed clock since the stream last brought
+    // bytes for the unfinished chunk; 0 when there is none.
+    uint64_t PartialChunkIdleMs() const;
+
+    // Gives up the bytes of a chunk that made no progress for more than
+    // `limit_ms`; chunks of the message that were already complete are kept,
+    // so a peer that pauses between two chunks loses nothing. True when
+    // bytes were given up.
+    bool DropStalledChunk(uint64_t limit_ms);
 
     bool peer_closed() const { return peer_closed_; }
 
@@ -104,6 +113,7 @@ private:
 
     std::string buffer_;      // received bytes not yet taken as chunks
     std::size_t start_ = 0;   // first untaken byte of buffer_
+    uint64_t last_bytes_ms_ = 0;  // tick of the latest bytes received
 
     bool gathering_ = false;  // chunks of one message are being joined
     std::string gathered_id_;

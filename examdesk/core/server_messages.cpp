@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "store/gbk.h"
+#include "core/full_width_commas.h"
 #include "store/stored_text_cipher.h"
 
 namespace examdesk {
@@ -22,21 +22,6 @@ std::string Join(std::string_view tag, const std::vector<std::string>& fields,
 
 bool HasTag(std::string_view message, std::string_view tag) {
     return message.substr(0, kServerTagSize) == tag;
-}
-
-std::string ReplaceCommas(std::string_view text) {
-    // In GBK a trail byte is never below 0x40, so every 0x2C is a comma.
-    static const std::string kFullWidthComma = store::gbk("，");
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == ',') {
-            out.append(kFullWidthComma);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 // For a number too large or too small for a double: whether its magnitude
@@ -131,8 +116,8 @@ std::string BuildLoginRequest(std::string_view login_number, std::string_view pa
 }
 
 std::string BuildScoreReport(const ScoreReport& report) {
-    std::vector<std::string> fields = {report.timestamp, ReplaceCommas(report.login_number),
-                                       ReplaceCommas(report.user_name),
+    std::vector<std::string> fields = {report.timestamp, WithFullWidthCommas(report.login_number),
+                                       WithFullWidthCommas(report.user_name),
                                        ScoreText(report.objective_total)};
     for (float score : report.type_scores) fields.push_back(ScoreText(score));
     return Join(server_tag::kScoreReport, fields, ",");

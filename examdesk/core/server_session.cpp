@@ -1,5 +1,6 @@
 #include "core/server_session.h"
 
+#include "core/library_open.h"
 #include "core/server_library_files.h"
 #include "store/gbk.h"
 
@@ -18,7 +19,6 @@ constexpr const char* kConnectFailedCaption = "服务器连接失败！";
 constexpr const char* kConnectFailedText = "无法连接到指定的服务器以获取考试数据，请重新选择!";
 constexpr const char* kDisconnectedText = "与服务器断开!";
 constexpr const char* kNoticeCaption = "来自服务器的通告!";
-constexpr const char* kLibraryErrorCaption = "考试库错误！";
 constexpr const char* kLibraryRefusedText =
     "服务器上的考试库有错误，请检查该考试库的考试设置文件中的数据库密码设置！";
 constexpr const char* kSettingsBrokenCaption = "考试设置错误！";

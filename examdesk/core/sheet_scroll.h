@@ -33,6 +33,29 @@ inline ScrollPlace ScrollByWheel(int top, int position, int viewport_height, int
     return {moved, position - notches * kPixelsPerWheelNotch};
 }
 
+// The canvas kept in its range after the viewport changed its height: its
+// bottom edge does not stay above the viewport's bottom, and a canvas shorter
+// than the viewport goes back to its start; a top at or below 0 (the designed
+// place) stays. The scroll bar follows the canvas (position = -top), as the
+// wheel keeps it.
+inline ScrollPlace ClampScroll(int top, int viewport_height, int page_height) {
+    const int lowest = viewport_height - page_height;
+    if (lowest >= 0) return top < 0 ? ScrollPlace{0, 0} : ScrollPlace{top, 0};
+    if (top < lowest) return {lowest, -lowest};
+    return {top, top < 0 ? -top : 0};
+}
+
+// The least scroll that shows the rows item_top .. item_top + item_height of
+// the canvas in the viewport (its top when the item is taller than the
+// viewport); an item already in view leaves the canvas where it is.
+inline ScrollPlace ScrollIntoView(int top, int item_top, int item_height, int viewport_height,
+                                  int page_height) {
+    int wanted = top;
+    if (item_top + item_height + top > viewport_height) wanted = viewport_height - item_top - item_height;
+    if (item_top + wanted < 0) wanted = -item_top;
+    return ClampScroll(wanted, viewport_height, page_height);
+}
+
 // The canvas's top after the scroll bar moved from `last_position` to
 // `position`.
 inline int TopAfterScrollBar(int top, int position, int last_position) {

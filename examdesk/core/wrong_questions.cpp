@@ -1,9 +1,13 @@
 #include "core/wrong_questions.h"
 
+#include "core/library_open.h"
 #include "store/commands.h"
+#include "store/database_error.h"
 #include "store/exam_library.h"
 #include "store/record_commands.h"
 #include "store/whole_file.h"
+
+#include <vector>
 
 namespace examdesk {
 namespace {
@@ -30,6 +34,22 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
+
+// Tells the window that long work runs for as long as the scope lasts.
+class BusyWhile {
+public:
+    explicit BusyWhile(const BusyChanged& busy_changed) : busy_changed_(busy_changed) {
+        if (busy_changed_) busy_changed_(true);
+    }
+    ~BusyWhile() {
+        if (busy_changed_) busy_changed_(false);
+    }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    const BusyChanged& busy_changed_;
+};
 
 // Runs `action` for every question of the paper that `test` picks, in type
 // order; false when any action failed (all are still tried).
@@ -60,7 +80,8 @@ store::RecordCondition MatchQuestionNumber(const std::string& number) {
 }
 
 int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
-                         const std::string& program_folder, const std::string& built_in_password) {
+                         const std::string& program_folder, const std::string& built_in_password,
+                         const BusyChanged& busy_changed) {
     std::string target = InFolder(program_folder, kWrongQuestionLibraryName);
     if (session.library_path.find(kWrongQuestionMarker) != std::string::npos) {
         const int choice = dialogs.Message(
@@ -78,18 +99,32 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
     }
 
     CloseAllOnExit close_all;
-    if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
-    const bool opened = OpenAs(session.library_path, kSourceAlias, session.library_password_in_use) &&
-                        OpenAs(target, kTargetAlias, built_in_password);
-    if (!opened || !store::SelectDatabase(kTargetAlias)) {
-        dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
-        return kExportNothing;
-    }
-    const bool copied = ForEachQuestion(session, IsAnsweredWrongly, [](const PaperQuestion& q) {
-        return store::AppendRecordsFrom(kSourceAlias, MatchQuestionNumber(q.number));
+    std::vector<std::string> wrong_numbers;
+    ForEachQuestion(session, IsAnsweredWrongly, [&wrong_numbers](const PaperQuestion& q) {
+        wrong_numbers.push_back(q.number);
+        return true;
     });
+    bool copied = false;
+    {
+        BusyWhile busy(busy_changed);
+        if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
+        const bool opened =
+            // The current library is only read here; one that may not be
+            // written opens read-only.
+            OpenLibraryForReading(session.library_path, session.library_password_in_use,
+                                  kSourceAlias)
+                .opened &&
+            OpenAs(target, kTargetAlias, built_in_password) && store::SelectDatabase(kTargetAlias);
+        // One pass over the library for all wrong questions, appended in the
+        // order one copy per question would append them.
+        copied = opened && (wrong_numbers.empty() ||
+                            store::AppendRecordsInKeyOrder(
+                                kSourceAlias,
+                                [] { return store::ReadFieldText(store::exam_field::kNumber); },
+                                wrong_numbers));
+    }
     if (!copied) {
-        // Some wrong questions did not arrive: no success box for them.
+        // Not opened, or some wrong questions did not arrive: no success box.
         dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
         return kExportNothing;
     }
@@ -101,8 +136,16 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
 bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs) {
     CloseAllOnExit close_all;
     const char* failed = "本打算将你做错的题目导出到当前文件夹下，但是失败了！！";
+    const std::string not_writable =
+        LibraryErrorMessage(session.library_path, kCannotWriteText, store::dberr::kAccessDenied) +
+        "。做对的题目没有删除。";
     if (!OpenAs(session.library_path, kSourceAlias, session.library_password_in_use)) {
-        dialogs.Message(failed, kFailedCaption, store::box::kIconError);
+        // A library the student may read but not write says so, rather than
+        // the failure of an export that was never asked for.
+        const bool readable =
+            OpenLibraryForReading(session.library_path, session.library_password_in_use).opened;
+        dialogs.Message(readable ? not_writable : std::string(failed), kFailedCaption,
+                        store::box::kIconError);
         return false;
     }
     const bool deleted = ForEachQuestion(session, IsAnsweredRightly, [](const PaperQuestion& q) {
@@ -111,7 +154,9 @@ bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs)
     // Packed before the student is told, so that the box never announces a
     // deletion that did not happen.
     if (!deleted || !store::PackDatabase()) {
-        dialogs.Message(failed, kFailedCaption, store::box::kIconError);
+        const bool refused = store::LastDatabaseError() == store::dberr::kAccessDenied;
+        dialogs.Message(refused ? not_writable : std::string(failed), kFailedCaption,
+                        store::box::kIconError);
         return false;
     }
     dialogs.Message("恭喜你，已经成功的删除了当前题库中你做的题目了。", kCongratulations,

@@ -7,6 +7,7 @@
 // questions answered correctly from it. Every database is closed again on
 // every path.
 
+#include <functional>
 #include <string>
 
 #include "core/exam_session.h"
@@ -33,10 +34,18 @@ bool IsAnsweredRightly(const PaperQuestion& question);
 // `number` byte for byte.
 store::RecordCondition MatchQuestionNumber(const std::string& number);
 
+// Told true when the copying starts, after the student has answered every
+// box, and false when it ends, before the closing box: in between the window
+// shows the busy pointer, having first repainted what earlier boxes covered.
+using BusyChanged = std::function<void(bool busy)>;
+
 // `built_in_password` opens and protects the target library; the current
-// library opens with the session's password in use.
+// library opens with the session's password in use. The library is read
+// once for all wrong questions; the target receives, question by question in
+// paper order, every record of the question's number in library order.
 int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
-                         const std::string& program_folder, const std::string& built_in_password);
+                         const std::string& program_folder, const std::string& built_in_password,
+                         const BusyChanged& busy_changed = {});
 
 // Deletes the correctly answered questions from the current library and
 // packs it; true when the deletion ran to its end.

@@ -9,6 +9,7 @@
 
 #include "core/server_frame_codec.h"
 #include "core/server_messages.h"
+#include "store/clock.h"
 
 namespace {
 
@@ -34,13 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The first byte picks how the stream is cut into reads.
     const std::size_t step = size == 0 ? 1 : static_cast<std::size_t>(data[0] % 97) + 1;
+    store::FakeClock clock;
+    const store::ScopedClock use_clock(clock);
     FrameDecoder decoder;
     for (std::size_t offset = 0; offset < input.size(); offset += step) {
         for (const FrameEvent& event : decoder.Feed(input.substr(offset, step))) {
             if (event.kind == FrameEvent::Kind::kMessage) ParseEveryWay(event.message);
         }
     }
-    decoder.DropPartial();
+    clock.AdvanceTicks(1);
+    decoder.DropStalledChunk(0);
 
     ParseEveryWay(input);
 

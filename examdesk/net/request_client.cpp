@@ -65,7 +65,7 @@ RequestClient::~RequestClient() {
 
 void RequestClient::SetStallTimeout(int milliseconds) {
     send_stall_timer_.setInterval(milliseconds);
-    receive_stall_timer_.setInterval(milliseconds);
+    receive_stall_limit_ms_ = std::max(milliseconds, 0);
 }
 
 bool RequestClient::Connect(std::string_view address, int port) {
@@ -167,17 +167,26 @@ void RequestClient::ReadAvailable() {
         }
     }
     if (socket_ == nullptr) return;
-    if (decoder_.HasPartial()) {
-        receive_stall_timer_.start();  // restarts: bytes are still coming
+    // Only a chunk that has begun can stall; between two chunks the server
+    // may take its time.
+    if (decoder_.HasPartialChunk()) {
+        receive_stall_timer_.start(receive_stall_limit_ms_ + 1);  // restarts: bytes are still coming
     } else {
         receive_stall_timer_.stop();
     }
 }
 
 void RequestClient::OnReceiveStalled() {
-    if (socket_ == nullptr || !decoder_.DropPartial()) return;
-    inbox_.push_back({ServerMessageType::kRejected, {}, FrameFault::kStalled});
-    Deliver();
+    if (socket_ == nullptr) return;
+    // The clock decides, so a timer that fires early only looks again later.
+    const auto limit = static_cast<uint64_t>(receive_stall_limit_ms_);
+    if (decoder_.DropStalledChunk(limit)) {
+        inbox_.push_back({ServerMessageType::kRejected, {}, FrameFault::kStalled});
+        Deliver();
+    } else if (decoder_.HasPartialChunk()) {
+        const uint64_t idle = std::min(decoder_.PartialChunkIdleMs(), limit);
+        receive_stall_timer_.start(static_cast<int>(limit - idle) + 1);
+    }
 }
 
 void RequestClient::OnSocketGone() {

@@ -54,7 +54,8 @@ public:
 
     // How long a connection attempt may take (default 10 s), and how long a
     // send or a started chunk may make no progress before it is given up
-    // (default 20 s). Tests shorten them.
+    // (default 20 s; a started chunk is timed by the installed clock).
+    // Tests shorten them.
     void SetConnectTimeout(int milliseconds) { connect_timeout_ms_ = milliseconds; }
     void SetStallTimeout(int milliseconds);
 
@@ -76,6 +77,7 @@ private:
     std::size_t send_offset_ = 0;         // of the front entry
     QTimer send_stall_timer_;
     QTimer receive_stall_timer_;
+    int receive_stall_limit_ms_ = 0;
     std::deque<ServerHandle> inbox_;
     bool delivering_ = false;
     Handler handler_;

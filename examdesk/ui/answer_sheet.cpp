@@ -235,14 +235,44 @@ void AnswerSheet::SetScrollPosition(int position) {
     parts_.scroll_bar->setValue(position);
 }
 
-void AnswerSheet::ScrollByWheel(int notches) {
+void AnswerSheet::MoveSheetTo(const ScrollPlace& place) {
     SheetCanvas* page = parts_.page;
-    const ScrollPlace place = examdesk::ScrollByWheel(page->y(), parts_.scroll_bar->value(),
-                                                      parts_.viewport->height(), page->height(),
-                                                      notches);
     page->move(page->x(), place.top);
     SetScrollPosition(place.position);
     last_scroll_position_ = parts_.scroll_bar->value();
+}
+
+void AnswerSheet::ScrollByWheel(int notches) {
+    SheetCanvas* page = parts_.page;
+    MoveSheetTo(examdesk::ScrollByWheel(page->y(), parts_.scroll_bar->value(),
+                                        parts_.viewport->height(), page->height(), notches));
+}
+
+void AnswerSheet::FitToViewport() {
+    if (!program_.session().sheet_built) return;
+    SetScrollRange();
+    const ScrollPlace place =
+        ClampScroll(parts_.page->y(), parts_.viewport->height(), parts_.page->height());
+    if (place.top != parts_.page->y()) {
+        MoveSheetTo(place);
+        return;
+    }
+    // The sheet stays; the bar may have been held within its new range, and
+    // later moves of the bar count from where it now is.
+    last_scroll_position_ = parts_.scroll_bar->value();
+}
+
+void AnswerSheet::ScrollToControl(QWidget* control) {
+    SheetCanvas* page = parts_.page;
+    const int viewport_height = parts_.viewport->height();
+    QWidget* shown = control;
+    if (QWidget* group = control->parentWidget();
+        group != nullptr && group != page && group->height() <= viewport_height) {
+        shown = group;
+    }
+    const int item_top = shown->mapTo(page, QPoint(0, 0)).y();
+    MoveSheetTo(examdesk::ScrollIntoView(page->y(), item_top, shown->height(), viewport_height,
+                                         page->height()));
 }
 
 void AnswerSheet::OnScrollBarMoved(int position) {
@@ -254,7 +284,10 @@ void AnswerSheet::OnScrollBarMoved(int position) {
 void AnswerSheet::MoveToNextAnswer(const QString& tag_text) {
     const std::optional<int> next = NextAnswerTag(group_tags_, tag_text.toStdString());
     if (!next) return;
-    if (QWidget* control = ControlByTag(*next)) control->setFocus(Qt::TabFocusReason);
+    QWidget* control = ControlByTag(*next);
+    if (control == nullptr) return;
+    control->setFocus(Qt::TabFocusReason);
+    ScrollToControl(control);
 }
 
 void AnswerSheet::TouchQuestion(const QObject* control) {

@@ -17,6 +17,7 @@
 
 #include "core/scoring.h"
 #include "core/sheet_layout.h"
+#include "core/sheet_scroll.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -85,6 +86,9 @@ public:
     // so that the wheel goes on scrolling the sheet.
     void FocusRest();
     void SetScrollRange();
+    // After the viewport changed its height: the scroll range anew, and the
+    // sheet kept within it.
+    void FitToViewport();
     void ScrollByWheel(int notches);
     // The Enter key on the control tagged `tag_text`.
     void MoveToNextAnswer(const QString& tag_text);
@@ -102,6 +106,10 @@ private:
     void WatchSheetWidget(QWidget* widget);
     void OnScrollBarMoved(int position);
     void SetScrollPosition(int position);
+    void MoveSheetTo(const ScrollPlace& place);
+    // Scrolls the sheet so that the control's question (or, when that is
+    // taller than the viewport, the control itself) can be seen.
+    void ScrollToControl(QWidget* control);
     void TouchQuestion(const QObject* control);
 
     ExamProgram& program_;

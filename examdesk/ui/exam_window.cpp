@@ -19,6 +19,7 @@
 #include "platform/shell_open.h"
 #include "platform/wait_pumping.h"
 #include "platform/word_processor.h"
+#include "store/process_temp_folder.h"
 #include "store/random_source.h"
 #include "store/record_commands.h"
 #include "store/whole_file.h"
@@ -217,9 +218,9 @@ void ExamWindow::BuildPaper() {
                              store::CurrentRandomSource(), program_.browser_major_version(),
                              TitleProgress());
     setWindowTitle(title_);
-    if (build.status != PaperLoadStatus::kLoaded) {
-        program_.dialogs().Message(PaperLoadMessage(build.status), kLibraryErrorCaption,
-                                   store::box::kIconError);
+    if (build.load.status != PaperLoadStatus::kLoaded) {
+        program_.dialogs().Message(PaperLoadMessage(build.load, session.library_path),
+                                   kLibraryErrorCaption, store::box::kIconError);
         program_.EndProgram(0);
         return;
     }
@@ -243,11 +244,14 @@ void ExamWindow::BuildPaper() {
 bool ExamWindow::ShowPage(const PageFile& page) {
     if (page.written && store::FileExists(page.path)) {
         browser_->Navigate(QString::fromStdString(page.path));
+        if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
+        shown_page_ = page.path;
         return true;
     }
-    program_.dialogs().Message(page.message, "临时文件夹故障！", store::box::kIconError);
-    // The student is shown the folder the page should have gone to.
+    // The folder the page should have gone to is already open when the
+    // box asks the student to look for it.
     platform::ShellOpen(QString::fromStdString(page.folder));
+    program_.dialogs().Message(page.message, "临时文件夹故障！", store::box::kIconError);
     return false;
 }
 
@@ -296,6 +300,7 @@ void ExamWindow::Layout() {
     scroll_bar_->setGeometry(w - 30, scroll_bar_->y(), scroll_bar_->width(), h - 126);
     viewport_->setGeometry(w - 330, viewport_->y(), viewport_->width(), h - 126);
     button_box_->move(w - 324, h - 118);
+    sheet_->FitToViewport();
     if (!collapsed()) {
         browser_->resize(std::max(0, w - 336), std::max(0, h - 54));
     }

@@ -4,6 +4,8 @@
 // below the sheet, and a status bar with the countdown and the clock. The
 // window collapses to a strip at the right edge of the screen and back.
 
+#include <string>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -56,6 +58,7 @@ public:
 
     // Shows a written page, or says why it could not be written and opens
     // the temporary folder in the file manager. false in the second case.
+    // The page shown before is removed then, unless it was opened outside.
     bool ShowPage(const PageFile& page);
     // The title progress while a page body is built.
     PageProgress TitleProgress();
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<SubmissionFlow> submission_;
     int saved_window_width_ = 0;  // SavedWindowWidth, design width before the last collapse
     bool laying_out_ = false;
+    std::string shown_page_;  // the page file the browser shows
 };
 
 }  // namespace examdesk

@@ -19,6 +19,7 @@
 #include "core/score_rounding.h"
 #include "core/sheet_scroll.h"
 #include "core/to_text.h"
+#include "page/page_writer.h"
 #include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
 #include "platform/timed_message.h"
@@ -33,7 +34,6 @@
 #include "ui/exam_program.h"
 #include "ui/exam_window.h"
 #include "ui/local_time.h"
-#include "ui/page_writer.h"
 #include "ui/sheet_canvas.h"
 #include "ui/window_frame.h"
 
@@ -300,7 +300,6 @@ void QuestionWindow::ShowQuestion() {
             answer_box_->setTitle(platform::FromGbk(store::gbk("答案与评分(满分是 ") +
                                                     ToText(q.value) + store::gbk(" 分)")));
             score_box_->setText(platform::FromGbk(ToText(q.obtained)));
-            score_box_->setModified(false);
             analysis_box_->setPlainText(platform::FromGbk(q.analysis));
         }
 
@@ -366,10 +365,8 @@ void QuestionWindow::MirrorText(const QWidget* copy, const QString& text) {
 
 void QuestionWindow::CommitScore() {
     ExamSession& session = program_.session();
-    // Only a score typed since it was last taken or refused counts; the "0"
-    // the refusal leaves behind is not a score the student gave.
-    if (!score_box_->isModified()) return;
-    score_box_->setModified(false);
+    // Every time the box is left, typed into or not, its text is the score
+    // and the sheet's caption is written again from it.
     const int index = program_.current_question_index;
     if (index <= session.ObjectiveTotal()) return;
     QListWidgetItem* item = list_->currentItem();
@@ -384,7 +381,6 @@ void QuestionWindow::CommitScore() {
     if (IsScoreTooHigh(score, q.value)) {
         program_.dialogs().Message("你给的分值过大！", "警告！", store::box::kOk);
         score_box_->setText("0");
-        score_box_->setModified(false);
         return;
     }
     q.obtained = score;

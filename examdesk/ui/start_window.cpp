@@ -2,12 +2,14 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "core/exam_start.h"
+#include "core/library_open.h"
 #include "core/library_discovery.h"
 #include "core/server_session.h"
 #include "platform/drop_target.h"
@@ -38,7 +40,7 @@ StartWindow::StartWindow(ExamProgram& program) : program_(program) {
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { StartSelectedEntry(); });
+    list_->viewport()->installEventFilter(this);
 
     hint_ = new QLabel("请选择……", this);
     hint_->setObjectName("标签1");
@@ -71,6 +73,15 @@ void StartWindow::showEvent(QShowEvent* event) {
     listed_ = true;
     // After the window is up, as the first activation would.
     QTimer::singleShot(0, this, [this] { ListLibraries(); });
+}
+
+bool StartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        StartSelectedEntry();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StartWindow::AppendRow(const std::string& text, int data) {
@@ -137,6 +148,14 @@ void StartWindow::StartLocalLibrary(const std::string& library_path) {
     const LocalStart start = examdesk::StartLocalLibrary(
         program_.session(), library_path, program_.library(), program_.built_in_password());
     if (start.outcome == LibraryStart::kCannotOpen) {
+        // Nothing the settings file could mend: the student may choose
+        // another library.
+        program_.dialogs().Message(
+            LibraryErrorMessage(library_path, kCannotOpenText, start.error_code),
+            kLibraryErrorCaption, store::box::kIconError);
+        return;
+    }
+    if (start.outcome == LibraryStart::kWrongPassword) {
         program_.dialogs().Message(kBadSettingsMessage, kBadSettingsCaption, store::box::kIconError);
         // The teacher mends the settings file in its editor.
         platform::ShellOpen(QString::fromStdString(start.settings_path));

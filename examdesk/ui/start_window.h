@@ -46,6 +46,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A double click anywhere on the list, below its rows too, starts the
+    // selected entry, as 按钮_开考 does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AppendRow(const std::string& text, int data);

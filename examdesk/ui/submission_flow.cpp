@@ -1,5 +1,7 @@
 #include "ui/submission_flow.h"
 
+#include <optional>
+
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "core/sheet_layout.h"
 #include "core/submission_record.h"
 #include "core/wrong_questions.h"
+#include "platform/busy_pointer.h"
 #include "platform/gbk_qt.h"
 #include "platform/shell_open.h"
 #include "platform/wait_pumping.h"
@@ -35,6 +38,8 @@ void SubmissionFlow::CountdownTick() {
         return;
     }
     window_.countdown_timer()->stop();
+    // The time is up: no remaining time stays on show.
+    window_.SetStatusText(1, {});
     SubmitPaper();
     session.seconds_left = -1;
 }
@@ -78,9 +83,20 @@ void SubmissionFlow::SubmitByButton(QPushButton* button) {
 }
 
 void SubmissionFlow::ExportWrongQuestions(QPushButton* button) {
-    const int result = examdesk::ExportWrongQuestions(program_.session(), program_.dialogs(),
-                                                      program_.program_folder(),
-                                                      program_.built_in_password());
+    std::optional<platform::BusyPointer> busy;
+    const int result = examdesk::ExportWrongQuestions(
+        program_.session(), program_.dialogs(), program_.program_folder(),
+        program_.built_in_password(), [this, &busy](bool starts) {
+            if (!starts) {
+                busy.reset();
+                return;
+            }
+            // The boxes just answered (the student's name among them) are
+            // painted over before the window stops painting for the copy.
+            window_.repaint();
+            platform::ProcessPendingMessages();
+            busy.emplace();
+        });
     if (button == nullptr) return;
     if (result == kExportDeleted) {
         button->setEnabled(false);
@@ -95,15 +111,24 @@ void SubmissionFlow::SubmitPaper() {
     window_.countdown_timer()->stop();
 
     AnswerSheet& sheet = window_.sheet();
-    const SubmissionMarks marks = ScoreSubmission(session, sheet);
-    sheet.ApplyMarks(marks);
-    if (marks.show_subjective_button) window_.SetSubjectiveButtonVisible(true);
+    PageFile marked;
+    {
+        // Scoring and building the marked page; the busy pointer ends before
+        // the page failure box or the name box can show. The warning boxes
+        // just answered are painted over first.
+        window_.repaint();
+        platform::BusyPointer busy;
+        const SubmissionMarks marks = ScoreSubmission(session, sheet);
+        sheet.ApplyMarks(marks);
+        if (marks.show_subjective_button) window_.SetSubjectiveButtonVisible(true);
 
-    SheetCanvas* page = window_.page();
-    page->SetTextBackground(QColor(255, 255, 255));
-    page->WriteTextAt(5, sheet.sheet_bottom(), platform::FromGbk(marks.canvas_line));
+        SheetCanvas* page = window_.page();
+        page->SetTextBackground(QColor(255, 255, 255));
+        page->WriteTextAt(5, sheet.sheet_bottom(), platform::FromGbk(marks.canvas_line));
 
-    window_.ShowPage(WritePaperPage(session, PageKind::kMarked, window_.TitleProgress()));
+        marked = WriteMarkedPage();
+    }
+    window_.ShowPage(marked);
     platform::ProcessPendingMessages();
 
     const SubmissionRecord record =
@@ -120,10 +145,14 @@ void SubmissionFlow::SubmitPaper() {
     window_.SetSingleQuestionButtonEnabled(false);
 }
 
+PageFile SubmissionFlow::WriteMarkedPage() {
+    platform::BusyPointer busy;
+    return WritePaperPage(program_.session(), PageKind::kMarked, window_.TitleProgress());
+}
+
 void SubmissionFlow::ComputeSubjectiveScore() {
     const ScoreBox box = examdesk::ComputeSubjectiveScore(program_.session());
-    window_.ShowPage(
-        WritePaperPage(program_.session(), PageKind::kMarked, window_.TitleProgress()));
+    window_.ShowPage(WriteMarkedPage());
     platform::ProcessPendingMessages();
     program_.dialogs().Message(box.text, box.caption, store::box::kOk);
 }

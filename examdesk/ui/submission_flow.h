@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include "core/paper_page.h"
+
 class QPushButton;
 
 namespace examdesk {
@@ -33,6 +35,8 @@ public:
 private:
     void SubmitByButton(QPushButton* button);
     void ExportWrongQuestions(QPushButton* button);
+    // The marked page, built under the busy pointer.
+    PageFile WriteMarkedPage();
 
     ExamProgram& program_;
     ExamWindow& window_;

@@ -1,7 +1,10 @@
 #include "platform/shell_open.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QRegularExpression>
+
+#include "store/process_temp_folder.h"
 
 namespace platform {
 
@@ -13,7 +16,12 @@ QUrl ShellTargetUrl(const QString& target) {
     return QUrl::fromLocalFile(target);
 }
 
-bool ShellOpenUrl(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+bool ShellOpenUrl(const QUrl& url) {
+    if (!url.isValid()) return false;
+    // The outside program may read the file after this program has ended.
+    if (url.isLocalFile()) store::MarkHandedOut(QFile::encodeName(url.toLocalFile()).toStdString());
+    return QDesktopServices::openUrl(url);
+}
 
 bool ShellOpen(const QString& target) {
     if (target.isEmpty()) return false;

@@ -15,6 +15,7 @@
 #include "store/exam_library.h"
 #include "store/gbk.h"
 #include "store/password_prompt.h"
+#include "store/scoped_env.h"
 #include "support/drive_modal.h"
 
 namespace platform {
@@ -38,7 +39,7 @@ void TypePassword(const QString& password, QString* message_line,
 TEST(InstallPlatform, ProtectedLibraryOpenedWithQuestionMarkAsksUntilThePasswordFits) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    qputenv(kProgramFolderVariable, QFile::encodeName(folder.path()));
+    const store::ScopedEnv program_folder(kProgramFolderVariable, QFile::encodeName(folder.path()).toStdString());
     const store::PasswordPrompt before = store::SetPasswordPrompt({});
     const QString current_folder = QDir::currentPath();
     ASSERT_TRUE(InstallPlatform());
@@ -58,7 +59,6 @@ TEST(InstallPlatform, ProtectedLibraryOpenedWithQuestionMarkAsksUntilThePassword
     store::CloseDatabase();
 
     store::SetPasswordPrompt(before);
-    qunsetenv(kProgramFolderVariable);
     QDir::setCurrent(current_folder);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/word_processor.h"
 #include "store/program_settings.h"
+#include "store/scoped_env.h"
 
 namespace platform {
 namespace {
@@ -45,9 +46,9 @@ TEST(ShellOpen, PathsOpenAsLocalFilesAndAddressesAsThemselves) {
 TEST(WordProcessor, ListComesFromCallerVariableSettingThenDefault) {
     QTemporaryDir folder;
     const QString settings = folder.filePath("settings.ini");
-    qputenv(store::kProgramSettingsEnv, QFile::encodeName(settings));
+    const store::ScopedEnv settings_variable(store::kProgramSettingsEnv, QFile::encodeName(settings).toStdString());
+    const store::ScopedEnv programs_variable(kWordProcessorsVariable, std::nullopt);
     SetWordProcessorCommands({});
-    qunsetenv(kWordProcessorsVariable);
     EXPECT_EQ(WordProcessorCommands().first(), "lowriter");
     EXPECT_EQ(WordProcessorCommands().last(), "wps");
 
@@ -63,8 +64,6 @@ TEST(WordProcessor, ListComesFromCallerVariableSettingThenDefault) {
     SetWordProcessorCommands({"wps"});
     EXPECT_EQ(WordProcessorCommands(), QStringList({"wps"}));
     SetWordProcessorCommands({});
-    qunsetenv(kWordProcessorsVariable);
-    qunsetenv(store::kProgramSettingsEnv);
 }
 
 TEST(WordProcessor, TheFirstProgramThatStartsEndsTheSearch) {

@@ -1,18 +1,29 @@
-// Speed of the two bank operations a teacher waits for: exporting a large
-// bank into a new exam library, and one page of the question list over a
-// large bank.
+// Speed of the bank operations a teacher waits for, on a school's bank
+// (100,000 questions, one in twenty with a picture; see school_bank.h), each
+// beside the floor it should approach, measured in the same run: the content
+// search beside SQLite's own byte search over the same GBK blobs, paging in a
+// search result beside a page of the whole bank, the statistics beside one
+// grouped count, the random export of 10,000 questions beside one pass of
+// the five random queries plus writing the library. Also the import of that
+// library, the export of a whole bank and a page of the list over large
+// banks.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
-#include "core/bank_template.h"
+#include "core/export_value.h"
 #include "core/export_workflow.h"
+#include "core/library_import.h"
 #include "core/page_query.h"
-#include "core/question_bank.h"
+#include "core/statistics.h"
+#include "school_bank.h"
 #include "store/built_in_password.h"
+#include "store/commands.h"
+#include "store/exam_library.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 
@@ -20,14 +31,216 @@ namespace qbforge {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchFolder;
+using Clock = std::chrono::steady_clock;
 
-fs::path BenchFolder() {
-    const char* base = std::getenv("EXAM_TEST_TMP");
-    fs::path root = base != nullptr ? base : fs::temp_directory_path();
-    fs::path folder = root / "bank_bench";
-    fs::create_directories(folder);
-    return folder;
+// The school bank, opened once for all benchmarks that only read it.
+QuestionBank& SchoolBank() {
+    static QuestionBank bank;
+    if (!bank.IsConnected()) bank.Open(bench::SchoolBank());
+    return bank;
 }
+
+// Three runs each; the medians are the figures to read.
+void Heavy(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+void RemoveLibrary(const std::string& edb) {
+    for (const char* ext : {".edb", ".EDT", "_考试设置.ini"}) {
+        fs::remove(edb.substr(0, edb.size() - 4) + ext);
+    }
+}
+
+// Content search ---------------------------------------------------------------
+
+const std::string& SearchWord(int which) {
+    static const std::string chinese = store::gbk(bench::kChineseWord);
+    static const std::string ascii = bench::kAsciiWord;
+    return which == 0 ? chinese : ascii;
+}
+
+// SQLite's byte search for the word as typed; arg 0 the Chinese word, 1 the
+// ASCII one.
+void BM_ContentSearchInstrFloor(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const std::string& word = SearchWord(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto rows = bank.Prepare("select rowid from t_question where instr(content, ?) > 0",
+                                 {Blob{word}});
+        int64_t found = 0;
+        while (rows && rows->Step()) ++found;
+        state.counters["rows"] = static_cast<double>(found);
+    }
+}
+BENCHMARK(BM_ContentSearchInstrFloor)->Arg(0)->Arg(1)->Apply(Heavy);
+
+// The first page of a content search; arg 0 the Chinese word, 1 the ASCII
+// one (which the search finds in any case, the floor only as typed).
+void BM_ContentSearch(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const SearchRequest search{kSearchByContent, SearchWord(static_cast<int>(state.range(0)))};
+    for (auto _ : state) {
+        KeptSearch kept;
+        const PageResult page = QueryPage(bank, search, "20", 0, &kept);
+        if (page.rows.size() != 20) state.SkipWithError("page incomplete");
+    }
+}
+BENCHMARK(BM_ContentSearch)->Arg(0)->Arg(1)->Apply(Heavy);
+
+void BM_NextPageInSearchResult(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const SearchRequest search{kSearchByContent, SearchWord(0)};
+    KeptSearch kept;
+    QueryPage(bank, search, "20", 0, &kept);
+    for (auto _ : state) {
+        const PageResult page = QueryPage(bank, search, "20", 20, &kept);
+        if (page.rows.size() != 20) state.SkipWithError("page incomplete");
+    }
+    if (kept.searches() != 1) state.SkipWithError("paging searched again");
+}
+BENCHMARK(BM_NextPageInSearchResult)->Apply(Heavy);
+
+// A page of the whole bank ("*"), the floor of paging in a search result.
+void BM_PageOfWholeBankFloor(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    for (auto _ : state) {
+        KeptSearch kept;
+        const PageResult page = QueryPage(bank, SearchRequest{}, "20", 20, &kept);
+        if (page.rows.size() != 20) state.SkipWithError("page incomplete");
+    }
+}
+BENCHMARK(BM_PageOfWholeBankFloor)->Apply(Heavy);
+
+// Statistics ----------------------------------------------------------------
+
+void BM_StatisticsGroupedCountFloor(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    for (auto _ : state) {
+        auto counts = bank.Prepare("select type, count(*) from t_question group by type");
+        while (counts && counts->Step()) {
+        }
+    }
+}
+BENCHMARK(BM_StatisticsGroupedCountFloor)->Apply(Heavy);
+
+void BM_Statistics(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    for (auto _ : state) {
+        const std::optional<TypeCounts> counts = CountQuestionsByType(bank);
+        if (!counts || counts->total != bench::kSchoolQuestions) state.SkipWithError("miscounted");
+    }
+}
+BENCHMARK(BM_Statistics)->Apply(Heavy);
+
+// Export and import of 10,000 random questions ---------------------------------
+
+constexpr int kRandomPerType = 2000;
+
+// The path of a new library called `name`, with whatever an earlier run left
+// there removed.
+std::string ExportTarget(const std::string& name) {
+    const std::string target = (BenchFolder() / (name + ".edb")).string();
+    RemoveLibrary(target);
+    return target;
+}
+
+void BM_ExportRandomFloor(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const std::string password = store::BuiltInPassword();
+    const ExportRequest request;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = ExportTarget("random_floor");
+        state.ResumeTiming();
+        store::CreateExamLibrary(target, password);
+        store::CloseDatabase(target);
+        store::OpenDatabase(target, password);
+        for (int type : {1, 2, 3, 5, 7}) {
+            auto rows = bank.Prepare(
+                "select * from t_question where type = ? order by random() limit ?",
+                {type, kRandomPerType});
+            while (rows && rows->Step()) WriteExportedRecord(ExportFieldValues(*rows, request));
+        }
+        store::CloseDatabase(target);
+    }
+    ExportTarget("random_floor");
+}
+BENCHMARK(BM_ExportRandomFloor)->Apply(Heavy);
+
+// Records the longest time the progress stood still while the export ran.
+class StillnessProgress : public ExportProgress {
+public:
+    void Show() override { last_ = Clock::now(); }
+    void Restart(int64_t) override { Moved(); }
+    void Advance() override { Moved(); }
+    double LongestStillMs() const { return longest_.count(); }
+
+private:
+    void Moved() {
+        const Clock::time_point now = Clock::now();
+        longest_ = std::max<std::chrono::duration<double, std::milli>>(longest_, now - last_);
+        last_ = now;
+    }
+    Clock::time_point last_;
+    std::chrono::duration<double, std::milli> longest_{0};
+};
+
+ExportRequest RandomExport() {
+    ExportRequest request;
+    request.scope = ExportScope::kRandom;
+    const std::string count = std::to_string(kRandomPerType);
+    request.random_counts = {count, count, count, count, count};
+    return request;
+}
+
+void BM_ExportRandom(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const std::string password = store::BuiltInPassword();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = ExportTarget("random");
+        store::ScriptedDialogs dialogs;
+        dialogs.QueueFile(target);
+        StillnessProgress progress;
+        state.ResumeTiming();
+        const ExportResult result = StartExport(bank, dialogs, RandomExport(),
+                                                BenchFolder().string(), password, progress);
+        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
+        state.counters["longest_still_ms"] = progress.LongestStillMs();
+    }
+    ExportTarget("random");
+}
+BENCHMARK(BM_ExportRandom)->Apply(Heavy);
+
+void BM_ImportRandomExport(benchmark::State& state) {
+    const std::string library = ExportTarget("to_import");
+    {
+        store::ScriptedDialogs dialogs;
+        dialogs.QueueFile(library);
+        ExportProgress progress;
+        StartExport(SchoolBank(), dialogs, RandomExport(), BenchFolder().string(),
+                    store::BuiltInPassword(), progress);
+    }
+    const std::string bank_path = (BenchFolder() / "import_target.tk").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(bank_path);
+        WriteBankTemplate(bank_path);
+        QuestionBank bank;
+        bank.Open(bank_path);
+        store::ScriptedDialogs dialogs;
+        state.ResumeTiming();
+        const ImportResult result =
+            ImportExamLibraryFile(bank, dialogs, library, store::BuiltInPassword());
+        if (result.outcome != ImportOutcome::kImported) state.SkipWithError("import failed");
+    }
+    fs::remove(bank_path);
+    RemoveLibrary(library);
+}
+BENCHMARK(BM_ImportRandomExport)->Apply(Heavy);
+
+// Smaller banks ---------------------------------------------------------------
 
 // A bank of `rows` questions of every type with `content_bytes` of GBK
 // content each; the benchmark removes it when it is done.
@@ -74,9 +287,7 @@ void BM_ExportBankIntoNewLibrary(benchmark::State& state) {
         if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
 
         state.PauseTiming();
-        for (const char* ext : {".edb", ".EDT", "_考试设置.ini"}) {
-            fs::remove(target.substr(0, target.size() - 4) + ext);
-        }
+        RemoveLibrary(target);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

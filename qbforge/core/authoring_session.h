@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/page_query.h"
 #include "core/question_bank.h"
 #include "core/question_types.h"
 
@@ -24,6 +25,8 @@ struct AuthoringSession {
     int current_type = kSingleChoice;
     // PageOffset: the row offset of the page the list shows.
     int64_t page_offset = 0;
+    // The rows of the last search, for paging through them.
+    KeptSearch kept_search;
     // The list's sort direction, shared by all columns; it flips before every
     // sort, so the first sort is ascending.
     bool sort_ascending = false;

@@ -2,6 +2,7 @@
 
 #include "core/bank_dialogs.h"
 #include "core/bank_template.h"
+#include "store/process_temp_folder.h"
 #include "store/temp_file_name.h"
 
 namespace qbforge {
@@ -35,6 +36,8 @@ BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs
                    bank.Execute("insert into t_question select distinct * from new_db.t_question") &&
                    bank.Changes() == distinct_rows;
         }) == QuestionBank::CopyResult::kCommitted;
+    // The distinct rows are back in the bank, or the bank kept its own.
+    store::RemoveTempFile(temporary);
     if (!copied) {
         dialogs.Message("清除重复数据没有完成，题库中的题目都保留着。", "失败！",
                         store::box::kIconError);

@@ -86,6 +86,11 @@ bool BankStatement::Run() {
 
 int BankStatement::ColumnCount() const { return sqlite3_column_count(statement_); }
 
+std::string BankStatement::ColumnName(int column) const {
+    const char* name = Readable(column) ? sqlite3_column_name(statement_, column) : nullptr;
+    return name == nullptr ? std::string() : std::string(name);
+}
+
 int BankStatement::ColumnIndex(std::string_view name) const {
     for (int i = 0; i < ColumnCount(); ++i) {
         const char* column = sqlite3_column_name(statement_, i);

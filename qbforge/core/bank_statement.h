@@ -37,6 +37,8 @@ public:
     bool Run();
 
     int ColumnCount() const;
+    // The name of the column at `column`, "" when there is none.
+    std::string ColumnName(int column) const;
     // The position of the column named `name` (ASCII case ignored), -1 when
     // there is none. Reading a column that does not exist gives NULL.
     int ColumnIndex(std::string_view name) const;

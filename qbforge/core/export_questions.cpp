@@ -65,11 +65,78 @@ std::vector<std::optional<SqlCondition>> BankCopies(const ExportRequest& request
 }
 
 // Library target -------------------------------------------------------------
+//
+// The rows to write are chosen first, as row ids, by one run of a query
+// that gives the same rows in the same order as the scope's "select"
+// would: the progress maximum is known before the first record is written,
+// and each row is then read once, by its id, when its record is written.
 
 struct RecordCounts {
     int64_t written = 0;
     int64_t failed = 0;
 };
+
+// The bank's columns, bracketed and comma-separated: duplicate removal
+// groups rows that are equal in all of them.
+std::optional<std::string> AllColumns(QuestionBank& bank) {
+    auto columns = bank.Prepare("select * from t_question limit 0");
+    if (!columns) return std::nullopt;
+    std::string list;
+    for (int i = 0; i < columns->ColumnCount(); ++i) {
+        if (i > 0) list += ", ";
+        list += "[" + columns->ColumnName(i) + "]";
+    }
+    return list;
+}
+
+// The row ids `condition` selects, for a scope that writes every such row:
+// in table order, or with duplicate removal the first row of each group of
+// equal rows, in the order of those first rows (which is where "select
+// distinct" gives each of them). `order` ends the query.
+std::optional<SqlCondition> RowIdQuery(QuestionBank& bank, const ExportRequest& request,
+                                       const SqlCondition& condition, std::string_view order) {
+    if (!request.remove_duplicates) {
+        return SqlCondition{"select rowid from t_question " + condition.sql + " " + std::string(order),
+                            condition.params};
+    }
+    const std::optional<std::string> columns = AllColumns(bank);
+    if (!columns) return std::nullopt;
+    return SqlCondition{"select min(rowid) as first_row from t_question " + condition.sql +
+                            " group by " + *columns + " " + std::string(order),
+                        condition.params};
+}
+
+// The random scope's choice for one type, or nullopt when its count box
+// holds no whole number (the query that count would make cannot run).
+std::optional<SqlCondition> RandomTypeRowIds(QuestionBank& bank, const ExportRequest& request,
+                                             size_t type_index) {
+    const std::optional<int64_t> count = WholeInteger(request.random_counts[type_index]);
+    if (!count) return std::nullopt;
+    std::optional<SqlCondition> query = RowIdQuery(
+        bank, request, {"where type = ?", {int64_t{kQuestionTypes[type_index]}}},
+        "order by random() limit ?");
+    if (query) query->params.push_back(*count);
+    return query;
+}
+
+std::optional<SqlCondition> ScopeRowIds(QuestionBank& bank, const ExportRequest& request) {
+    const SqlCondition condition = request.scope == ExportScope::kAll
+                                       ? SqlCondition{}
+                                       : BuildSearchCondition(request.search);
+    return RowIdQuery(bank, request, condition,
+                      request.remove_duplicates ? "order by first_row" : "order by rowid");
+}
+
+std::optional<std::vector<int64_t>> ChosenRows(QuestionBank& bank,
+                                               const std::optional<SqlCondition>& query) {
+    if (!query) return std::nullopt;
+    auto statement = bank.Prepare(query->sql, query->params);
+    if (!statement) return std::nullopt;
+    std::vector<int64_t> rows;
+    while (statement->Step()) rows.push_back(statement->Int(0));
+    if (statement->Failed()) return std::nullopt;
+    return rows;
+}
 
 void WriteRow(const BankStatement& row, const ExportRequest& request, ExportProgress& progress,
               RecordCounts& counts) {
@@ -81,17 +148,23 @@ void WriteRow(const BankStatement& row, const ExportRequest& request, ExportProg
     progress.Advance();
 }
 
-// Counts the rows of the query (the progress maximum), then writes each row
-// of a second run. False when either run cannot be made.
-bool WriteQueryRows(QuestionBank& bank, const SqlCondition& query, const ExportRequest& request,
-                    ExportProgress& progress, RecordCounts& counts) {
-    auto count = bank.Prepare("select count(*) from (" + query.sql + ")", query.params);
-    if (!count || !count->Step()) return false;
-    progress.SetMaximum(count->Int(0));
-    auto rows = bank.Prepare(query.sql, query.params);
-    if (!rows) return false;
-    while (rows->Step()) WriteRow(*rows, request, progress, counts);
-    return !rows->Failed();
+// One run of the progress: a record per row id. A row that cannot be read
+// counts as a record that could not be written. False when the rows cannot
+// be read at all.
+bool WriteRows(QuestionBank& bank, const std::vector<int64_t>& rows, const ExportRequest& request,
+               ExportProgress& progress, RecordCounts& counts) {
+    auto row = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
+    if (!row) return false;
+    progress.Restart(static_cast<int64_t>(rows.size()));
+    for (int64_t rowid : rows) {
+        if (row->Rebind({rowid}) && row->Step()) {
+            WriteRow(*row, request, progress, counts);
+        } else {
+            ++counts.failed;
+            progress.Advance();
+        }
+    }
+    return true;
 }
 
 // The library stays open only while the exporter runs.
@@ -126,24 +199,29 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
     switch (request.scope) {
         case ExportScope::kRandom:
             for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
-                const std::optional<SqlCondition> query = RandomTypeQuery(request, i);
-                if (!query || !WriteQueryRows(bank, *query, request, progress, counts)) {
+                const auto rows = ChosenRows(bank, RandomTypeRowIds(bank, request, i));
+                if (!rows || !WriteRows(bank, *rows, request, progress, counts)) {
                     return QueryFailed(progress);
                 }
             }
             return true;
         case ExportScope::kSearchResult:
         case ExportScope::kAll: {
-            const SqlCondition query =
-                request.scope == ExportScope::kAll ? AllQuery(request) : SearchQuery(request);
-            return WriteQueryRows(bank, query, request, progress, counts) || QueryFailed(progress);
+            const auto rows = ChosenRows(bank, ScopeRowIds(bank, request));
+            return (rows && WriteRows(bank, *rows, request, progress, counts)) ||
+                   QueryFailed(progress);
         }
         case ExportScope::kChecked:
             if (!bank.HasQuestionTable()) return QueryFailed(progress);
+            progress.Restart(static_cast<int64_t>(request.checked_numbers.size()));
             for (const std::string& number : request.checked_numbers) {
                 auto row = bank.Prepare(
                     "select * from t_question where number = ? order by rowid limit 1", {number});
-                if (row && row->Step()) WriteRow(*row, request, progress, counts);
+                if (row && row->Step()) {
+                    WriteRow(*row, request, progress, counts);
+                } else {
+                    progress.Advance();
+                }
             }
             return true;
     }
@@ -192,9 +270,8 @@ bool ExportToExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
                          const std::string& password, ExportProgress& progress) {
     // The search and all scopes check their query before the library opens.
     if (request.scope == ExportScope::kSearchResult || request.scope == ExportScope::kAll) {
-        const SqlCondition query =
-            request.scope == ExportScope::kAll ? AllQuery(request) : SearchQuery(request);
-        if (!bank.Prepare(query.sql, query.params)) return false;
+        const std::optional<SqlCondition> query = ScopeRowIds(bank, request);
+        if (!query || !bank.Prepare(query->sql, query->params)) return false;
     }
     OpenLibrary library(target, password);
     if (!library.open()) {

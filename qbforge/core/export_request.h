@@ -39,13 +39,15 @@ struct ExportRequest {
     std::vector<std::string> checked_numbers;  // CollectCheckedNumbers, GBK
 };
 
-// The progress bar over the question list and status-bar part 0. The
-// position is never reset between the types of the random scope.
+// The progress bar over the question list and status-bar part 0.
 class ExportProgress {
 public:
     virtual ~ExportProgress() = default;
     virtual void Show() {}
-    virtual void SetMaximum(int64_t /*maximum*/) {}
+    // A run of `maximum` records begins: the position goes back to 0. The
+    // random scope starts one run per type, the other scopes one run.
+    virtual void Restart(int64_t /*maximum*/) {}
+    // One record of the run is done (written or failed).
     virtual void Advance() {}
     virtual void Hide() {}
     virtual void Status(const std::string& /*utf8_text*/) {}

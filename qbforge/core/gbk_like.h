@@ -5,13 +5,30 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qbforge {
 
 // "%" matches any run of characters, "_" one character (a double-byte GBK
 // character counts as one); ASCII letters compare without regard to case.
 bool GbkLike(std::string_view pattern, std::string_view text);
+
+// A pattern made ready for many texts: GbkLike's answer, found quickly for
+// the texts that do not match. Every run of characters between the
+// wildcards must occur somewhere in a text that matches, so a byte search
+// for each run (letters folded) rules most texts out; only the texts that
+// hold every run are matched character by character.
+class GbkLikePattern {
+public:
+    explicit GbkLikePattern(std::string_view pattern);
+    bool Matches(std::string_view text) const;
+
+private:
+    std::string pattern_;
+    std::vector<std::string> runs_;  // letters upper-cased
+};
 
 // The SQL function name under which the bank's connection offers GbkLike:
 // gbk_like(pattern, value); NULL when either is NULL.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/gbk_text.h"
 #include "store/commands.h"
@@ -23,13 +24,20 @@ std::string BaseOf(std::string_view path) {
     return std::string(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0));
 }
 
-bool CopyFile(const std::string& from, const std::string& to, bool replace) {
+// Copies and notes in `written` every target this copy wrote: one it
+// completed, or one it created before failing. A target that was there
+// before and could not be replaced is not this run's.
+bool CopyFile(const std::string& from, const std::string& to, bool replace,
+              std::vector<std::string>& written) {
     std::error_code error;
+    const bool existed = fs::exists(to, error);
     const auto options = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    return fs::copy_file(from, to, options, error) && !error;
+    const bool copied = fs::copy_file(from, to, options, error) && !error;
+    if (copied || (!existed && fs::exists(to, error))) written.push_back(to);
+    return copied;
 }
 
-void RemoveFiles(std::initializer_list<std::string> paths) {
+void RemoveFiles(const std::vector<std::string>& paths) {
     std::error_code ignored;
     for (const std::string& path : paths) fs::remove(path, ignored);
 }
@@ -67,8 +75,9 @@ std::string DroppedLibraryName(std::string_view dropped_names) {
     return BaseOf(first) + ".EDB";
 }
 
-EncryptionResult EncryptExamLibrary(const std::string& library_path, store::Dialogs& dialogs,
-                                    const std::string& built_in_password) {
+EncryptionResult EncryptExamLibrary(
+    const std::string& library_path, store::Dialogs& dialogs, const std::string& built_in_password,
+    const std::function<void(const std::string& enciphered_password)>& show_password) {
     EncryptionResult result;
     const std::string path = store::ResolveNameCase(library_path);
     if (path.empty() || !store::FileExists(path)) {
@@ -87,29 +96,32 @@ EncryptionResult EncryptExamLibrary(const std::string& library_path, store::Dial
 
     const std::string password = GenerateLibraryPassword();
     result.enciphered_password = store::DesEncipherBytes(password, built_in_password);
+    if (show_password) show_password(result.enciphered_password);
 
     const std::string base = BaseOf(path);
     const std::string copy = EncryptedCopyPath(path);
     const std::string copy_settings = store::ExamSettingsFileName(copy);
     const MemoNames memo = MemoNamesOf(path, copy);
+    std::vector<std::string> written;
     // A copy of any case of the name counts as existing.
-    if (store::FileExists(store::ResolveNameCase(copy)) || !CopyFile(path, copy, false)) {
+    if (store::FileExists(store::ResolveNameCase(copy)) || !CopyFile(path, copy, false, written)) {
+        RemoveFiles(written);
         dialogs.Message("文件[" + base + "(new).edb/edt/.ini]已经存在，请先删除这3个文件再处理！",
                         "文件已经存在！无法继续处理！", store::box::kIconError);
         result.outcome = EncryptionOutcome::kCopiesExist;
         return result;
     }
 
-    // Without its memo file or its settings the copy could not be used; it
-    // is removed again so that a new attempt is not refused.
+    // Without its memo file or its settings the copy could not be used; what
+    // this run wrote is removed again so that a new attempt is not refused.
     auto fail = [&](const std::string& what) {
-        RemoveFiles({copy, memo.copy, copy_settings});
+        RemoveFiles(written);
         dialogs.Message(what + "，没有生成加密的考试库。", "加密失败！", store::box::kIconError);
         result.outcome = EncryptionOutcome::kFailed;
         return result;
     };
-    if (!CopyFile(memo.source, memo.copy, true)) return fail("文件[" + memo.source + "]无法复制");
-    if (!CopyFile(store::ExamSettingsFileName(path), copy_settings, true) ||
+    if (!CopyFile(memo.source, memo.copy, true, written)) return fail("文件[" + memo.source + "]无法复制");
+    if (!CopyFile(store::ExamSettingsFileName(path), copy_settings, true, written) ||
         !store::WriteIniString(copy_settings, store::gbk(store::exam_settings::kGeneralSection),
                                store::gbk(store::exam_settings::kLibraryPasswordKey),
                                result.enciphered_password)) {

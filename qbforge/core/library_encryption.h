@@ -4,6 +4,7 @@
 // that password, enciphered with the built-in one, is written as 数据库密码
 // into the copy's settings file. The source library is left as it was.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,14 @@ struct EncryptionResult {
 };
 
 // EncryptExamLibrary for the path typed or chosen (a name that differs from
-// the file's only in ASCII case finds the file).
-EncryptionResult EncryptExamLibrary(const std::string& library_path, store::Dialogs& dialogs,
-                                    const std::string& built_in_password);
+// the file's only in ASCII case finds the file). `show_password` gets the
+// enciphered password as soon as it is drawn, before any box of the run
+// after that, so the window shows the run's password while its boxes are up.
+// A run that fails after copying removes the files it wrote, and only those:
+// a "(new)" file left by an earlier run that this run did not write stays.
+EncryptionResult EncryptExamLibrary(
+    const std::string& library_path, store::Dialogs& dialogs, const std::string& built_in_password,
+    const std::function<void(const std::string& enciphered_password)>& show_password = {});
 
 // The paths of the copy made from `library_path`: its base name (the path
 // without its last four bytes) followed by "(new)".

@@ -49,7 +49,8 @@ bool ImportCurrentRecord(QuestionBank& bank, ListRow& row) {
 }  // namespace
 
 ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
-                                   const std::string& path, const std::string& password) {
+                                   const std::string& path, const std::string& password,
+                                   const ImportPulse& pulse) {
     ImportResult result;
     result.outcome = ImportOutcome::kRefused;
     if (!store::OpenDatabase(path, password)) {
@@ -78,6 +79,7 @@ ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
         } else {
             ++result.failed;
         }
+        if (pulse) pulse();
         // A record that cannot be stepped over ends the walk instead of
         // importing it again and again.
         if (!store::SkipRecords(1)) break;
@@ -95,7 +97,8 @@ ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
 }
 
 ImportResult ImportExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
-                               const std::string& program_folder, const std::string& password) {
+                               const std::string& program_folder, const std::string& password,
+                               const ImportPulse& pulse) {
     if (!bank.BankOpen()) {
         ShowNoBankBox(dialogs);
         return {ImportOutcome::kNeedsBank, {}, 0};
@@ -103,7 +106,7 @@ ImportResult ImportExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
     const auto path = dialogs.OpenFile({"打开考试库文件，把题目附加到此题库中：",
                                         "考试库文件（*.edb）|*.edb|*.*|*.*", "edb", program_folder, ""});
     if (!path) return {};
-    return ImportExamLibraryFile(bank, dialogs, *path, password);
+    return ImportExamLibraryFile(bank, dialogs, *path, password, pulse);
 }
 
 }  // namespace qbforge

@@ -4,6 +4,7 @@
 // row of the list.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,20 @@ struct ImportResult {
     int64_t failed = 0;
 };
 
+// Called after each record the import has read, so that the window can be
+// repainted while a large library is imported.
+using ImportPulse = std::function<void()>;
+
 // ImportExamLibrary: the open dialog, the library opened with `password`,
 // the rows added inside one transaction of the bank.
 ImportResult ImportExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
-                               const std::string& program_folder, const std::string& password);
+                               const std::string& program_folder, const std::string& password,
+                               const ImportPulse& pulse = {});
 
 // The rows of the library at `path` appended to the bank (no dialogs, no
 // guard): what the import does once the file is chosen.
 ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
-                                   const std::string& path, const std::string& password);
+                                   const std::string& path, const std::string& password,
+                                   const ImportPulse& pulse = {});
 
 }  // namespace qbforge

@@ -58,6 +58,15 @@ std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs
     return deleted;
 }
 
+std::optional<size_t> RowOfDeletedQuestion(const std::vector<std::string>& numbers, int current_row,
+                                           const std::string& number) {
+    if (current_row < 0 || numbers.empty()) return std::nullopt;
+    for (size_t row = std::min(static_cast<size_t>(current_row), numbers.size() - 1) + 1; row-- > 0;) {
+        if (numbers[row] == number) return row;
+    }
+    return std::nullopt;
+}
+
 std::vector<size_t> ListDuplicateRows(const std::vector<std::string>& numbers) {
     return WalkDuplicates(numbers, [](const std::string&) { return true; });
 }

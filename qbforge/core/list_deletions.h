@@ -25,6 +25,13 @@ std::optional<std::vector<size_t>> DeleteTickedRows(QuestionBank& bank, store::D
 std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs,
                                      const std::string& number);
 
+// After the editor's question was deleted from the bank: the list row that
+// goes with it, looked for from `current_row` up to row 0 (the nearest row
+// with that number at or above the current one). nullopt when no such row
+// stands there, also when one stands below: a row below is left alone.
+std::optional<size_t> RowOfDeletedQuestion(const std::vector<std::string>& numbers, int current_row,
+                                           const std::string& number);
+
 // "清除表中重复数据（不含题库）": from the second row down, a row whose number
 // equals the row above it goes.
 std::vector<size_t> ListDuplicateRows(const std::vector<std::string>& numbers);

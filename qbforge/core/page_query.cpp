@@ -1,38 +1,46 @@
 #include "core/page_query.h"
 
+#include <algorithm>
+
 #include "core/gbk_text.h"
 #include "core/text_numbers.h"
 
 namespace qbforge {
 namespace {
 
-// The row ids of one page, newest number first (rows with equal numbers in
-// table order). The whole selection is sorted on the numbers alone, which
-// stand at the start of each record, and the page is taken from the sorted
-// run: a full sort is quicker than the bounded one SQL would keep for a
-// large offset, and a bank of large questions is not read through for
-// their other columns.
-std::optional<std::vector<int64_t>> PageRows(QuestionBank& bank, const SqlCondition& condition,
-                                             int64_t limit, int64_t offset) {
+// The row ids of the whole selection, newest number first (rows with equal
+// numbers in table order). Only the numbers, which stand at the start of
+// each record, are sorted, so a bank of large questions is not read through
+// for their other columns.
+std::optional<std::vector<int64_t>> SortedRows(QuestionBank& bank, const SqlCondition& condition) {
     auto sorted = bank.Prepare(
         "select rowid from [t_question] " + condition.sql + " order by number desc, rowid",
         condition.params);
     if (!sorted) return std::nullopt;
     std::vector<int64_t> rows;
-    for (int64_t skipped = 0; skipped < offset && sorted->Step(); ++skipped) {
-    }
-    // A negative page size takes every row from the offset on.
-    while ((limit < 0 || static_cast<int64_t>(rows.size()) < limit) && sorted->Step()) {
-        rows.push_back(sorted->Int(0));
-    }
+    while (sorted->Step()) rows.push_back(sorted->Int(0));
     if (sorted->Failed()) return std::nullopt;
     return rows;
 }
 
 }  // namespace
 
+const std::vector<int64_t>* KeptSearch::Rows(QuestionBank& bank, const SqlCondition& condition) {
+    const QuestionBank::Stamp stamp = bank.ChangeStamp();
+    if (kept_ && stamp == stamp_ && condition == condition_) return &rows_;
+    kept_ = false;
+    ++searches_;
+    std::optional<std::vector<int64_t>> rows = SortedRows(bank, condition);
+    if (!rows) return nullptr;
+    rows_ = std::move(*rows);
+    condition_ = condition;
+    stamp_ = stamp;
+    kept_ = true;
+    return &rows_;
+}
+
 PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::string_view page_size,
-                     int64_t offset) {
+                     int64_t offset, KeptSearch* kept) {
     bank.Begin();
     PageResult result;
     if (TrimSpaces(search.begin).empty()) return result;
@@ -40,13 +48,20 @@ PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::strin
     result.status = PageStatus::kFailed;
     const std::optional<int64_t> limit = WholeInteger(TrimSpaces(page_size));
     if (!limit) return result;
-    const std::optional<std::vector<int64_t>> rows =
-        PageRows(bank, BuildSearchCondition(search), *limit, offset);
-    if (!rows) return result;
+    KeptSearch once;
+    const std::vector<int64_t>* rows =
+        (kept != nullptr ? *kept : once).Rows(bank, BuildSearchCondition(search));
+    if (rows == nullptr) return result;
+    const size_t first = static_cast<size_t>(std::clamp<int64_t>(
+        offset, 0, static_cast<int64_t>(rows->size())));
+    // A negative page size takes every row from the offset on.
+    const size_t count = *limit < 0 ? rows->size() - first
+                                    : std::min(rows->size() - first, static_cast<size_t>(*limit));
     auto row = bank.Prepare("select number, title, type from [t_question] where rowid = ?",
                             {int64_t{0}});
     if (!row) return result;
-    for (int64_t rowid : *rows) {
+    for (size_t i = first; i < first + count; ++i) {
+        const int64_t rowid = (*rows)[i];
         if (!row->Rebind({rowid}) || !row->Step()) continue;
         result.rows.push_back({row->Text(0), row->Text(1), row->Int(2)});
     }

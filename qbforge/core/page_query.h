@@ -35,11 +35,31 @@ struct PageResult {
     std::vector<ListRow> rows;
 };
 
+// The rows of the last search, newest number first (equal numbers in table
+// order), kept so that paging through one search result does not search
+// again. The search runs again for another condition, and whenever the
+// bank's rows may have changed since (see QuestionBank::ChangeStamp).
+class KeptSearch {
+public:
+    // nullptr when the search's query failed.
+    const std::vector<int64_t>* Rows(QuestionBank& bank, const SqlCondition& condition);
+    // How often the search has run; paging through one result leaves it.
+    int64_t searches() const { return searches_; }
+
+private:
+    int64_t searches_ = 0;
+    bool kept_ = false;
+    SqlCondition condition_;
+    QuestionBank::Stamp stamp_;
+    std::vector<int64_t> rows_;
+};
+
 // QueryPage: begins a transaction, reads the page, then commits and begins
 // again. `page_size` is the text of the page-size box; a negative size lists
-// every row from the offset, a negative offset counts as 0.
+// every row from the offset, a negative offset counts as 0. With `kept`, the
+// rows of an unchanged search come from there; without, it searches anew.
 PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::string_view page_size,
-                     int64_t offset);
+                     int64_t offset, KeptSearch* kept = nullptr);
 
 // The paging buttons. n is the integer value of the page-size box, total the
 // rows of the whole table (not of the search). nullopt: the button does

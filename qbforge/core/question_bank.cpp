@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 
+// Connections of every bank of the process, so that two of them never share
+// a stamp.
+uint64_t g_connections = 0;
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -28,6 +32,16 @@ bool ReadsQuestionTable(sqlite3* db) {
     }
     sqlite3_finalize(statement);
     return readable;
+}
+
+// A rollback counts as reading for SQLite, but it takes back what was
+// written.
+bool UndoesWrites(std::string_view sql) {
+    constexpr std::string_view kRollback = "ROLLBACK";
+    const size_t start = sql.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && sql.size() - start >= kRollback.size() &&
+           sqlite3_strnicmp(sql.data() + start, kRollback.data(),
+                            static_cast<int>(kRollback.size())) == 0;
 }
 
 }  // namespace
@@ -57,6 +71,7 @@ bool QuestionBank::Open(const std::string& path) {
     // page of the list quick on a large bank (searches scan the whole table).
     sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     db_ = db;
+    connection_ = ++g_connections;
     bank_open_ = true;
     Begin();
     return true;
@@ -67,6 +82,7 @@ void QuestionBank::Close() {
     Commit();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    connection_ = 0;
 }
 
 bool QuestionBank::ExecuteIgnoringResult(const char* sql) {
@@ -81,7 +97,10 @@ bool QuestionBank::Commit() {
     return ExecuteIgnoringResult("COMMIT") || !in_transaction;
 }
 
-void QuestionBank::Rollback() { ExecuteIgnoringResult("ROLLBACK"); }
+void QuestionBank::Rollback() {
+    ++writes_;
+    ExecuteIgnoringResult("ROLLBACK");
+}
 
 std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
                                                    const std::vector<BankValue>& params) {
@@ -93,6 +112,7 @@ std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
         sqlite3_finalize(raw);
         return std::nullopt;
     }
+    if (!sqlite3_stmt_readonly(raw) || UndoesWrites(sql)) ++writes_;
     BankStatement statement(raw);
     if (!statement.Bind(params)) return std::nullopt;
     return statement;
@@ -105,7 +125,19 @@ bool QuestionBank::Execute(std::string_view sql, const std::vector<BankValue>& p
 
 int64_t QuestionBank::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes64(db_); }
 
-bool QuestionBank::HasQuestionTable() { return db_ != nullptr && ReadsQuestionTable(db_); }
+QuestionBank::Stamp QuestionBank::ChangeStamp() {
+    Stamp stamp{connection_, writes_, 0};
+    // Commits of other connections to the file change the data version.
+    if (auto version = Prepare("PRAGMA data_version"); version && version->Step()) {
+        stamp.data_version = version->Int(0);
+    }
+    return stamp;
+}
+
+bool QuestionBank::HasQuestionTable() {
+    auto statement = Prepare("SELECT 1 FROM t_question LIMIT 0");
+    return statement && statement->Run();
+}
 
 std::optional<int64_t> QuestionBank::RowCount() {
     auto statement = Prepare("SELECT count(*) FROM t_question");

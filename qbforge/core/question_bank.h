@@ -61,6 +61,17 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
 
+    // What the bank's rows are as of now: equal stamps mean that nothing
+    // was written, rolled back or vacuumed in between, through this
+    // connection or by another program, and that no other bank was opened.
+    struct Stamp {
+        uint64_t connection = 0;
+        uint64_t writes = 0;
+        int64_t data_version = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp ChangeStamp();
+
     // The table handle of the bank: true when t_question can be read.
     bool HasQuestionTable();
     // Rows of the whole table, whatever any search says.
@@ -86,6 +97,10 @@ private:
     bool ExecuteIgnoringResult(const char* sql);
 
     sqlite3* db_ = nullptr;
+    uint64_t connection_ = 0;
+    // Statements that may write, counted when they are prepared (whether
+    // they run or not), and rollbacks.
+    uint64_t writes_ = 0;
     std::string path_;
     bool bank_open_ = false;
 };

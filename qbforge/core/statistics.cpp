@@ -1,18 +1,29 @@
 #include "core/statistics.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/question_types.h"
 
 namespace qbforge {
 
 std::optional<TypeCounts> CountQuestionsByType(QuestionBank& bank) {
+    // One pass over the table. The list of types compares as "type = t"
+    // would (a type stored as text or as a fraction is no question type),
+    // and the values it lets through group exactly by the type they equal.
+    std::vector<BankValue> types;
+    for (int type : kQuestionTypes) types.emplace_back(int64_t{type});
+    auto statement = bank.Prepare(
+        "select type, count(*) from t_question where type in (?, ?, ?, ?, ?) group by type", types);
+    if (!statement) return std::nullopt;
     TypeCounts result;
-    for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
-        auto statement = bank.Prepare("select count(*) as a1 from t_question where type = ?",
-                                      {int64_t{kQuestionTypes[i]}});
-        if (!statement || !statement->Step()) return std::nullopt;
-        result.counts[i] = statement->Int(0);
-        result.total += result.counts[i];
+    while (statement->Step()) {
+        const auto type = std::find(kQuestionTypes.begin(), kQuestionTypes.end(), statement->Int(0));
+        if (type == kQuestionTypes.end()) continue;
+        result.counts[static_cast<size_t>(type - kQuestionTypes.begin())] += statement->Int(1);
     }
+    if (statement->Failed()) return std::nullopt;
+    for (int64_t count : result.counts) result.total += count;
     return result;
 }
 

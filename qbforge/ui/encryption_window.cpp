@@ -60,11 +60,11 @@ void EncryptionWindow::TakeDroppedLibrary(const QString& dropped_paths) {
 
 void EncryptionWindow::EncryptExamLibrary() {
     platform::ProcessPendingMessages();
-    const EncryptionResult result = qbforge::EncryptExamLibrary(
-        PathOf(file_name->text()), platform::GetDialogs(), built_in_password_);
-    if (!result.enciphered_password.empty()) {
-        password->setText(U8("当前数据库密码为：") + QString::fromLatin1(result.enciphered_password));
-    }
+    qbforge::EncryptExamLibrary(PathOf(file_name->text()), platform::GetDialogs(), built_in_password_,
+                                [this](const std::string& enciphered) {
+                                    password->setText(U8("当前数据库密码为：") +
+                                                      QString::fromLatin1(enciphered));
+                                });
 }
 
 }  // namespace qbforge

@@ -56,13 +56,12 @@ void ListGroup::ShowProgress(int64_t maximum) {
     progress->show();
 }
 
-void ListGroup::SetProgressMaximum(int64_t maximum) {
+void ListGroup::RestartProgress(int64_t maximum) {
+    progress->setValue(0);
     progress->setMaximum(ProgressMaximum(maximum));
 }
 
 void ListGroup::AdvanceProgress() {
-    // The position is not reset between the steps of one run, so it may pass
-    // a smaller maximum given later; the bar then stands full.
     progress->setValue(std::min(progress->value() + 1, progress->maximum()));
 }
 

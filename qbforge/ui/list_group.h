@@ -24,7 +24,9 @@ public:
 
     // 进度条_列表: shown with its top 35 pixels above the list's bottom.
     void ShowProgress(int64_t maximum);
-    void SetProgressMaximum(int64_t maximum);
+    // Back to position 0 with a new maximum, for the next run of one
+    // operation (the random export's next type).
+    void RestartProgress(int64_t maximum);
     void AdvanceProgress();
     void HideProgress();
 

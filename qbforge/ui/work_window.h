@@ -102,7 +102,7 @@ private:
     QuestionDraft DraftToSave() const;
     void ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked);
     void MarkEditorSaved();
-    int RowOfLoadedQuestion(bool upwards_from_current) const;
+    int RowOfLoadedQuestion() const;
     void ShowPopupMenu(const QPoint& position);
 
     AuthoringSession& session_;

@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "core/list_deletions.h"
 #include "core/question_loading.h"
 #include "core/question_saving.h"
 #include "core/question_types.h"
@@ -142,24 +143,19 @@ void WorkWindow::ModifyQuestion() {
     ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();
-    const int row = RowOfLoadedQuestion(/*upwards_from_current=*/false);
+    const int row = RowOfLoadedQuestion();
     if (row >= 0) lists->list->SetRowTexts(row, draft.title, session_.current_type);
 }
 
 // The list row of the question in the editor: the current row when it holds
-// that question, else the nearest such row above it (upwards), else the first
-// such row of the list; -1 when the list has none.
-int WorkWindow::RowOfLoadedQuestion(bool upwards_from_current) const {
+// that question, else the first such row of the list; -1 when the list has
+// none.
+int WorkWindow::RowOfLoadedQuestion() const {
     const QuestionList& list = *lists->list;
     const std::string loaded = ToGbk(editor->number->text());
     auto holds = [&](int row) { return list.CellGbk(row, QuestionList::kNumberColumn) == loaded; };
     const int current = list.CurrentRow();
     if (current >= 0 && holds(current)) return current;
-    if (upwards_from_current) {
-        for (int row = current - 1; row >= 0; --row) {
-            if (holds(row)) return row;
-        }
-    }
     for (int row = 0; row < list.RowCount(); ++row) {
         if (holds(row)) return row;
     }
@@ -169,8 +165,10 @@ int WorkWindow::RowOfLoadedQuestion(bool upwards_from_current) const {
 void WorkWindow::DeleteQuestion() {
     const std::string loaded = ToGbk(editor->number->text());
     if (!qbforge::DeleteQuestion(session_.bank, platform::GetDialogs(), loaded)) return;
-    const int row = RowOfLoadedQuestion(/*upwards_from_current=*/true);
-    if (row >= 0) lists->list->RemoveRow(row);
+    const QuestionList& list = *lists->list;
+    if (const auto row = RowOfDeletedQuestion(list.Numbers(), list.CurrentRow(), loaded)) {
+        lists->list->RemoveRow(static_cast<int>(*row));
+    }
     ClearPage();
     MarkEditorSaved();
 }

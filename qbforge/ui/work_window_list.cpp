@@ -10,6 +10,8 @@
 #include "platform/busy_pointer.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
+#include "ui/boxes_over_busy_work.h"
+#include "ui/long_work.h"
 #include "ui/work_window.h"
 
 namespace qbforge {
@@ -26,9 +28,10 @@ void WorkWindow::QueryPage() {
         BankOpenGuard();
         return;
     }
+    LongWork work;
     const PageResult page = qbforge::QueryPage(session_.bank, search->Request(),
                                                platform::ToGbk(lists->page_size->text()),
-                                               session_.page_offset);
+                                               session_.page_offset, &session_.kept_search);
     if (page.status == PageStatus::kNotRun) return;
     if (!search->append->isChecked()) ClearListRows();
     lists->ShowProgress(static_cast<int64_t>(page.rows.size()));
@@ -128,10 +131,15 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             break;
         }
         case ListMenuItem::kImportExamLibrary: {
-            const ImportResult result = ImportExamLibrary(bank, dialogs, session_.program_folder,
-                                                          session_.built_in_password);
+            ImportResult result;
+            {
+                LongWork work;
+                BoxesOverBusyWork boxes(dialogs);
+                result = ImportExamLibrary(bank, boxes, session_.program_folder,
+                                           session_.built_in_password, [&work] { work.Pump(); });
+                for (const ListRow& row : result.rows) list.InsertRowAtTop(row, /*ticked=*/false);
+            }
             if (result.outcome == ImportOutcome::kNeedsBank) OpenQuestionBank();
-            for (const ListRow& row : result.rows) list.InsertRowAtTop(row, /*ticked=*/false);
             break;
         }
         case ListMenuItem::kMergeOtherBank: {

@@ -9,7 +9,9 @@
 #include "platform/installed_dialogs.h"
 #include "store/clock.h"
 #include "ui/about_window.h"
+#include "ui/boxes_over_busy_work.h"
 #include "ui/encryption_window.h"
+#include "ui/long_work.h"
 #include "ui/work_window.h"
 
 namespace qbforge {
@@ -17,14 +19,22 @@ namespace {
 
 // The export's progress on the bar over the list, its notes in status-bar
 // part 0.
+// The window is repainted as the bar moves.
 class ListExportProgress : public ExportProgress {
 public:
-    ListExportProgress(ListGroup& lists, std::function<void(const QString&)> status)
-        : lists_(lists), status_(std::move(status)) {}
+    ListExportProgress(ListGroup& lists, LongWork& work,
+                       std::function<void(const QString&)> status)
+        : lists_(lists), work_(work), status_(std::move(status)) {}
     // Shown from position 0; the maximum comes with the rows to write.
     void Show() override { lists_.ShowProgress(lists_.progress->maximum()); }
-    void SetMaximum(int64_t maximum) override { lists_.SetProgressMaximum(maximum); }
-    void Advance() override { lists_.AdvanceProgress(); }
+    void Restart(int64_t maximum) override {
+        lists_.RestartProgress(maximum);
+        work_.Pump();
+    }
+    void Advance() override {
+        lists_.AdvanceProgress();
+        work_.Pump();
+    }
     void Hide() override { lists_.HideProgress(); }
     void Status(const std::string& utf8_text) override {
         status_(QString::fromStdString(utf8_text));
@@ -32,6 +42,7 @@ public:
 
 private:
     ListGroup& lists_;
+    LongWork& work_;
     std::function<void(const QString&)> status_;
 };
 
@@ -57,10 +68,15 @@ void WorkWindow::StartExport() {
             request.checked_numbers.push_back(list.CellGbk(row, QuestionList::kNumberColumn));
         }
     }
-    ListExportProgress progress(*lists, [this](const QString& text) { SetStatus(0, text); });
-    const ExportResult result =
-        qbforge::StartExport(session_.bank, platform::GetDialogs(), request,
-                             session_.program_folder, session_.built_in_password, progress);
+    ExportResult result;
+    {
+        LongWork work;
+        BoxesOverBusyWork boxes(platform::GetDialogs());
+        ListExportProgress progress(*lists, work,
+                                    [this](const QString& text) { SetStatus(0, text); });
+        result = qbforge::StartExport(session_.bank, boxes, request, session_.program_folder,
+                                      session_.built_in_password, progress);
+    }
     session_.export_target = result.target;
     if (result.outcome == ExportOutcome::kNeedsBank) OpenQuestionBank();
 }
@@ -72,6 +88,7 @@ void WorkWindow::CountQuestionsByType() {
         if (!ChooseAndOpenBank()) return;
         search->append->setChecked(false);
     }
+    LongWork work;
     const std::optional<TypeCounts> counts = qbforge::CountQuestionsByType(session_.bank);
     if (!counts) {
         SetStatus(1, QString::fromUtf8(kStatisticsFailedText));

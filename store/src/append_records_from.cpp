@@ -3,6 +3,8 @@
 // into new chains of the destination.
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "store/byte_order.h"
@@ -164,28 +166,50 @@ private:
     int32_t index_code_ = dberr::kOk;
 };
 
+// What both copies do first, for as long as they copy: the paired fields
+// checked, both databases locked whole, the record counts read, and the
+// source's current record put back at the end.
+class CopyScope {
+public:
+    CopyScope(TableDatabase& source, TableDatabase& dest, const RecordCopier& copier)
+        : restore_(source) {
+        if ((code_ = copier.CheckFields())) return;
+        source_lock_.emplace(source);
+        if ((code_ = source_lock_->code())) return;
+        dest_lock_.emplace(dest);
+        if ((code_ = dest_lock_->code())) return;
+        int32_t unused = 1;
+        if ((code_ = source.ReadRecordCount(&source_count_, &unused)) || source_count_ <= 0) return;
+        code_ = dest.ReadRecordCount(&dest_count_, &next_serial_);
+    }
+
+    int32_t code() const { return code_; }
+    // Nothing to copy (or nothing may be copied).
+    bool done() const { return code_ != dberr::kOk || source_count_ <= 0; }
+    int32_t source_count() const { return source_count_; }
+    PendingRecords Pending(TableDatabase& dest) const { return PendingRecords(dest, dest_count_, next_serial_); }
+
+private:
+    CurrentRecordRestore restore_;
+    std::optional<WholeDatabaseLock> source_lock_;
+    std::optional<WholeDatabaseLock> dest_lock_;
+    int32_t code_ = dberr::kOk;
+    int32_t source_count_ = 0;
+    int32_t dest_count_ = 0;
+    int32_t next_serial_ = 1;
+};
+
 int32_t CopyRecords(TableDatabase& source, TableDatabase& dest, const RecordCondition& condition,
                     const std::vector<std::string>& field_names) {
     RecordCopier copier(source, dest, PairFields(source, dest, field_names));
-    if (int32_t code = copier.CheckFields()) return code;
+    CopyScope scope(source, dest, copier);
+    if (scope.done()) return scope.code();
 
-    WholeDatabaseLock source_lock(source);
-    if (source_lock.code() != dberr::kOk) return source_lock.code();
-    WholeDatabaseLock dest_lock(dest);
-    if (dest_lock.code() != dberr::kOk) return dest_lock.code();
-
-    int32_t source_count = 0, unused = 1;
-    if (int32_t code = source.ReadRecordCount(&source_count, &unused)) return code;
-    if (source_count <= 0) return dberr::kOk;
-    int32_t dest_count = 0, next_serial = 1;
-    if (int32_t code = dest.ReadRecordCount(&dest_count, &next_serial)) return code;
-
-    CurrentRecordRestore restore(source);
-    PendingRecords pending(dest, dest_count, next_serial);
+    PendingRecords pending = scope.Pending(dest);
     const int32_t batch = dest.ScanBatchRecords();
     bool chain_failed = false;
     int32_t write_code = dberr::kOk;
-    const int32_t scan_code = ScanRecords(source, source_count, [&](int32_t, const uint8_t* image) {
+    const int32_t scan_code = ScanRecords(source, scope.source_count(), [&](int32_t, const uint8_t* image) {
         if (condition) {
             RecordUnderTest under_test(source, image);
             if (!condition()) return int32_t(dberr::kOk);
@@ -210,19 +234,105 @@ int32_t CopyRecords(TableDatabase& source, TableDatabase& dest, const RecordCond
     return dberr::kOk;
 }
 
-}  // namespace
+// The source records whose key was asked for, kept as images from the one
+// scan of the source until they are written in the order of the keys.
+class RecordsByKey {
+public:
+    RecordsByKey(const std::vector<std::string>& keys, size_t record_size) : size_(record_size) {
+        for (const std::string& key : keys) offsets_.try_emplace(key);
+    }
 
-bool AppendRecordsFrom(std::string_view source_name, const RecordCondition& condition,
-                       const std::vector<std::string>& field_names) {
+    void Keep(const std::string& key, const uint8_t* image) {
+        const auto found = offsets_.find(key);
+        if (found == offsets_.end()) return;
+        found->second.push_back(images_.size());
+        images_.insert(images_.end(), image, image + size_);
+    }
+
+    // The images of `key`, in source order.
+    template <typename Visit>
+    int32_t ForEach(const std::string& key, Visit visit) const {
+        for (size_t offset : offsets_.at(key)) {
+            if (int32_t code = visit(&images_[offset])) return code;
+        }
+        return dberr::kOk;
+    }
+
+private:
+    size_t size_;
+    std::unordered_map<std::string, std::vector<size_t>> offsets_;
+    std::vector<uint8_t> images_;
+};
+
+int32_t CopyRecordsInKeyOrder(TableDatabase& source, TableDatabase& dest,
+                              const std::function<std::string()>& record_key,
+                              const std::vector<std::string>& keys) {
+    RecordCopier copier(source, dest, PairFields(source, dest, {}));
+    CopyScope scope(source, dest, copier);
+    if (scope.done() || keys.empty()) return scope.code();
+
+    RecordsByKey found(keys, size_t(source.record_size()));
+    const int32_t scan_code = ScanRecords(source, scope.source_count(), [&](int32_t, const uint8_t* image) {
+        RecordUnderTest under_test(source, image);
+        found.Keep(record_key(), image);
+        return int32_t(dberr::kOk);
+    });
+
+    // Records are built in the order the keys ask for, so that memo chains
+    // and serials are given out as they would be key by key.
+    PendingRecords pending = scope.Pending(dest);
+    const int32_t batch = dest.ScanBatchRecords();
+    int32_t copy_code = dberr::kOk;
+    for (const std::string& key : keys) {
+        copy_code = found.ForEach(key, [&](const uint8_t* image) {
+            const int32_t serial = pending.next_serial();
+            if (int32_t code = copier.Build(image, serial, pending.Add())) {
+                pending.DropLast();
+                return code;
+            }
+            return pending.pending() >= batch ? pending.Flush() : int32_t(dberr::kOk);
+        });
+        if (copy_code != dberr::kOk) break;
+    }
+    // Whatever stopped the copy, every record built whole is written and
+    // counted: nothing that arrived is left uncounted behind the records.
+    const int32_t flush_code = pending.Flush();
+    const int32_t count_code = pending.WriteCount();
+    for (int32_t code : {scan_code, copy_code, flush_code, count_code, pending.index_code()}) {
+        if (code != dberr::kOk) return code;
+    }
+    return dberr::kOk;
+}
+
+// Runs copy(source, destination) with the source current, since a condition
+// or record key reads the source through ReadField; the destination is
+// current again afterwards.
+template <typename Copy>
+bool CopyFromSource(std::string_view source_name, Copy copy) {
     CommandResult result;
     DatabaseList& list = ProcessDatabaseList();
     TableDatabase* dest = list.Current();
     if (dest == nullptr) return result.Set(dberr::kNoCurrentDatabase);
-    // The condition reads the source through ReadField, so the source is
-    // current while the records are copied.
     CurrentDatabaseRestore restore(list);
     if (int32_t code = list.Select(source_name)) return result.Set(code);
-    return result.Set(CopyRecords(*list.Current(), *dest, condition, field_names));
+    return result.Set(copy(*list.Current(), *dest));
+}
+
+}  // namespace
+
+bool AppendRecordsFrom(std::string_view source_name, const RecordCondition& condition,
+                       const std::vector<std::string>& field_names) {
+    return CopyFromSource(source_name, [&](TableDatabase& source, TableDatabase& dest) {
+        return CopyRecords(source, dest, condition, field_names);
+    });
+}
+
+bool AppendRecordsInKeyOrder(std::string_view source_name,
+                             const std::function<std::string()>& record_key,
+                             const std::vector<std::string>& keys) {
+    return CopyFromSource(source_name, [&](TableDatabase& source, TableDatabase& dest) {
+        return CopyRecordsInKeyOrder(source, dest, record_key, keys);
+    });
 }
 
 }  // namespace store

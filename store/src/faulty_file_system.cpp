@@ -80,6 +80,9 @@ FileError FaultyFileSystem::Open(const std::string& path, FileAccess access, Sha
                                  OpenDisposition disposition, std::unique_ptr<File>* file) {
     file->reset();
     if (FileError e = Check(Op::kOpen, path); e != FileError::kNone) return e;
+    if (access == FileAccess::kReadWrite) {
+        if (FileError e = Check(Op::kOpenForWriting, path); e != FileError::kNone) return e;
+    }
     std::unique_ptr<File> base;
     FileError e = base_.Open(path, access, share, disposition, &base);
     if (e == FileError::kNone) *file = std::make_unique<FaultyFile>(*this, std::move(base), path);

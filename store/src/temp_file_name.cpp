@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "store/clock.h"
+#include "store/process_temp_folder.h"
 #include "store/whole_file.h"
 
 namespace store {
@@ -14,7 +15,7 @@ namespace {
 std::atomic<uint64_t> call_counter{0};
 
 std::string FolderWithSlash(std::string_view folder) {
-    std::string result = folder.empty() ? TempFolder() : std::string(folder);
+    std::string result = folder.empty() ? TempFileFolder() : std::string(folder);
     if (result.empty() || result.back() != '/') result += '/';
     return result;
 }

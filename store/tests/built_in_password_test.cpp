@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "scoped_env.h"
 #include "scratch_folder.h"
 #include "store/program_settings.h"
+#include "store/scoped_env.h"
 #include "store/stored_text_cipher.h"
 #include "store/whole_file.h"
 
@@ -25,10 +25,10 @@ TEST(BuiltInPassword, DefaultStoredTextIsOurCipherOfTheDefaultPassword) {
 
 TEST(BuiltInPassword, DefaultsWhenNothingIsSet) {
     testing::ScratchFolder folder;
-    testing::ScopedEnv settings(kProgramSettingsEnv, folder / "absent.ini");
+    ScopedEnv settings(kProgramSettingsEnv, folder / "absent.ini");
     EXPECT_EQ(BuiltInPassword(), kDefaultPassword);
     ASSERT_TRUE(WriteWholeFile(folder / "empty.ini", "[library]\r\nbuilt_in_password=\r\n"));
-    testing::ScopedEnv empty_values(kProgramSettingsEnv, folder / "empty.ini");
+    ScopedEnv empty_values(kProgramSettingsEnv, folder / "empty.ini");
     EXPECT_EQ(BuiltInPassword(), kDefaultPassword);
 }
 
@@ -38,20 +38,20 @@ TEST(BuiltInPassword, ComesFromTheSharedSetting) {
     const std::string stored = DesEncipherBytes("school-own-pw", "11223344");
     ASSERT_TRUE(WriteWholeFile(path, "[library]\nbuilt_in_password=" + stored +
                                          "\nbuilt_in_password_key=11223344\n"));
-    testing::ScopedEnv settings(kProgramSettingsEnv, path);
+    ScopedEnv settings(kProgramSettingsEnv, path);
     EXPECT_EQ(BuiltInPassword(), "school-own-pw");
 }
 
 TEST(ProgramSettingsPath, FollowsTheOverrideThenTheConfigFolder) {
-    testing::ScopedEnv home("HOME", "/home/t");
-    testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv home("HOME", "/home/t");
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
     {
-        testing::ScopedEnv own(kProgramSettingsEnv, "/x/own.ini");
+        ScopedEnv own(kProgramSettingsEnv, "/x/own.ini");
         EXPECT_EQ(ProgramSettingsPath(), "/x/own.ini");
     }
-    testing::ScopedEnv no_override(kProgramSettingsEnv, std::nullopt);
+    ScopedEnv no_override(kProgramSettingsEnv, std::nullopt);
     EXPECT_EQ(ProgramSettingsPath(), "/home/t/.config/examsys/settings.ini");
-    testing::ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(ProgramSettingsPath(), "/cfg/examsys/settings.ini");
 }
 

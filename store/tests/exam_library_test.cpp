@@ -6,13 +6,13 @@
 #include <string>
 
 #include "database_fixture.h"
-#include "scoped_env.h"
 #include "scratch_folder.h"
 #include "store/built_in_password.h"
 #include "store/commands.h"
 #include "store/gbk.h"
 #include "store/program_settings.h"
 #include "store/record_commands.h"
+#include "store/scoped_env.h"
 
 namespace store {
 namespace {
@@ -73,7 +73,7 @@ TEST_F(ExamLibraryTest, NewLibraryHasTheThirteenQuestionFieldsAndNoRecord) {
 }
 
 TEST_F(ExamLibraryTest, BuiltInPasswordProtectsTheLibrariesBothProgramsMake) {
-    testing::ScopedEnv no_settings(kProgramSettingsEnv, File("absent.ini"));
+    ScopedEnv no_settings(kProgramSettingsEnv, File("absent.ini"));
     const std::string path = File("built_in.edb");
     ASSERT_TRUE(CreateExamLibrary(path));
     EXPECT_EQ(ReadBytes(path).substr(0, 4), "WCDB");

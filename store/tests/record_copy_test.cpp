@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "question_pattern.h"
 #include "scratch_folder.h"
 #include "store/commands.h"
+#include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/faulty_file_system.h"
 #include "store/command_support.h"
@@ -176,6 +178,119 @@ TEST_F(RecordCopyTest, ReadFailurePartWayKeepsAndCountsWhatWasCopied) {
     for (int i = 0; i < 71; ++i) expected.push_back(i);
     EXPECT_EQ(testing::PatternIndexes(), expected);
     EXPECT_EQ(testing::ProbeLibrary(dest_, kPassword).next_serial, 74);
+}
+
+std::string PatternNumber(int writer, int index) { return testing::MakePatternQuestion(writer, index).number; }
+
+std::string CurrentNumber() { return ReadFieldText("number"); }
+
+// Both files of a library, for comparing two libraries byte for byte.
+std::string LibraryBytes(const std::string& path) {
+    return testing::ReadBytes(path) + "|" + testing::ReadBytes(MemoFileName(path));
+}
+
+void CopyLibrary(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to);
+    std::filesystem::copy_file(MemoFileName(from), MemoFileName(to));
+}
+
+// Writer 1's questions 0 to 99, question 3 a second time behind them and
+// question 6 deleted: two records share a key, one arrives deleted, and the
+// records span two scan batches.
+class KeyOrderCopyTest : public RecordCopyTest {
+protected:
+    void SetUp() override {
+        RecordCopyTest::SetUp();
+        ASSERT_TRUE(SelectDatabase("source"));
+        ASSERT_TRUE(testing::AppendPatternQuestions(1, 10, 90));
+        ASSERT_TRUE(testing::AppendPatternQuestions(1, 3, 1));
+        ASSERT_TRUE(GoToRecord(7));
+        ASSERT_TRUE(DeleteRecords());
+        ASSERT_TRUE(SelectDatabase("dest"));
+    }
+};
+
+TEST_F(KeyOrderCopyTest, WritesTheSameBytesAsOneCopyPerKey) {
+    std::vector<std::string> every_number_backwards;
+    for (int i = 99; i >= 0; --i) every_number_backwards.push_back(PatternNumber(1, i));
+    // Keys in another order than the records, a key twice, a key that
+    // matches nothing, one matching two records and one matching a deleted
+    // record; then every key, so that the copy spans several write batches.
+    const struct {
+        std::vector<std::string> keys;
+        int32_t records_added;
+    } cases[] = {
+        {{PatternNumber(1, 7), PatternNumber(1, 3), PatternNumber(1, 1), "no such number",
+          PatternNumber(1, 7), PatternNumber(1, 6), PatternNumber(1, 95)},
+         7},
+        {every_number_backwards, 101},
+        {{}, 0},
+    };
+    CloseAllDatabases();
+    int round = 0;
+    for (const auto& [keys, records_added] : cases) {
+        SCOPED_TRACE(::testing::Message() << "key list " << round);
+        const std::string per_key = dir_ / ("per-key-" + std::to_string(round) + ".edb");
+        const std::string one_pass = dir_ / ("one-pass-" + std::to_string(round) + ".edb");
+        ++round;
+        CopyLibrary(dest_, per_key);
+        CopyLibrary(dest_, one_pass);
+        ASSERT_TRUE(OpenDatabase(source_, kPassword));
+        ASSERT_TRUE(GoToRecord(50));
+
+        ASSERT_TRUE(OpenDatabase(per_key, kPassword));
+        ASSERT_TRUE(GoToRecord(2));
+        for (const std::string& key : keys) {
+            ASSERT_TRUE(AppendRecordsFrom("source", [&key] { return CurrentNumber() == key; }));
+        }
+        ASSERT_TRUE(OpenDatabase(one_pass, kPassword));
+        ASSERT_TRUE(GoToRecord(2));
+        ASSERT_TRUE(AppendRecordsInKeyOrder("source", CurrentNumber, keys)) << LastDatabaseError();
+        EXPECT_EQ(GetRecordNumber(), 2) << "destination and its record stay current";
+        ASSERT_TRUE(SelectDatabase("source"));
+        EXPECT_EQ(GetRecordNumber(), 50) << "the source's current record is untouched";
+        CloseAllDatabases();
+
+        EXPECT_TRUE(LibraryBytes(per_key) == LibraryBytes(one_pass));
+        EXPECT_EQ(testing::ProbeLibrary(one_pass, kPassword).record_count, 2 + records_added);
+    }
+}
+
+TEST_F(KeyOrderCopyTest, ReadFailurePartWayStillAppendsWhatWasFoundInKeyOrder) {
+    CloseAllDatabases();
+    FaultyFileSystem faulty;
+    ProcessDatabaseList().set_file_system(faulty);
+    ASSERT_TRUE(OpenDatabase(source_, kPassword));
+    ASSERT_TRUE(OpenDatabase(dest_, kPassword));
+    // The source's count and its first batch of 71 records are read; the
+    // second batch is not.
+    faulty.FailAfter(FaultyFileSystem::Op::kRead, 2, FileError::kHardwareIo, true, "source.edb");
+    EXPECT_FALSE(AppendRecordsInKeyOrder(
+        "source", CurrentNumber, {PatternNumber(1, 80), PatternNumber(1, 5), PatternNumber(1, 2)}));
+    EXPECT_EQ(LastDatabaseError(), dberr::kHardwareIo);
+    faulty.Heal();
+    EXPECT_EQ(testing::PatternIndexes(), (std::vector<int>{0, 1, 5, 2}));
+    EXPECT_EQ(testing::ProbeLibrary(dest_, kPassword).next_serial, 5);
+}
+
+TEST_F(KeyOrderCopyTest, MemoFailureKeepsAndCountsOnlyWholeRecords) {
+    CloseAllDatabases();
+    FaultyFileSystem faulty;
+    ProcessDatabaseList().set_file_system(faulty);
+    ASSERT_TRUE(OpenDatabase(source_, kPassword));
+    ASSERT_TRUE(OpenDatabase(dest_, kPassword));
+    std::vector<std::string> keys;
+    for (int i = 40; i >= 20; --i) keys.push_back(PatternNumber(1, i));
+    faulty.FailAfter(FaultyFileSystem::Op::kWrite, 8, FileError::kDiskFull, true, "dest.EDT");
+    EXPECT_FALSE(AppendRecordsInKeyOrder("source", CurrentNumber, keys));
+    EXPECT_EQ(LastDatabaseError(), dberr::kDiskFull);
+    faulty.Heal();
+    CloseAllDatabases();
+    ASSERT_TRUE(OpenDatabase(dest_, kPassword));
+    const std::vector<int> indexes = testing::PatternIndexes();
+    ASSERT_GT(indexes.size(), 2u);
+    ASSERT_LT(indexes.size(), 2u + keys.size());
+    for (size_t i = 2; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], 40 - int(i - 2)) << i;
 }
 
 }  // namespace

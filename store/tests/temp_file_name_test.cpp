@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "scoped_env.h"
 #include "scratch_folder.h"
 #include "store/clock.h"
+#include "store/scoped_env.h"
 #include "store/whole_file.h"
 
 namespace store {
@@ -60,10 +60,10 @@ TEST(TempFileName, ExtensionReplacesTmp) {
 
 TEST(TempFileName, DefaultFolderIsTmpdirOrTmp) {
     {
-        testing::ScopedEnv tmpdir("TMPDIR", "/nonexistent-folder");
+        ScopedEnv tmpdir("TMPDIR", "/nonexistent-folder");
         EXPECT_EQ(MakeTempFileName().rfind("/nonexistent-folder/", 0), 0u);
     }
-    testing::ScopedEnv tmpdir("TMPDIR", std::nullopt);
+    ScopedEnv tmpdir("TMPDIR", std::nullopt);
     EXPECT_EQ(MakeTempFileName().rfind("/tmp/", 0), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/library_open.h"
 #include "store/exam_settings_file.h"
 #include "store/gbk.h"
 #include "store/stored_text_cipher.h"
@@ -101,8 +102,25 @@ TEST(StartLocalLibrary, TriesTheBuiltInPasswordThenTheSettingsPassword) {
 
     library.password = "something else";
     LocalStart start = StartLocalLibrary(session, library_path, library, "builtin");
-    EXPECT_EQ(start.outcome, LibraryStart::kCannotOpen);
+    EXPECT_EQ(start.outcome, LibraryStart::kWrongPassword);
     EXPECT_EQ(start.settings_path, settings);
+}
+
+// Only a refused password is the settings file's fault; a library that
+// cannot be opened at all keeps the engine's reason.
+TEST(StartLocalLibrary, AFailureOtherThanThePasswordKeepsTheEnginesCode) {
+    ScratchDir dir;
+    MemoryLibrary library;
+    library.password = "builtin";
+    library.opens_left = 0;
+    library.lost_code = store::dberr::kNotDatabaseFile;
+    ExamSession session;
+    LocalStart start = StartLocalLibrary(session, dir / "broken.edb", library, "builtin");
+    EXPECT_EQ(start.outcome, LibraryStart::kCannotOpen);
+    EXPECT_EQ(start.error_code, store::dberr::kNotDatabaseFile);
+    EXPECT_EQ(LibraryErrorMessage(dir / "broken.edb", kCannotOpenText, start.error_code),
+              "考试库【" + (dir / "broken.edb") + "】无法打开：" +
+                  store::GbkToUtf8(store::GetDatabaseErrorText(store::dberr::kNotDatabaseFile)));
 }
 
 }  // namespace

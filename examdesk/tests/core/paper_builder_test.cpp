@@ -42,9 +42,10 @@ TEST(LoadQuestionContent, PicturesBecomeFilesOnlyBelowBrowserVersionNine) {
     testing::TempFolderIs temp(dir.path());
     for (int major : {8, 9}) {
         OneQuestion paper;
-        ASSERT_EQ(LoadAndSelectQuestions(paper.session, paper.library, "builtin", paper.random),
+        ASSERT_EQ(LoadAndSelectQuestions(paper.session, paper.library, "builtin", paper.random).status,
                   PaperLoadStatus::kLoaded);
-        ASSERT_TRUE(LoadQuestionContent(paper.session, paper.library, major));
+        ASSERT_EQ(LoadQuestionContent(paper.session, paper.library, major).status,
+                  PaperLoadStatus::kLoaded);
         const std::string& html = paper.session.Slot(kSingleChoice).question_html.at(0);
         EXPECT_EQ(html.find("data:image/") == std::string::npos, major == 8) << major;
         EXPECT_EQ(html.find("data:myfile/"), std::string::npos) << major;
@@ -59,7 +60,7 @@ TEST(BuildPaper, SelectsLoadsAndWritesThePaperPage) {
     std::vector<std::string> progress;
     PaperBuild build = BuildPaper(paper.session, paper.library, "builtin", paper.random, 9,
                                   [&](const std::string& s) { progress.push_back(s); });
-    ASSERT_EQ(build.status, PaperLoadStatus::kLoaded);
+    ASSERT_EQ(build.load.status, PaperLoadStatus::kLoaded);
     ASSERT_TRUE(build.page.written);
     EXPECT_EQ(paper.session.Slot(kSingleChoice).selected_questions.at(0).value, 5.0f);
     const std::string page = store::ReadWholeFile(build.page.path).value_or("");
@@ -68,7 +69,7 @@ TEST(BuildPaper, SelectsLoadsAndWritesThePaperPage) {
 
     OneQuestion lost;
     lost.library.opens_left = 2;  // the scan and the fields, not the content
-    EXPECT_EQ(BuildPaper(lost.session, lost.library, "builtin", lost.random, 9).status,
+    EXPECT_EQ(BuildPaper(lost.session, lost.library, "builtin", lost.random, 9).load.status,
               PaperLoadStatus::kLibraryUnreadable);
 }
 

@@ -113,6 +113,54 @@ TEST(BuildPageHtml, FillInPiecesForFullNoneAndPartialAnswers) {
               std::string::npos);
 }
 
+// Markup typed as an answer, over every type: the page carries it as text.
+TEST(BuildPageHtml, StudentTextIsEscapedLibraryHtmlIsNot) {
+    struct Case {
+        std::string answer;
+        std::string escaped;
+        bool raw_never_in_a_page;  // so its absence shows that it was escaped everywhere
+    };
+    const Case cases[] = {
+        {"<img src=x onerror=\"alert(1)\">", "&lt;img src=x onerror=&quot;alert(1)&quot;&gt;", true},
+        {"</FONT>", "&lt;/FONT&gt;", false},
+        {"a<b", "a&lt;b", true},
+        {"&amp;", "&amp;amp;", false},
+        {"\"", "&quot;", false},
+        {"plain 中文", "plain 中文", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ExamSession session = EmptyPaper();
+        // Key and analysis are the teacher's HTML and must stay markup.
+        AddQuestion(session, kSingleChoice, Question(1, "<b>A</b>", c.answer, "<i>ana</i>"));
+        AddQuestion(session, kSingleChoice, Question(1, c.answer, c.answer));  // right
+        AddQuestion(session, kMultipleChoice, Question(1, "AB", c.answer));
+        AddQuestion(session, kTrueFalse, Question(1, "√", c.answer));
+        AddQuestion(session, kFillIn, Question(2, "k\tk", c.answer + "\t" + c.answer));  // none
+        AddQuestion(session, kFillIn, Question(2, "k\t" + c.answer, "k\t" + c.answer));  // full
+        AddQuestion(session, kFillIn, Question(2, "k\tz", "k\t" + c.answer));  // partial
+        AddQuestion(session, kSubjective, Question(2, "", c.answer, "<u>std</u>"));
+        const std::string page = GbkToUtf8(BuildPageHtml(session, PageKind::kMarked));
+
+        EXPECT_NE(page.find("标准答案是：[<b>A</b>]"), std::string::npos);
+        EXPECT_NE(page.find("[分析：]<i>ana</i>"), std::string::npos);
+        EXPECT_NE(page.find("标准答案是：[<u>std</u>]"), std::string::npos);
+        const std::string shown = "你的回答是：[" + c.escaped + "]";
+        size_t count = 0;
+        for (size_t at = page.find(shown); at != std::string::npos; at = page.find(shown, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 4u);  // the two single choices, the multiple choice, true/false
+        EXPECT_NE(page.find("你的回答是：[" + c.escaped + "," + c.escaped + "]"), std::string::npos);
+        EXPECT_NE(page.find("你的回答是：[k," + c.escaped + "]"), std::string::npos);
+        EXPECT_NE(page.find("size=3>" + c.escaped + "</FONT>]<br>"), std::string::npos);
+        EXPECT_NE(page.find("分)：[" + c.escaped + "]"), std::string::npos);
+        if (c.raw_never_in_a_page) {
+            EXPECT_EQ(page.find(c.answer), std::string::npos);
+        }
+    }
+}
+
 TEST(BuildPageHtml, ProgressCountsWholePercentsAndEndsWithTheTitleRestored) {
     ExamSession session = EmptyPaper();
     for (int i = 0; i < 7; ++i) AddQuestion(session, kSingleChoice, Question(1, "A"));

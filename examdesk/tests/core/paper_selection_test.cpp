@@ -198,7 +198,8 @@ TEST(LoadAndSelectQuestions, FallsBackToTheBuiltInPasswordAndReportsALibraryThat
     session.submitted = true;
     session.sheet_built = true;
     store::FakeRandomSource random;
-    EXPECT_EQ(LoadAndSelectQuestions(session, library, "builtin", random), PaperLoadStatus::kLoaded);
+    EXPECT_EQ(LoadAndSelectQuestions(session, library, "builtin", random).status,
+              PaperLoadStatus::kLoaded);
     EXPECT_EQ(session.library_password_in_use, "builtin");
     EXPECT_FALSE(session.submitted);
     EXPECT_FALSE(session.sheet_built);
@@ -210,15 +211,16 @@ TEST(LoadAndSelectQuestions, FallsBackToTheBuiltInPasswordAndReportsALibraryThat
 
     ExamSession wrong;
     wrong.library_password_in_use = "stale";
-    EXPECT_EQ(LoadAndSelectQuestions(wrong, library, "other", random),
+    EXPECT_EQ(LoadAndSelectQuestions(wrong, library, "other", random).status,
               PaperLoadStatus::kWrongPassword);
 
     // Opened for the scan, then gone before the fields are read.
     ExamSession lost;
     lost.library_password_in_use = "builtin";
     library.opens_left = 1;
-    EXPECT_EQ(LoadAndSelectQuestions(lost, library, "builtin", random),
-              PaperLoadStatus::kLibraryUnreadable);
+    const PaperLoad load = LoadAndSelectQuestions(lost, library, "builtin", random);
+    EXPECT_EQ(load.status, PaperLoadStatus::kLibraryUnreadable);
+    EXPECT_EQ(load.error_code, store::dberr::kFileNotFound);
     EXPECT_EQ(lost.Slot(kSingleChoice).question_count, 0);
 }
 

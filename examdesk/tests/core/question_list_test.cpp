@@ -108,6 +108,31 @@ TEST(Scrolling, WheelStopsAtBothEndsOfTheCanvas) {
     EXPECT_EQ(TopAfterScrollBar(-10, 30, 10), -30);
 }
 
+TEST(Scrolling, ATallerViewportBringsAFloatingBottomDown) {
+    // Viewport 416, page 1000; then a viewport of 600 after a resize.
+    EXPECT_EQ(ClampScroll(-584, 600, 1000), (ScrollPlace{-400, 400}));
+    EXPECT_EQ(ClampScroll(-100, 600, 1000), (ScrollPlace{-100, 100}));
+    EXPECT_EQ(ClampScroll(-100, 1200, 1000), (ScrollPlace{0, 0}));  // shorter than the viewport
+    EXPECT_EQ(ClampScroll(8, 416, 1000), (ScrollPlace{8, 0}));  // the designed place stays
+}
+
+TEST(Scrolling, ANextAnswerOutOfSightIsScrolledIntoView) {
+    struct Case {
+        int top, item_top, item_height;
+        ScrollPlace expected;
+    } cases[] = {
+        {0, 100, 40, {0, 0}},            // in view: nothing moves
+        {0, 400, 40, {-24, 24}},         // below: its bottom edge to the viewport's bottom
+        {-300, 100, 40, {-100, 100}},    // above: its top to the viewport's top
+        {0, 980, 20, {-584, 584}},       // at the very end: the canvas stops at its end
+        {0, 500, 600, {-500, 500}},      // taller than the viewport: its top shows
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScrollIntoView(c.top, c.item_top, c.item_height, 416, 1000), c.expected)
+            << c.top << " " << c.item_top;
+    }
+}
+
 TEST(CountdownText, MinutesAndSecondsWithoutLeadingZeros) {
     EXPECT_EQ(CountdownText(125), "剩余 [2：5]");
     EXPECT_EQ(RemainingTimeText(3600), "剩余时间：60分0秒");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/submission_record.h"
@@ -75,6 +76,15 @@ TEST(ResultsLog, ALogThatCannotBeWrittenIsReportedNotLost) {
     ResultsLogWrite missing = AppendToResultsLog(dir / "no-such-folder", Line("t", "a", 1));
     EXPECT_FALSE(missing.written);
     EXPECT_FALSE(missing.message.empty());
+}
+
+TEST(ResultsLog, ACommaInTheNameCannotShiftTheColumns) {
+    ScratchDir dir;
+    ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "李,雷,,", 1)).written);
+    const std::string log = LogText(dir);
+    EXPECT_EQ(log, kHeader + "\r20240506_090507,李，雷，，,1,12.5,0,0,8,0\r\n\n\r\n");
+    const std::string line = log.substr(log.find('\r') + 1, log.find("\r\n") - log.find('\r') - 1);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7);
 }
 
 TEST(RecordSubmission, AsksTheNameReportsWhenConnectedAndLogsTheLine) {

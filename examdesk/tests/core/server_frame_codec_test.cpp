@@ -8,6 +8,7 @@
 
 #include "core/server_frame_format.h"
 #include "core/server_messages.h"
+#include "store/clock.h"
 
 namespace examdesk {
 namespace {
@@ -230,14 +231,50 @@ TEST(ServerFrameCodec, InterruptedMessageGivesWayToAFreshOne) {
     EXPECT_EQ(Messages(events), std::vector<std::string>{"fresh"});
 }
 
-TEST(ServerFrameCodec, DropPartialForgetsAStalledChunk) {
-    FrameEncoder encoder;
+// A message of two chunks received under a clock that the test moves.
+class ReceiveStall : public ::testing::Test {
+protected:
+    store::FakeClock clock;
+    store::ScopedClock use_clock{clock};
+    const std::string message = Payload(9000);
+    const std::string wire = *FrameEncoder().Encode(message);
+    const std::size_t first_chunk = 20 + 8192;
     FrameDecoder decoder;
-    EXPECT_FALSE(decoder.DropPartial());
-    EXPECT_TRUE(decoder.Feed(encoder.Encode("stalled")->substr(0, 25)).empty());
-    EXPECT_TRUE(decoder.HasPartial());
-    EXPECT_TRUE(decoder.DropPartial());
-    EXPECT_FALSE(decoder.HasPartial());
+};
+
+// A server that pauses between two chunks of the library, however long,
+// still delivers it: only a chunk that has begun can stall.
+TEST_F(ReceiveStall, PauseBetweenChunksLosesNothing) {
+    EXPECT_TRUE(decoder.Feed(wire.substr(0, first_chunk)).empty());
+    EXPECT_FALSE(decoder.HasPartialChunk());
+    clock.AdvanceTicks(10 * 60 * 1000);
+    EXPECT_FALSE(decoder.DropStalledChunk(20000));
+    EXPECT_EQ(Messages(decoder.Feed(wire.substr(first_chunk))), std::vector<std::string>{message});
+}
+
+// A chunk that stops arriving for more than the limit loses its own bytes
+// only: the message's earlier chunks stay, and the same chunk sent again
+// completes it.
+TEST_F(ReceiveStall, StalledChunkLosesOnlyItsOwnBytes) {
+    EXPECT_FALSE(decoder.DropStalledChunk(0));  // nothing held
+    decoder.Feed(wire.substr(0, first_chunk + 30));
+    clock.AdvanceTicks(15000);
+    decoder.Feed(wire.substr(first_chunk + 30, 10));  // progress: the wait starts over
+    clock.AdvanceTicks(15000);
+    EXPECT_FALSE(decoder.DropStalledChunk(20000));
+    clock.AdvanceTicks(5000);
+    EXPECT_FALSE(decoder.DropStalledChunk(20000));  // exactly the limit is not more than it
+    clock.AdvanceTicks(1);
+    EXPECT_EQ(decoder.PartialChunkIdleMs(), 20001u);
+    EXPECT_TRUE(decoder.DropStalledChunk(20000));
+    EXPECT_FALSE(decoder.HasPartialChunk());
+    EXPECT_TRUE(decoder.HasPartial());  // the first chunk is still held
+
+    const auto events = decoder.Feed(wire.substr(first_chunk));
+    EXPECT_TRUE(Faults(events).empty());
+    EXPECT_EQ(Messages(events), std::vector<std::string>{message});
+
+    FrameEncoder encoder;
     EXPECT_EQ(Messages(decoder.Feed(*encoder.Encode("next"))), std::vector<std::string>{"next"});
 }
 

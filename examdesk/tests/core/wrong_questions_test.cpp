@@ -4,11 +4,16 @@
 
 #include <filesystem>
 
+#include "store/clock.h"
 #include "store/commands.h"
+#include "store/database_names.h"
+#include "store/exam_library.h"
+#include "store/record_commands.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/paper_fixture.h"
+#include "tests/core/support/read_only_library.h"
 #include "tests/core/support/scratch_dir.h"
 
 namespace examdesk {
@@ -149,6 +154,96 @@ TEST_F(WrongQuestions, InAWrongQuestionLibraryNoWritesUnderTheTypedName) {
     const auto& input = dialogs_.shown()[1];
     EXPECT_EQ(input.text, "将把当前又做错的题目集中成一个新的考试库，请输入考试库名字：");
     EXPECT_EQ(input.caption, "请输入错题库的名字：");
+}
+
+// Both files of a library, for comparing libraries byte for byte.
+std::string LibraryBytes(const std::string& path) {
+    return store::ReadWholeFile(path).value_or("<missing>") + "|" +
+           store::ReadWholeFile(store::MemoFileName(path)).value_or("<missing>");
+}
+
+TEST_F(WrongQuestions, ExportAppendsTheSameBytesAsOneCopyPerWrongQuestion) {
+    // Wrong questions in another order than the library's, one whose number
+    // has two records, one standing twice on the paper, and a right one
+    // among them.
+    store::FakeClock clock;
+    store::ScopedClock fixed_time(clock);
+    session_ = testing::EmptyPaper();
+    session_.library_path = library_;
+    session_.library_password_in_use = kOwn;
+    AddQuestion(session_, kSingleChoice, Scored("q5", 2, 0));
+    AddQuestion(session_, kSingleChoice, Scored("q1", 2, 2));
+    AddQuestion(session_, kSingleChoice, Scored("q3", 2, 0));
+    AddQuestion(session_, kMultipleChoice, Scored("q2", 2, 1));
+    AddQuestion(session_, kTrueFalse, Scored("q1", 1, 0));
+    AddQuestion(session_, kSubjective, Scored("q5", 3, 0));
+
+    // What appending once per wrong question, in paper order, leaves.
+    const std::string per_question = dir_ / "per-question.edb";
+    ASSERT_TRUE(store::CreateExamLibrary(per_question, kBuiltIn));
+    store::OpenDatabaseOptions source;
+    source.alias = "source";
+    source.password = kOwn;
+    ASSERT_TRUE(store::OpenDatabase(library_, source));
+    ASSERT_TRUE(store::OpenDatabase(per_question, kBuiltIn));
+    for (const char* number : {"q5", "q3", "q2", "q1", "q5"}) {
+        ASSERT_TRUE(store::AppendRecordsFrom("source", MatchQuestionNumber(number)));
+    }
+    store::CloseAllDatabases();
+
+    ASSERT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn),
+              (std::vector<std::string>{"q5", "q3", "q2", "q2", "q1", "q5"}));
+    EXPECT_TRUE(LibraryBytes(Target()) == LibraryBytes(per_question));
+}
+
+TEST_F(WrongQuestions, BusyOnlyBetweenTheLastAnswerAndTheClosingBox) {
+    // When the busy state changes: how many boxes had been shown by then.
+    std::vector<std::pair<bool, size_t>> changes;
+    const BusyChanged busy_changed = [&](bool busy) {
+        changes.push_back({busy, dialogs_.shown().size()});
+    };
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn, busy_changed),
+              kExportDone);
+    EXPECT_EQ(changes, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 0}}));
+    EXPECT_EQ(dialogs_.shown().size(), 1u);
+
+    // In a wrong-question library: after the question and the name box; a
+    // failure ends the busy state before its box.
+    const std::string own = dir_ / "做错的题-旧.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    session_.library_path = own;
+    session_.library_password_in_use = "wrong";
+    changes.clear();
+    dialogs_.QueueAnswer(store::answer::kNo);
+    dialogs_.QueueInput("又做错的题");
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn, busy_changed),
+              kExportNothing);
+    EXPECT_EQ(changes, (std::vector<std::pair<bool, size_t>>{{true, 3}, {false, 3}}));
+    EXPECT_EQ(dialogs_.shown().back().caption, "失败！");
+}
+
+TEST_F(WrongQuestions, AReadOnlyLibraryStillGivesItsWrongQuestions) {
+    testing::ReadOnlyLibrary read_only("lib.edb");
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), (std::vector<std::string>{"q2", "q2", "q4"}));
+}
+
+TEST_F(WrongQuestions, DeletingFromAReadOnlyLibraryReportsThatItCannotBeWritten) {
+    const std::string own = dir_ / "做错的题-旧.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    session_.library_path = own;
+    {
+        testing::ReadOnlyLibrary read_only("旧.edb");
+        dialogs_.QueueAnswer(store::answer::kYes);
+        EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+    }
+    ASSERT_EQ(dialogs_.shown().size(), 2u);
+    EXPECT_EQ(dialogs_.shown()[1].text,
+              "考试库【" + own + "】不能写入：指定文件不能被访问。做对的题目没有删除。");
+    EXPECT_EQ(dialogs_.shown()[1].caption, "失败！");
+    EXPECT_EQ(dialogs_.shown()[1].style, store::box::kIconError);
+    EXPECT_EQ(Numbers(own, kOwn).size(), 6u);
 }
 
 TEST(WrongQuestionRule, NeitherWithinAThousandthBelowTheValue) {

@@ -13,10 +13,13 @@
 #include "core/scoring.h"
 #include "core/to_text.h"
 #include "platform/browser_control.h"
+#include "platform/busy_pointer.h"
 #include "store/built_in_password.h"
 #include "store/clock.h"
 #include "store/commands.h"
+#include "store/process_temp_folder.h"
 #include "store/whole_file.h"
+#include "tests/core/support/read_only_library.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
 #include "ui/sheet_canvas.h"
@@ -177,13 +180,16 @@ TEST_F(ExamFlowTest, CountdownWithOneSecondLeftSubmitsWithoutWarningsOrExport) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
     Click(AnswerTag(1, 1));
-    session().seconds_left = 1;
+    session().seconds_left = 2;
+    window().submission().CountdownTick();
+    EXPECT_EQ(window().StatusText(1), "剩余 [0：1]");
+    EXPECT_FALSE(session().submitted);
     dialogs_.QueueInput("李四");
     window().submission().CountdownTick();
 
     EXPECT_TRUE(session().submitted);
     EXPECT_EQ(session().seconds_left, -1);
-    EXPECT_TRUE(window().StatusText(1).isEmpty());  // no remaining time shown
+    EXPECT_TRUE(window().StatusText(1).isEmpty());  // the last second does not stay on show
     EXPECT_FALSE(window().countdown_timer()->isActive());
     EXPECT_FALSE(BoxShown("警告！"));
     EXPECT_TRUE(BoxShown("输入姓名："));
@@ -198,6 +204,29 @@ TEST_F(ExamFlowTest, CountdownWithOneSecondLeftSubmitsWithoutWarningsOrExport) {
     EXPECT_TRUE(BoxShown("你已经交过卷了，导出错题吗？"));
     EXPECT_FALSE(store::FileExists(dir_ / "做错的题.edb"));
     EXPECT_EQ(*store::ReadWholeFile(dir_ / "成绩.csv"), *log);
+}
+
+// A library on a shared drive: it may be read, not written.
+TEST_F(ExamFlowTest, AReadOnlyLibraryIsSatLoggedAndGivesItsWrongQuestions) {
+    SeedDemo();
+    testing::ReadOnlyLibrary read_only(demo::kDemoLibraryName);
+
+    ASSERT_TRUE(StartExam());
+    EXPECT_GT(session().QuestionTotal(), 0);
+    session().seconds_left = 1;
+    dialogs_.QueueInput("赵六");
+    window().submission().CountdownTick();
+    ASSERT_TRUE(session().submitted);
+    const auto log = store::ReadWholeFile(dir_ / "成绩.csv");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(ResultLines(*log), 1);
+
+    dialogs_.QueueAnswer(store::answer::kYes);
+    sheet().SubmitButton()->click();
+    EXPECT_TRUE(BoxShown("恭喜！"));
+    EXPECT_FALSE(BoxShown("失败！"));
+    EXPECT_FALSE(BoxShown("考试库错误！"));
+    EXPECT_TRUE(exit_codes_.empty());
 }
 
 // The countdown runs out while the first warning is open.
@@ -247,6 +276,79 @@ TEST_F(ExamFlowTest, ResultsLogThatCannotBeWrittenIsReportedAndTheExamGoesOn) {
     EXPECT_TRUE(BoxShown("成绩没有记录！"));
     EXPECT_TRUE(BoxShown("恭喜！"));  // the export still follows
     EXPECT_TRUE(exit_codes_.empty());
+}
+
+TEST_F(ExamFlowTest, AReplacedPageIsRemovedUnlessItWasOpenedOutside) {
+    store::ProcessTempFolder temp("examdesk-test", dir_.path());
+    ASSERT_FALSE(temp.path().empty());
+    const auto shown_page = [this] {
+        return QUrl(window().browser()->Address()).toLocalFile().toStdString();
+    };
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    const std::string paper = shown_page();
+    EXPECT_EQ(std::filesystem::path(paper).parent_path(), std::filesystem::path(temp.path()));
+    window().ShowPageOutside();
+    ASSERT_EQ(opened_.opened.size(), 1u);
+
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueInput("孙七");
+    sheet().SubmitButton()->click();
+    const std::string marked = shown_page();
+    ASSERT_NE(marked, paper);
+    EXPECT_TRUE(store::FileExists(paper)) << "the outside browser may still read it";
+    EXPECT_TRUE(store::FileExists(marked));
+
+    window().submission().ComputeSubjectiveScore();
+    const std::string rescored = shown_page();
+    ASSERT_NE(rescored, marked);
+    EXPECT_FALSE(store::FileExists(marked));
+    EXPECT_TRUE(store::FileExists(rescored));
+}
+
+// Records, for every box, whether the busy pointer showed over it.
+class BusyWatchingDialogs : public store::ScriptedDialogs {
+public:
+    std::vector<std::string> boxes_under_busy_pointer;
+    int Message(const std::string& text, const std::string& caption, int style,
+                int timeout_ms) override {
+        if (platform::BusyPointer::Showing()) boxes_under_busy_pointer.push_back(caption);
+        return ScriptedDialogs::Message(text, caption, style, timeout_ms);
+    }
+    std::optional<std::string> Input(const std::string& prompt, const std::string& caption,
+                                      const std::string& initial) override {
+        if (platform::BusyPointer::Showing()) boxes_under_busy_pointer.push_back(caption);
+        return ScriptedDialogs::Input(prompt, caption, initial);
+    }
+};
+
+TEST_F(ExamFlowTest, MarkingShowsTheBusyPointerButNeverOverABox) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    AnswerMixRightAndWrong();
+    BusyWatchingDialogs watching;
+    platform::ScopedDialogs installed(watching);
+    // The marked page reports its progress in the title while it is built.
+    std::vector<bool> busy_while_building;
+    QObject::connect(&window(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title.contains("处理进度")) busy_while_building.push_back(platform::BusyPointer::Showing());
+    });
+    watching.QueueAnswer(store::answer::kOk);
+    watching.QueueAnswer(store::answer::kOk);
+    watching.QueueInput("赵六");
+    sheet().SubmitButton()->click();
+    ASSERT_TRUE(session().submitted);
+    EXPECT_EQ(watching.shown().back().caption, "恭喜！");
+    // The subjective total builds the marked page again.
+    const size_t pages_built = busy_while_building.size();
+    window().submission().ComputeSubjectiveScore();
+    EXPECT_GT(busy_while_building.size(), pages_built);
+
+    ASSERT_FALSE(busy_while_building.empty());
+    EXPECT_EQ(std::count(busy_while_building.begin(), busy_while_building.end(), false), 0);
+    EXPECT_EQ(watching.boxes_under_busy_pointer, std::vector<std::string>{});
+    EXPECT_FALSE(platform::BusyPointer::Showing());
 }
 
 }  // namespace

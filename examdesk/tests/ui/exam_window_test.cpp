@@ -75,6 +75,56 @@ TEST_F(ExamWindowTest, WheelScrollsTheSheetAndStopsAtItsEnds) {
     EXPECT_EQ(page->y(), viewport->height() - page->height() + 50);
 }
 
+TEST_F(ExamWindowTest, AfterAResizeTheScrollBarStillReachesTheLastGroups) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    SheetCanvas* page = window().page();
+    QWidget* viewport = Named("画板_backgroup");
+    auto* bar = window().findChild<QScrollBar*>("纵向滚动条1");
+    QWidget* submit = sheet().SubmitButton();
+    for (const QSize size : {QSize(774, 400), QSize(774, 700), QSize(874, 450)}) {
+        window().resize(size);
+        EXPECT_EQ(bar->maximum(), page->height() - viewport->height()) << size.height();
+        bar->setValue(bar->maximum());
+        const int submit_top = submit->mapTo(viewport, QPoint(0, 0)).y();
+        EXPECT_GE(submit_top, 0) << size.height();
+        EXPECT_LE(submit_top + submit->height(), viewport->height()) << "the last group shows";
+    }
+    // Taller again: the sheet's bottom does not float above the viewport's.
+    window().resize(774, 650);
+    EXPECT_GE(page->y() + page->height(), viewport->height());
+}
+
+TEST_F(ExamWindowTest, EnterScrollsTheNextAnswerIntoView) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    SheetCanvas* page = window().page();
+    QWidget* viewport = Named("画板_backgroup");
+    auto* bar = window().findChild<QScrollBar*>("纵向滚动条1");
+    auto in_view = [&](QWidget* control) {
+        const int top = control->mapTo(viewport, QPoint(0, 0)).y();
+        return top >= 0 && top + control->height() <= viewport->height();
+    };
+    // Enter from question to question down to the last one, and from the
+    // top again after the sheet was scrolled to its end.
+    const int questions = session().QuestionTotal();
+    for (int n = 1; n < questions; ++n) {
+        const int last_option = n * 100 + (QuestionAt(n).first == kTrueFalse ? 2 : QuestionAt(n).second->keycount);
+        QWidget* from = sheet().ControlByTag(last_option);
+        ASSERT_NE(from, nullptr) << n;
+        if (QuestionAt(n).first == kSubjective) break;
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_EQ(next, sheet().ControlByTag((n + 1) * 100 + 1)) << n;
+        EXPECT_TRUE(in_view(next)) << n;
+        EXPECT_EQ(bar->value(), std::max(bar->minimum(), -page->y())) << "the bar follows";
+    }
+    EXPECT_LT(page->y(), 0);  // the sheet did move
+}
+
 TEST_F(ExamWindowTest, CollapsesToAStripAtTheScreenEdgeAndComesBack) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
@@ -125,13 +175,45 @@ TEST_F(PaperFailures, LibraryGoneBeforeThePaperEndsWithTheLibraryErrorBox) {
     EXPECT_FALSE(session().sheet_built);
 }
 
+TEST_F(PaperFailures, ContentsCutShortStopThePaperWithTheEnginesReason) {
+    SeedDemo();
+    MakeProgram().OpenStartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
+    const std::string library = dir_ / demo::kDemoLibraryName;
+    std::string edt = library.substr(0, library.size() - 4) + ".EDT";
+    if (!std::filesystem::exists(edt)) edt = library.substr(0, library.size() - 4) + ".edt";
+    std::filesystem::resize_file(edt, std::filesystem::file_size(edt) / 4);
+    window().StartPaper();
+    const auto* box = FindBox("考试库错误！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text.rfind("考试库【" + library + "】已损坏，试题内容无法读取：", 0), 0u)
+        << box->text;
+    EXPECT_EQ(exit_codes_, std::vector<int>{0});
+    EXPECT_FALSE(session().sheet_built);
+    EXPECT_FALSE(window().browser()->isVisible());
+}
+
 TEST_F(PaperFailures, PageThatCannotBeWrittenNamesTheTemporaryFolderAndLetsTheStudentRetry) {
     SeedDemo();
     MakeProgram().OpenStartWindow();
     ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
     const std::string missing = dir_ / "no-such-folder";
     testing::TempFolderIs temp(missing);
+    // The folder must be open by the time the box asks to look for it.
+    struct CountingOpenedAtBox : store::ScriptedDialogs {
+        store::ScriptedDialogs* fixture_dialogs = nullptr;
+        const std::vector<QUrl>* opened = nullptr;
+        std::vector<std::size_t> opened_at_box;
+        int Message(const std::string& text, const std::string& caption, int style, int timeout_ms) override {
+            if (caption == "临时文件夹故障！") opened_at_box.push_back(opened->size());
+            return fixture_dialogs->Message(text, caption, style, timeout_ms);
+        }
+    } counting;
+    counting.fixture_dialogs = &dialogs_;
+    counting.opened = &opened_.opened;
+    const platform::ScopedDialogs use_counting(counting);
     window().StartPaper();
+    EXPECT_EQ(counting.opened_at_box, std::vector<std::size_t>{1});
     const auto* box = FindBox("临时文件夹故障！");
     ASSERT_NE(box, nullptr);
     EXPECT_NE(box->text.find("no-such-folder"), std::string::npos) << box->text;

@@ -1,6 +1,8 @@
 // The single-question window over a running exam: answers mirrored into the
 // sheet at once, moves through the list, and the scoring of subjective
 // answers after the submission.
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +166,42 @@ TEST_F(QuestionWindowTest, SubjectiveScoreAboveTheValueIsRefusedAndTheBoxShowsZe
     const auto* total = FindBox("你的得分！");
     ASSERT_NE(total, nullptr);
     EXPECT_NE(total->text.find("你的主观题得分为：2，"), std::string::npos) << total->text;
+}
+
+// The sheet's caption follows the score box each time the box is left,
+// whether or not the student typed: it shows the box's text.
+TEST_F(QuestionWindowTest, LeavingTheScoreBoxWritesTheCaptionEvenWithoutTyping) {
+    SeedDemo({{"分值设置", "主观题总分", "4"}});
+    ASSERT_TRUE(StartExam());
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueAnswer(store::answer::kOk);
+    sheet().SubmitButton()->click();
+    ASSERT_TRUE(session().submitted);
+
+    const int essay = FirstOfType(kSubjective);
+    qobject_cast<QPushButton*>(sheet().ControlByTag(AnswerTag(essay, 1)))->click();
+    QuestionWindow* single = program_->question_window();
+    ASSERT_NE(single, nullptr);
+    QLineEdit* score = single->score_box();
+    const auto leave_score_box = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(score, &out);
+    };
+    const auto caption = [&](int index) { return sheet().Group(index)->Caption().toStdString(); };
+
+    sheet().Group(essay)->SetCaption("stale");
+    sheet().Group(essay + 1)->SetCaption("other");
+    leave_score_box();
+    EXPECT_EQ(caption(essay), "第 " + std::to_string(essay) + " 题，0分/2分");
+    EXPECT_EQ(caption(essay + 1), "other") << "only the shown question's caption";
+
+    score->setText("1.5");
+    leave_score_box();
+    sheet().Group(essay)->SetCaption("stale");
+    leave_score_box();
+    EXPECT_EQ(caption(essay), "第 " + std::to_string(essay) + " 题，1.5分/2分");
+    EXPECT_FLOAT_EQ(QuestionAt(essay).second->obtained, 1.5f);
+    single->close();
 }
 
 }  // namespace

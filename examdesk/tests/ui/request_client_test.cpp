@@ -16,6 +16,7 @@
 #include "core/server_messages.h"
 #include "core/server_session.h"
 #include "core/submission_record.h"
+#include "store/clock.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
@@ -237,6 +238,37 @@ TEST_F(ExamServerExchange, GarbledOrStalledDataIsReportedAndTheConnectionGoesOn)
     server.Send(BuildServerNotice(gbk("通告二")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 4; }, kWaitMs));
     EXPECT_EQ(LastBoxText(), "通告二");
+    EXPECT_TRUE(client.IsConnected());
+}
+
+// The stall is judged by the installed clock: real time that passes with
+// the clock standing still gives nothing up, and a pause between two
+// chunks gives up nothing however long it is.
+TEST_F(ExamServerExchange, OnlyAChunkThatStopsArrivingIsGivenUp) {
+    store::FakeClock clock;
+    const store::ScopedClock use_clock(clock);
+    client.SetStallTimeout(50);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exam.library_received; }, kWaitMs));
+
+    const std::string long_notice(9000, 'n');
+    const std::string two_chunks = *MakeChunks("0100", MakeEnvelope("0100", BuildServerNotice(long_notice)));
+    const std::size_t first_chunk = 20 + 8192;
+    server.SendRaw(two_chunks.substr(0, first_chunk));
+    QTest::qWait(200);
+    clock.AdvanceTicks(60 * 60 * 1000);
+    QTest::qWait(200);
+    server.SendRaw(two_chunks.substr(first_chunk));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 1; }, kWaitMs));
+    EXPECT_EQ(LastBoxText(), long_notice);
+
+    const std::string stalled = *MakeChunks("0101", MakeEnvelope("0101", BuildServerNotice("lost")));
+    server.SendRaw(stalled.substr(0, 30));
+    QTest::qWait(200);
+    EXPECT_EQ(dialogs.MessageTexts().size(), 1u);
+    clock.AdvanceTicks(51);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 2; }, kWaitMs));
+    EXPECT_EQ(dialogs.shown().back().caption, "数据错误");
     EXPECT_TRUE(client.IsConnected());
 }
 

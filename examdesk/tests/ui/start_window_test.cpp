@@ -4,16 +4,19 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "demo_library.h"
 #include "platform/single_instance.h"
 #include "store/built_in_password.h"
+#include "store/database_error.h"
 #include "store/exam_settings_file.h"
 #include "store/gbk.h"
 #include "store/ini_file.h"
@@ -133,6 +136,63 @@ TEST_F(StartWindowTest, LibraryThatOpensWithNeitherPasswordEndsWithTheSettingsFi
     ASSERT_EQ(opened_.opened.size(), 1u);
     EXPECT_EQ(opened_.opened[0].toLocalFile().toStdString(), store::ExamSettingsFileName(library));
     EXPECT_FALSE(Started());
+}
+
+// Damage is not the settings file's fault: the engine's reason and the
+// library's name, no editor, and the student may choose another library.
+TEST_F(StartWindowTest, ALibraryThatCannotBeOpenedNamesTheEnginesReasonAndStaysForAnotherChoice) {
+    const std::string broken = MakeLibrary("broken.edb", store::BuiltInPassword());
+    MakeLibrary("good.edb", store::BuiltInPassword());
+    std::filesystem::remove(dir_ / "broken.EDT");
+    MakeProgram().OpenStartWindow();
+    QTreeWidget* list = program_->start_window()->library_list();
+    ASSERT_TRUE(WaitUntil([&] { return list->topLevelItemCount() == 2; }));
+    for (int i = 0; i < 2; ++i) {
+        if (list->topLevelItem(i)->text(0).toStdString() == broken) {
+            list->setCurrentItem(list->topLevelItem(i));
+        }
+    }
+    program_->start_window()->start_button()->click();
+    const auto* box = FindBox("考试库错误！");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, "考试库【" + broken + "】无法打开：" +
+                             store::GbkToUtf8(store::GetDatabaseErrorText(store::dberr::kMemoOpenFailed)));
+    EXPECT_EQ(box->style, store::box::kIconError);
+    EXPECT_FALSE(BoxShown("非法错误！"));
+    EXPECT_TRUE(opened_.opened.empty());
+    EXPECT_TRUE(exit_codes_.empty());
+    EXPECT_FALSE(Started());
+    ASSERT_NE(program_->start_window(), nullptr);
+    EXPECT_TRUE(program_->start_window()->isVisible());
+}
+
+// The list's double click runs StartSelectedEntry wherever it falls: below
+// the rows (where the press has taken the selection away) it says that
+// nothing is chosen, on a row it starts that row.
+TEST_F(StartWindowTest, DoubleClickOnTheListStartsTheSelectedEntryOrSaysNoneIsChosen) {
+    MakeLibrary("one.edb", store::BuiltInPassword());
+    const std::string two = MakeLibrary("two.edb", store::BuiltInPassword());
+    MakeProgram().OpenStartWindow();
+    QTreeWidget* list = program_->start_window()->library_list();
+    ASSERT_TRUE(WaitUntil([&] { return list->topLevelItemCount() == 2; }));
+    QTreeWidgetItem* row_two = list->topLevelItem(0)->text(0).toStdString() == two
+                                   ? list->topLevelItem(0)
+                                   : list->topLevelItem(1);
+    const QRect last_row = list->visualItemRect(list->topLevelItem(1));
+    const QPoint below(last_row.left() + 10, last_row.bottom() + 20);
+    ASSERT_LT(below.y(), list->viewport()->height());
+    ASSERT_EQ(list->itemAt(below), nullptr);
+
+    list->clearSelection();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(BoxShown("你没有选择项目！"));
+    EXPECT_FALSE(Started());
+
+    list->setCurrentItem(row_two);  // chosen by a click before
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list->visualItemRect(row_two).center());
+    ASSERT_TRUE(WaitUntil([&] { return Started(); }));
+    EXPECT_EQ(program_->session().library_path, two);
 }
 
 TEST_F(StartWindowTest, SecondCopyShowsTheTimedBoxAndEnds) {

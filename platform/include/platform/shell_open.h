@@ -10,6 +10,8 @@ namespace platform {
 
 // `target` is a local path (a document or a folder) or an address with a
 // scheme ("file:///...", "http://..."). false when nothing could be opened.
+// A temporary file of the program handed out this way is kept past the
+// program's end (store/process_temp_folder.h).
 bool ShellOpen(const QString& target);
 bool ShellOpenUrl(const QUrl& url);
 

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "store/scoped_env.h"
+
 namespace platform {
 namespace {
 
 TEST(ProgramFolder, TheVariableNamesItElseTheExecutablesFolder) {
-    unsetenv(kProgramFolderVariable);
+    const store::ScopedEnv keep_variable(kProgramFolderVariable, std::nullopt);
     char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     EXPECT_EQ(ProgramFolder(), std::filesystem::path(exe).parent_path().string());
@@ -21,20 +23,18 @@ TEST(ProgramFolder, TheVariableNamesItElseTheExecutablesFolder) {
 
     setenv(kProgramFolderVariable, "/srv/exam/", 1);
     EXPECT_EQ(ProgramFolder(), "/srv/exam");
-    unsetenv(kProgramFolderVariable);
 }
 
 TEST(ProgramFolder, EnteringItMakesItTheCurrentFolder) {
     const std::filesystem::path before = std::filesystem::current_path();
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    setenv(kProgramFolderVariable, folder.c_str(), 1);
+    const store::ScopedEnv keep_variable(kProgramFolderVariable, folder.string());
     EXPECT_TRUE(EnterProgramFolder());
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
 
     setenv(kProgramFolderVariable, "/no/such/folder", 1);
     EXPECT_FALSE(EnterProgramFolder());
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder));
-    unsetenv(kProgramFolderVariable);
     std::filesystem::current_path(before);
 }
 

@@ -11,7 +11,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "store/scoped_env.h"
 
 extern char** environ;
 
@@ -67,11 +70,15 @@ protected:
         std::string pattern = (base / "runtime-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         runtime_ = pattern;
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        runtime_env_.emplace("XDG_RUNTIME_DIR", runtime_);
     }
-    void TearDown() override { std::filesystem::remove_all(runtime_); }
+    void TearDown() override {
+        runtime_env_.reset();
+        std::filesystem::remove_all(runtime_);
+    }
 
     std::string runtime_;
+    std::optional<store::ScopedEnv> runtime_env_;
 };
 
 TEST_F(SingleInstance, SecondStartIsRefusedWhileTheFirstLivesAndRunsAfterItWasKilled) {
@@ -99,14 +106,14 @@ TEST_F(SingleInstance, AMissingRuntimeFolderCountsAsNoOtherInstance) {
 }
 
 TEST(SingleInstanceLockPath, RuntimeFolderElseTemporaryFolderWithTheUser) {
-    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    const store::ScopedEnv keep_runtime("XDG_RUNTIME_DIR", "/run/user/1000");
+    const store::ScopedEnv keep_tmpdir("TMPDIR", std::nullopt);
     EXPECT_EQ(SingleInstanceLockPath("usb756"), "/run/user/1000/usb756.lock");
     EXPECT_EQ(SingleInstanceLockPath("a/../b"), "/run/user/1000/a_.._b.lock");
     unsetenv("XDG_RUNTIME_DIR");
     setenv("TMPDIR", "/var/tmp", 1);
     EXPECT_EQ(SingleInstanceLockPath("usb854"),
               "/var/tmp/usb854-" + std::to_string(getuid()) + ".lock");
-    unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -1,9 +1,32 @@
 // Entry point of every window test: one QApplication for the whole run.
 #include <QApplication>
+#include <QByteArray>
 #include <gtest/gtest.h>
+
+namespace {
+
+// What CTest gives the window tests, so that an executable run by hand
+// behaves the same; a value the caller set is kept.
+void UseWindowTestDefaults() {
+    const struct {
+        const char* name;
+        const char* value;
+    } defaults[] = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"QTWEBENGINE_DISABLE_SANDBOX", "1"},
+        {"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox"},
+        {"QT_QUICK_BACKEND", "software"},
+    };
+    for (const auto& d : defaults) {
+        if (!qEnvironmentVariableIsSet(d.name)) qputenv(d.name, QByteArray(d.value));
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    UseWindowTestDefaults();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

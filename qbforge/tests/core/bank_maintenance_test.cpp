@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 
 #include "bank_fixture.h"
+#include "store/process_temp_folder.h"
+#include "store/scoped_env.h"
 #include "store/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -14,24 +16,6 @@ namespace {
 using testing::CountRows;
 using testing::FixtureRow;
 
-// Points TMPDIR at a folder for one test.
-class ScopedTmpDir {
-public:
-    explicit ScopedTmpDir(const std::string& folder) {
-        if (const char* old = std::getenv("TMPDIR")) old_ = old;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~ScopedTmpDir() {
-        if (old_) {
-            ::setenv("TMPDIR", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 class MaintenanceTest : public ::testing::Test {
 protected:
@@ -41,7 +25,7 @@ protected:
     }
 
     testing::TempFolder folder_;
-    ScopedTmpDir tmpdir_{folder_.path().string()};
+    store::ScopedEnv tmpdir_{"TMPDIR", folder_.path().string()};
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
     int refreshed_ = 0;
@@ -65,7 +49,7 @@ TEST_F(MaintenanceTest, DuplicateRemovalAnsweredNoDoesNothing) {
 }
 
 TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotBeWritten) {
-    ScopedTmpDir missing(folder_.Path("no such folder"));
+    store::ScopedEnv missing("TMPDIR", folder_.Path("no such folder"));
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
     EXPECT_EQ(CountRows(bank_), 3);
     EXPECT_EQ(refreshed_, 0);
@@ -79,6 +63,19 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheCopyBackFails) {
     bank_.Commit();
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
     EXPECT_EQ(CountRows(bank_), 3);
+}
+
+TEST_F(MaintenanceTest, DuplicateRemovalLeavesNoTemporaryBankBehind) {
+    store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
+    ASSERT_FALSE(temp.path().empty());
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+
+    ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON main.t_question "
+                              "BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
+    bank_.Commit();
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {

@@ -13,6 +13,7 @@
 #include "store/random_source.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
+#include "store/whole_file.h"
 #include "temp_folder.h"
 
 namespace qbforge {
@@ -124,6 +125,41 @@ TEST_F(EncryptionTest, NamesInAnotherCaseFindTheLibraryAndMissingOnesAreReported
     EXPECT_EQ(dialogs_.MessageTexts().back(),
               "文件[" + Path("none.edb") + "]不存在！请检查后再输入！");
     EXPECT_EQ(EncryptExamLibrary("", dialogs_, builtin_).outcome, EncryptionOutcome::kMissing);
+}
+
+// The window shows the run's password while the run's boxes are up: it is
+// handed over before the first box after the test open, on success and on
+// refusal alike.
+TEST_F(EncryptionTest, ThePasswordIsShownBeforeTheBoxesOfTheRun) {
+    for (const EncryptionOutcome expected : {EncryptionOutcome::kEncrypted, EncryptionOutcome::kCopiesExist}) {
+        dialogs_.Clear();
+        std::vector<std::pair<std::string, size_t>> shown_passwords;  // with the boxes shown by then
+        const EncryptionResult result = EncryptExamLibrary(
+            library_, dialogs_, builtin_,
+            [&](const std::string& enciphered) { shown_passwords.emplace_back(enciphered, dialogs_.shown().size()); });
+        ASSERT_EQ(result.outcome, expected);
+        ASSERT_EQ(shown_passwords.size(), 1u);
+        EXPECT_EQ(shown_passwords[0].first, result.enciphered_password);
+        EXPECT_EQ(shown_passwords[0].second, 0u);
+        EXPECT_EQ(dialogs_.shown().size(), 1u);
+    }
+}
+
+// A run that fails after its first copy removes what it wrote and nothing
+// else: a "(new)" settings file left by an earlier run, which this run could
+// not replace, stays as it was.
+TEST_F(EncryptionTest, AFailedRunRemovesOnlyTheFilesItWrote) {
+    store::WriteWholeFile(Path("q(new)_考试设置.ini"), "from an earlier run");
+    // The source's settings cannot be copied: a folder stands in their place.
+    std::filesystem::create_directory(Path("q_考试设置.ini"));
+
+    const EncryptionResult result = EncryptExamLibrary(library_, dialogs_, builtin_);
+    EXPECT_EQ(result.outcome, EncryptionOutcome::kFailed);
+    EXPECT_EQ(dialogs_.shown().back().caption, "加密失败！");
+    EXPECT_FALSE(std::filesystem::exists(Path("q(new).edb")));
+    EXPECT_FALSE(std::filesystem::exists(Path("q(new).EDT")));
+    EXPECT_EQ(ReadFileBytes(Path("q(new)_考试设置.ini")), "from an earlier run");
+    EXPECT_TRUE(testing::ReadLibrary(library_, builtin_));
 }
 
 TEST_F(EncryptionTest, ACopyWithoutItsMemoFileIsRemovedAndReported) {

@@ -30,7 +30,7 @@ constexpr const char* kHint =
 class RecordingProgress : public ExportProgress {
 public:
     void Show() override { shown = true; }
-    void SetMaximum(int64_t m) override { maxima.push_back(m); }
+    void Restart(int64_t m) override { maxima.push_back(m); }
     void Advance() override { ++position; }
     void Hide() override { hidden = true; }
     void Status(const std::string& text) override { status = text; }

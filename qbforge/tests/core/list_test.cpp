@@ -79,6 +79,33 @@ TEST(ListDeletions, DuplicateWalkRemovesRowsEqualToTheOneAbove) {
     EXPECT_EQ(ListDuplicateRows({}), Rows{});
 }
 
+// The list row that goes with a deleted question is the nearest one with its
+// number at or above the current row; none there means none goes, even when
+// a row below holds the number.
+TEST(ListDeletions, DeletedQuestionTakesOnlyTheNearestRowAtOrAboveTheCurrentOne) {
+    const std::vector<std::string> numbers = {"a", "b", "a", "c", "b"};
+    const struct {
+        int current;
+        const char* number;
+        std::optional<size_t> row;
+    } cases[] = {
+        {2, "a", 2},             // the current row itself
+        {3, "a", 2},             // the nearest above, not row 0
+        {4, "b", 4},
+        {3, "b", 1},             // row 4 below is not looked at
+        {0, "b", std::nullopt},  // only below the current row
+        {2, "c", std::nullopt},
+        {4, "z", std::nullopt},
+        {-1, "a", std::nullopt},  // no current row
+        {9, "b", 4},              // a current row past the end starts at the last
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RowOfDeletedQuestion(numbers, c.current, c.number), c.row)
+            << "current " << c.current << ", number " << c.number;
+    }
+    EXPECT_EQ(RowOfDeletedQuestion({}, 0, "a"), std::nullopt);
+}
+
 class ListDeletionsWithBank : public ::testing::Test {
 protected:
     void SetUp() override {

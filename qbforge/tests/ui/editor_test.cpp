@@ -131,7 +131,7 @@ TEST_F(EditorTest, ChangesInTheEditorAreNotLostWhenAnotherRowIsChosen) {
     EXPECT_EQ(editor().number->text(), U("260101000000_100002"));
 }
 
-TEST_F(EditorTest, SavingAndDeletingFollowTheLoadedQuestionNotTheChosenRow) {
+TEST_F(EditorTest, SavingFollowsTheLoadedQuestionAndDeletingLeavesARowBelowTheCurrentOne) {
     OpenBankWith({{"260101000000_100001", "first", kSingleChoice, "<p>first</p>"},
                   {"260101000000_100002", "second", kSingleChoice, "<p>second</p>"},
                   {"260101000000_100003", "third", kSingleChoice, "<p>third</p>"}});
@@ -145,10 +145,15 @@ TEST_F(EditorTest, SavingAndDeletingFollowTheLoadedQuestionNotTheChosenRow) {
     EXPECT_EQ(list.CellGbk(RowOf("260101000000_100001"), 1), store::gbk("first, changed"));
     EXPECT_EQ(list.CellGbk(RowOf("260101000000_100002"), 1), "second");
 
+    // The deleted question's row stands below the chosen row: the bank row
+    // goes, the list keeps every row.
+    ASSERT_GT(RowOf("260101000000_100001"), list.CurrentRow());
     editor().remove->click();
-    EXPECT_EQ(RowOf("260101000000_100001"), -1);
-    EXPECT_NE(RowOf("260101000000_100002"), -1);
-    EXPECT_EQ(list.RowCount(), 2);
+    EXPECT_TRUE(editor().number->text().isEmpty());
+    EXPECT_NE(RowOf("260101000000_100001"), -1);
+    EXPECT_EQ(list.RowCount(), 3);
+    EXPECT_FALSE(window().session().bank.FindFirstRow("260101000000_100001"));
+    EXPECT_TRUE(window().session().bank.FindFirstRow("260101000000_100002"));
 }
 
 TEST_F(EditorTest, AQuestionThatCannotBeWrittenGetsNoListRow) {

@@ -6,6 +6,7 @@
 
 #include "store/built_in_password.h"
 #include "store/exam_library.h"
+#include "store/random_source.h"
 #include "store/whole_file.h"
 #include "ui/encryption_window.h"
 #include "work_window_support.h"
@@ -94,6 +95,34 @@ TEST_F(EncryptionWindowTest, MissingUnopenableAndAlreadyEncryptedLibrariesAreRef
     window_.ok->click();
     ASSERT_EQ(dialogs_.shown().size(), 1u);
     EXPECT_EQ(dialogs_.shown()[0].caption, "文件已经存在！无法继续处理！");
+}
+
+// While a run's box is up, 编辑框_pw already shows that run's password.
+TEST_F(EncryptionWindowTest, ThePasswordBoxShowsTheRunsPasswordWhileItsBoxIsUp) {
+    struct PasswordAtEachBox : store::ScriptedDialogs {
+        const QLineEdit* password = nullptr;
+        std::vector<QString> seen;
+        int Message(const std::string& text, const std::string& caption, int style, int timeout_ms) override {
+            seen.push_back(password->text());
+            return ScriptedDialogs::Message(text, caption, style, timeout_ms);
+        }
+    } boxes;
+    boxes.password = window_.password;
+    const platform::ScopedDialogs use_boxes(boxes);
+    store::FakeRandomSource random({24680, 13579});
+    const store::ScopedRandomSource use_random(random);
+
+    const std::string library = folder_.Path("q.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(library, store::BuiltInPassword()));
+    window_.file_name->setText(QString::fromStdString(library));
+    window_.ok->click();  // encrypted
+    window_.ok->click();  // refused: the copies exist
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].caption, "文件已经存在！无法继续处理！");
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen[0].startsWith(U("当前数据库密码为：")));
+    EXPECT_NE(boxes.seen[1], boxes.seen[0]) << "the second run draws and shows its own";
+    EXPECT_EQ(boxes.seen[1], window_.password->text());
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "screen_capture_test_support.h"
+#include "store/scoped_env.h"
 #include "ui/screen_capture_bmp_image.h"
 #include "ui/screen_capture_tool.h"
 #include "ui/screen_capture_window.h"
@@ -175,10 +177,9 @@ protected:
     void SetUp() override {
         ScreenCaptureToolTest::SetUp();
         ASSERT_TRUE(temp_.isValid());
-        old_tmpdir_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+        tmpdir_.emplace("TMPDIR", QFile::encodeName(temp_.path()).toStdString());
     }
-    void TearDown() override { qputenv("TMPDIR", old_tmpdir_); }
+    void TearDown() override { tmpdir_.reset(); }
 
     // Runs the command; the HTML it inserted, or "" when it inserted nothing.
     QString RunCommand() {
@@ -201,7 +202,7 @@ protected:
 
     QTemporaryDir temp_{QDir(qEnvironmentVariable("EXAM_TEST_TMP", QDir::tempPath()))
                             .filePath(QStringLiteral("capture_XXXXXX"))};
-    QByteArray old_tmpdir_;
+    std::optional<store::ScopedEnv> tmpdir_;
     ScreenCaptureTool tool_;
 };
 

@@ -6,9 +6,10 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <cstdlib>
+#include <optional>
 
 #include "platform/single_instance.h"
+#include "store/scoped_env.h"
 #include "ui/about_window.h"
 #include "ui/font_list.h"
 #include "ui/program_texts.h"
@@ -200,9 +201,7 @@ TEST(SplashTest, CannotBeClosedByTheUserAndHandsOverToTheWorkWindow) {
 
 TEST(SingleInstanceTest, ASecondCopyIsRefusedWithATimedBox) {
     TempFolder runtime;
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = previous != nullptr ? previous : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    std::optional<store::ScopedEnv> runtime_dir(std::in_place, "XDG_RUNTIME_DIR", runtime.path().string());
     store::ScriptedDialogs dialogs;
     platform::ScopedDialogs scoped(dialogs);
 
@@ -214,11 +213,7 @@ TEST(SingleInstanceTest, ASecondCopyIsRefusedWithATimedBox) {
     const bool refused = RefuseSecondInstance();
     holder.kill();
     holder.waitForFinished(5000);
-    if (previous != nullptr) {
-        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    runtime_dir.reset();
 
     ASSERT_TRUE(refused);
     ASSERT_FALSE(dialogs.shown().empty());

@@ -14,7 +14,9 @@ namespace store {
 
 class FaultyFileSystem : public FileSystem {
 public:
-    enum class Op { kOpen, kRead, kWrite, kSetLength, kLock, kSync, kRename, kRemove };
+    // kOpenForWriting: opens that ask for writing, besides kOpen; failing it
+    // with kAccessDenied makes a file that may be read but not written.
+    enum class Op { kOpen, kOpenForWriting, kRead, kWrite, kSetLength, kLock, kSync, kRename, kRemove };
 
     explicit FaultyFileSystem(FileSystem& base = DefaultFileSystem()) : base_(base) {}
 

@@ -13,6 +13,7 @@
 // one record).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,24 @@ bool GoToRecord(int32_t number);
 // again and neither database's current record has moved.
 bool AppendRecordsFrom(std::string_view source_name, const RecordCondition& condition = {},
                        const std::vector<std::string>& field_names = {});
+
+// Appends, for each entry of `keys` in turn, copies of every record of the
+// open database `source_name` whose key equals that entry, in source order;
+// an entry given twice brings its records twice. `record_key` is called once
+// per source record, with that record under test (ReadField reads it). With
+// two different databases the destination ends byte for byte as after one
+// AppendRecordsFrom per entry with the condition "record_key() == entry",
+// but the source is read once instead of once per entry. Every field is
+// copied as AppendRecordsFrom copies it.
+//
+// -66 when the source is not open. A short read of the source stops the
+// scan with -62; the records found before it are still appended and
+// counted. A memo failure stops with its code; the records written whole
+// before it are counted. Afterwards the destination is current again and
+// neither database's current record has moved.
+bool AppendRecordsInKeyOrder(std::string_view source_name,
+                             const std::function<std::string()>& record_key,
+                             const std::vector<std::string>& keys);
 
 // Marks the current record deleted (-60 when there is none): its serial is
 // negated in place; a record already deleted stays as it is. The record

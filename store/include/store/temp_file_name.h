@@ -1,7 +1,8 @@
 #pragma once
 // Names for the temporary files the programs write (pictures and attachments
 // taken out of question HTML, pages, screen captures, a temporary bank).
-// Files are never deleted by the programs.
+// Unless a folder is given, names are drawn in the process's own temporary
+// folder (process_temp_folder.h), which is removed when the program ends.
 
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace store {
 // The system's temporary folder: $TMPDIR when set and not empty, else /tmp.
 std::string TempFolder();
 
-// folder (default TempFolder(), "/" added when missing) + lower-case
+// folder (default TempFileFolder(), "/" added when missing) + lower-case
 // hexadecimal number + ".tmp". The number is the installed clock's tick count
 // plus a per-process counter that grows at every call; while a file of the
 // name exists it grows by one. The file is not created.

@@ -21,24 +21,35 @@ struct LibraryQuestion {
     std::string analysis;
 };
 
-// Creates `path` (replacing it) and appends the questions; false on any
-// failure. No database is open afterwards.
-inline bool MakeExamLibrary(const std::string& path, const std::string& password,
-                            const std::vector<LibraryQuestion>& questions) {
+// Appends one question to the current database; false on any failure.
+inline bool AppendExamQuestion(const LibraryQuestion& q) {
     namespace field = store::exam_field;
+    return store::AppendRecord() && store::WriteField(field::kNumber, q.number) &&
+           store::WriteField(field::kType, q.type) &&
+           store::WriteField(field::kKeyCount, q.keycount) &&
+           store::WriteField(field::kKey, q.key) && store::WriteField(field::kValue, q.value) &&
+           store::WriteField(field::kContent, q.content) &&
+           store::WriteField(field::kOther1, q.analysis);
+}
+
+// Creates `path` (replacing it) and opens it as the current database under
+// the alias "maker"; false when either fails.
+inline bool CreateAndOpenExamLibrary(const std::string& path, const std::string& password) {
     if (!store::CreateExamLibrary(path, password)) return false;
     store::OpenDatabaseOptions options;
     options.alias = "maker";
     options.password = password;
-    if (!store::OpenDatabase(path, options)) return false;
+    return store::OpenDatabase(path, options);
+}
+
+// Creates `path` (replacing it) and appends the questions; false on any
+// failure. No database is open afterwards.
+inline bool MakeExamLibrary(const std::string& path, const std::string& password,
+                            const std::vector<LibraryQuestion>& questions) {
+    if (!CreateAndOpenExamLibrary(path, password)) return false;
     bool ok = true;
     for (const auto& q : questions) {
-        ok = ok && store::AppendRecord() && store::WriteField(field::kNumber, q.number) &&
-             store::WriteField(field::kType, q.type) &&
-             store::WriteField(field::kKeyCount, q.keycount) &&
-             store::WriteField(field::kKey, q.key) && store::WriteField(field::kValue, q.value) &&
-             store::WriteField(field::kContent, q.content) &&
-             store::WriteField(field::kOther1, q.analysis);
+        ok = AppendExamQuestion(q);
         if (!ok) break;
     }
     store::CloseDatabase("maker");

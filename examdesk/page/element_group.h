@@ -5,7 +5,7 @@
 // nothing. The group keeps its own reference: it stays usable after the
 // WebPage that made it is gone.
 
-#include "ui/page_object.h"
+#include "page/page_object.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 // page does not have, or a page that throws or does not answer in time gives
 // the empty value of the kind asked for: "", 0, false or an empty reference.
 
-#include "ui/page_object.h"
+#include "page/page_object.h"
 
 #include <QString>
 #include <QVariant>
@@ -39,6 +39,8 @@ public:
     //   a     the further arguments, page objects resolved the same way,
     //   ref   ref(x) makes the answer a reference to page object x,
     //   text  text(v) is v as a text ("" for objects, undefined and null),
+    //   member  member(x, n) is the name of x's member n, found ignoring
+    //         case as late-bound names are (undefined when x has none),
     //   R     the page's table of handed-out objects, on which a body may
     //         keep state of its own (it lasts until the next page load).
     // The answer is the function's return value as the engine converts it.
@@ -54,7 +56,7 @@ public:
     static PageObject Object(const PageObject& target, std::string_view body,
                              const std::vector<PageArgument>& args = {});
 
-    // One member, read or written by name.
+    // One member, read or written by name (found ignoring case).
     static std::string GetText(const PageObject& target, std::string_view member);
     static int GetInteger(const PageObject& target, std::string_view member);
     static PageObject GetObject(const PageObject& target, std::string_view member);

@@ -1,7 +1,7 @@
-#include "ui/page_call.h"
+#include "page/page_call.h"
 
 #include "platform/gbk_qt.h"
-#include "ui/page_connection.h"
+#include "page/page_connection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,15 +42,29 @@ function ref(x) {
 function text(v) {
   return typeof v === 'string' ? v : (typeof v === 'number' || typeof v === 'boolean') ? String(v) : '';
 }
+function member(x, n) {
+  n = String(n);
+  if (x === null || x === undefined) return undefined;
+  x = Object(x);
+  if (n in x) return n;
+  var want = n.toLowerCase();
+  for (var p = x; p; p = Object.getPrototypeOf(p)) {
+    var names = Object.getOwnPropertyNames(p);
+    for (var i = 0; i < names.length; i++) {
+      if (names[i].toLowerCase() === want) return names[i];
+    }
+  }
+  return undefined;
+}
 var args = )JS";
 
 constexpr char kBodyStart[] = R"JS(.map(get);
 try {
-  return (function (o, a, ref, text) {
+  return (function (o, a, ref, text, member) {
 )JS";
 
 constexpr char kBodyEnd[] = R"JS(
-  }).call(undefined, args[0], args.slice(1), ref, text);
+  }).call(undefined, args[0], args.slice(1), ref, text, member);
 } catch (e) {
   return null;
 }
@@ -116,19 +130,22 @@ PageObject PageCall::Object(const PageObject& target, std::string_view body, con
 }
 
 std::string PageCall::GetText(const PageObject& target, std::string_view member) {
-    return Text(target, "return text(o[a[0]]);", {std::string(member)});
+    return Text(target, "var n = member(o, a[0]); return n === undefined ? '' : text(o[n]);",
+                {std::string(member)});
 }
 
 int PageCall::GetInteger(const PageObject& target, std::string_view member) {
-    return Integer(target, "return Number(o[a[0]]);", {std::string(member)});
+    return Integer(target, "var n = member(o, a[0]); return n === undefined ? 0 : Number(o[n]);",
+                   {std::string(member)});
 }
 
 PageObject PageCall::GetObject(const PageObject& target, std::string_view member) {
-    return Object(target, "return ref(o[a[0]]);", {std::string(member)});
+    return Object(target, "var n = member(o, a[0]); return n === undefined ? null : ref(o[n]);",
+                  {std::string(member)});
 }
 
 bool PageCall::Put(const PageObject& target, std::string_view member, const PageArgument& value) {
-    return Logical(target, "if (!(a[0] in o)) return false; o[a[0]] = a[1]; return true;",
+    return Logical(target, "var n = member(o, a[0]); if (n === undefined) return false; o[n] = a[1]; return true;",
                    {std::string(member), value});
 }
 

@@ -1,8 +1,8 @@
-#include "ui/browser_windows.h"
+#include "page/browser_windows.h"
 
-#include "ui/page_call.h"
-#include "ui/page_object.h"
-#include "ui/page_connection.h"
+#include "page/page_call.h"
+#include "page/page_connection.h"
+#include "page/page_object.h"
 
 #include "platform/browser_control.h"
 

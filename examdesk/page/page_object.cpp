@@ -1,7 +1,7 @@
-#include "ui/page_object.h"
+#include "page/page_object.h"
 
-#include "ui/page_call.h"
-#include "ui/page_connection.h"
+#include "page/page_call.h"
+#include "page/page_connection.h"
 
 #include <QJsonObject>
 

@@ -5,7 +5,7 @@
 // changes nothing. The list keeps its own references: it stays usable after
 // the WebPage that made it is gone.
 
-#include "ui/page_object.h"
+#include "page/page_object.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 // Attaching to a browser view through the widget tree and writing whole pages.
-#include "ui/page_writer.h"
+#include "page/page_writer.h"
 
+#include "page/browser_windows.h"
+#include "page/page_call.h"
+#include "page/web_page.h"
 #include "store/gbk.h"
-#include "tests/ui/test_browser.h"
-#include "ui/browser_windows.h"
-#include "ui/page_call.h"
-#include "ui/web_page.h"
+#include "tests/page/test_browser.h"
 
 #include <QWebEngineView>
 

@@ -1,6 +1,6 @@
-#include "ui/element_group.h"
+#include "page/element_group.h"
 
-#include "ui/page_call.h"
+#include "page/page_call.h"
 
 namespace examdesk {
 

@@ -2,9 +2,9 @@
 // has no pop-up windows, so the pop-up is a layer above the page: a fixed
 // box whose content sits in a shadow tree, where the page's style sheets do
 // not reach, much as a pop-up window has a document of its own.
-#include "ui/web_page.h"
+#include "page/web_page.h"
 
-#include "ui/page_call.h"
+#include "page/page_call.h"
 
 #include <cstdio>
 

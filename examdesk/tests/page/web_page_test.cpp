@@ -1,11 +1,11 @@
 // Page automation on one test page: links and buttons by key mode, fields,
 // groups, select lists, frames, forms, the selection, scripts, events,
 // visibility, the pop-up and positions.
-#include "ui/web_page.h"
+#include "page/web_page.h"
 
+#include "page/page_call.h"
 #include "store/gbk.h"
-#include "tests/ui/test_browser.h"
-#include "ui/page_call.h"
+#include "tests/page/test_browser.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -196,6 +196,49 @@ TEST_F(WebPageTest, ReadsAndWritesFieldsAndPageTexts) {
     EXPECT_EQ(page_.CallDocumentMember("queryCommandSupported", "bold"), "true");
     EXPECT_EQ(page_.CallDocumentMember("title", "x"), "") << "not a method";
     EXPECT_EQ(page_.CallDocumentMember("getElementById", "intro2"), "") << "an object is no text";
+}
+
+// Late-bound member names are found ignoring case; only the two kinds of
+// PageText that read the document element are taken exactly as written.
+TEST_F(WebPageTest, MemberNamesGivenByTheCallerIgnoreCase) {
+    EXPECT_EQ(page_.PageText("TITLE"), gbk("测试页"));
+    EXPECT_EQ(page_.PageText("Title"), gbk("测试页"));
+    EXPECT_EQ(page_.PageText("url"), page_.PageText("URL"));
+    EXPECT_FALSE(page_.PageText("url").empty());
+    EXPECT_EQ(page_.PageText("OUTERHTML"), "") << "the document itself has no such member";
+    EXPECT_EQ(page_.CallDocumentMember("QUERYCOMMANDSUPPORTED", "bold"), "true");
+    EXPECT_EQ(page_.CallDocumentMember("noSuchMethod", "bold"), "");
+
+    const PageObject intro = page_.ElementByNameOrId("intro", 0);
+    EXPECT_EQ(PageCall::GetText(intro, "INNERHTML"), gbk("考试说明 Exam page"));
+    EXPECT_TRUE(PageCall::Put(intro, "InnerText", std::string("changed")));
+    EXPECT_EQ(page_.InnerText(intro), "changed");
+    EXPECT_FALSE(PageCall::Put(intro, "noSuchMember", std::string("x")));
+    EXPECT_EQ(Eval("String(document.getElementById('intro').noSuchMember)"), "undefined");
+}
+
+// An event fires only when the element has the handler member of that name;
+// a made-up name, or a method's name, fires nothing and answers false.
+TEST_F(WebPageTest, FiresOnlyEventsTheElementHas) {
+    browser_->Eval(
+        "var e = document.getElementById('inner');"
+        "window.seen = [];"
+        "['click', 'madeup', 'nothing', 'n'].forEach(function (t) {"
+        "  e.addEventListener(t, function () { window.seen.push(t); });"
+        "}); true");
+    const PageObject inner = page_.ElementByNameOrId("inner", 0);
+    const struct {
+        const char* name;
+        bool fired;
+    } cases[] = {
+        {"onclick", true}, {"OnClick", true}, {"ONCLICK", true},  {"onmadeup", false},
+        {"click", false},  {"on", false},     {"onnothing", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        browser_->Eval("window.seen = []; true");
+        EXPECT_EQ(page_.FireElementEvent(inner, c.name), c.fired) << c.name;
+        EXPECT_EQ(Eval("window.seen.join(',')"), c.fired ? "click" : "") << c.name;
+    }
 }
 
 TEST_F(WebPageTest, GroupsCheckAndReadLikeNamedElements) {

@@ -1,9 +1,9 @@
-#include "ui/web_page.h"
+#include "page/web_page.h"
 
+#include "page/browser_windows.h"
+#include "page/page_call.h"
+#include "page/page_connection.h"
 #include "platform/shell_open.h"
-#include "ui/browser_windows.h"
-#include "ui/page_call.h"
-#include "ui/page_connection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +33,8 @@ bool IsJavaScript(const std::string& language) {
 std::string WebPage::PageText(const std::string& kind) const {
     return PageCall::Text(document_,
                           "var k = a[0];"
-                          " return text(k === 'outerHTML' || k === 'innerText' ? o.documentElement[k] : o[k]);",
+                          " if (k === 'outerHTML' || k === 'innerText') return text(o.documentElement[k]);"
+                          " var n = member(o, k); return n === undefined ? '' : text(o[n]);",
                           {kind});
 }
 
@@ -139,9 +140,12 @@ void WebPage::RunScript(const std::string& script, const std::string& language) 
 }
 
 bool WebPage::FireElementEvent(const PageObject& element, const std::string& event) const {
+    // Only an event the element has: its handler member ("onclick", any
+    // case) must exist. The answer is false when a handler cancelled it.
     return PageCall::Logical(element,
-                             "var type = String(a[0]).replace(/^on/i, ''); if (!type) return false;"
-                             " return o.dispatchEvent(new Event(type, {bubbles: true, cancelable: true}));",
+                             "var n = member(o, a[0]);"
+                             " if (n === undefined || !/^on./i.test(n) || typeof o.dispatchEvent !== 'function') return false;"
+                             " return o.dispatchEvent(new Event(n.slice(2), {bubbles: true, cancelable: true}));",
                              {event});
 }
 
@@ -182,7 +186,8 @@ bool WebPage::SetElementVisible(const PageObject& element, bool visible) const {
 
 std::string WebPage::CallDocumentMember(const std::string& member, const std::string& argument) const {
     return PageCall::Text(document_,
-                          "var f = o[a[0]]; if (typeof f !== 'function') return null; return text(f.call(o, a[1]));",
+                          "var n = member(o, a[0]); var f = n === undefined ? undefined : o[n];"
+                          " if (typeof f !== 'function') return null; return text(f.call(o, a[1]));",
                           {member, argument});
 }
 

@@ -1,7 +1,7 @@
-#include "ui/page_writer.h"
+#include "page/page_writer.h"
 
-#include "ui/browser_windows.h"
-#include "ui/page_call.h"
+#include "page/browser_windows.h"
+#include "page/page_call.h"
 
 namespace examdesk {
 

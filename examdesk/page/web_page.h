@@ -12,10 +12,10 @@
 // references and outlives the WebPage. Window thread only; each call to the
 // page waits at most the browser control's script bound (1000 ms).
 
-#include "ui/element_group.h"
-#include "ui/page_object.h"
-#include "ui/page_writer.h"
-#include "ui/select_list.h"
+#include "page/element_group.h"
+#include "page/page_object.h"
+#include "page/page_writer.h"
+#include "page/select_list.h"
 
 #include <string>
 #include <vector>
@@ -40,8 +40,9 @@ public:
 
     // Attach, DocumentFromWindow, FindBrowserWindow: as PageWriter.
 
-    // Kind "outerHTML" or "innerText": that member of the document element;
-    // any other kind: the document member of that name, as text.
+    // Kind "outerHTML" or "innerText" (exactly so): that member of the
+    // document element; any other kind: the document member of that name,
+    // found ignoring case, as text.
     std::string PageText(const std::string& kind) const;
 
     // Clicks the first link (a) or button (input of type submit, button,
@@ -103,8 +104,9 @@ public:
     // default, does nothing and reports nothing.
     void RunScript(const std::string& script, const std::string& language = "VBScript") const;
 
-    // Fires the event named like its handler member ("onclick") at the
-    // element; the result is false when a handler cancelled it.
+    // Fires the event named like its handler member ("onclick", any case)
+    // at the element. False when the element has no such handler member
+    // (a made-up name fires nothing) or a handler cancelled the event.
     bool FireElementEvent(const PageObject& element, const std::string& event) const;
 
     void SetInnerHtml(const PageObject& element, const std::string& text) const;
@@ -119,7 +121,8 @@ public:
     // style's display ("block" or "none").
     bool SetElementVisible(const PageObject& element, bool visible) const;
 
-    // Calls the document method named `member` with one text argument.
+    // Calls the document method named `member` (found ignoring case) with
+    // one text argument.
     std::string CallDocumentMember(const std::string& member, const std::string& argument) const;
 
     // Forms of the document; names and ids are compared exactly.

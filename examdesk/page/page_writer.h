@@ -9,7 +9,7 @@
 // Window thread only; calls wait for the page at most the browser
 // control's script bound (1000 ms).
 
-#include "ui/page_object.h"
+#include "page/page_object.h"
 
 #include <string>
 

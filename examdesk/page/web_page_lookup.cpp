@@ -1,9 +1,9 @@
 // The operations of WebPage that choose one of several elements by a key:
 // links and buttons by key mode, frames, forms and select lists by lookup
 // mode.
-#include "ui/web_page.h"
+#include "page/web_page.h"
 
-#include "ui/page_call.h"
+#include "page/page_call.h"
 
 #include <cctype>
 #include <climits>

@@ -1,12 +1,13 @@
 #pragma once
 // Sets (or, with nullopt, removes) an environment variable for one scope and
-// puts back what was there before.
+// puts back exactly what was there before: a variable that was unset is unset
+// again, not left empty. For tests; not thread-safe, like setenv itself.
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-namespace store::testing {
+namespace store {
 
 class ScopedEnv {
 public:
@@ -31,4 +32,4 @@ private:
     std::optional<std::string> saved_;
 };
 
-}  // namespace store::testing
+}  // namespace store

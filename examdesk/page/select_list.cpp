@@ -1,6 +1,6 @@
-#include "ui/select_list.h"
+#include "page/select_list.h"
 
-#include "ui/page_call.h"
+#include "page/page_call.h"
 
 namespace examdesk {
 

@@ -1,4 +1,4 @@
-#include "ui/page_connection.h"
+#include "page/page_connection.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineScript>

@@ -1,0 +1,101 @@
+#pragma once
+// A bank of a whole school's questions for the benchmarks, made by our own
+// code: 100,000 questions of the five types, one in twenty carrying an
+// embedded picture of 20 to 200 KB (a Base64 data URL, as the editor stores
+// it), the others a few hundred to two thousand bytes of GBK text. One
+// question in a hundred holds the Chinese search word and another one in a
+// hundred the ASCII one (in a mixed case).
+//
+// Building it takes a while, so it is made once and kept in the temporary
+// folder; a bank is only ever taken from there when it was finished.
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/bank_template.h"
+#include "core/question_bank.h"
+#include "store/base64.h"
+#include "store/gbk.h"
+
+namespace qbforge::bench {
+
+namespace fs = std::filesystem;
+
+inline constexpr int kSchoolQuestions = 100000;
+inline constexpr const char* kChineseWord = "光合作用";
+inline constexpr const char* kAsciiWord = "chlorophyll";
+
+inline fs::path BenchFolder() {
+    const char* base = std::getenv("EXAM_TEST_TMP");
+    fs::path root = base != nullptr ? base : fs::temp_directory_path();
+    fs::path folder = root / "bank_bench";
+    fs::create_directories(folder);
+    return folder;
+}
+
+namespace detail {
+
+inline std::string TextContent(std::mt19937& random, size_t bytes) {
+    static const std::string kSentences[] = {
+        store::gbk("下列关于细胞结构的叙述，正确的是哪一项？"),
+        store::gbk("请根据材料回答问题，并简要说明理由。"),
+        store::gbk("已知函数在区间上单调递增，求参数的取值范围。"),
+        "The quick brown fox jumps over the lazy dog. ",
+        store::gbk("（１）写出反应的化学方程式；（２）计算生成物的质量。"),
+    };
+    std::string text = "<P>";
+    while (text.size() < bytes) text += kSentences[random() % 5];
+    return text + "</P>";
+}
+
+inline std::string Picture(std::mt19937& random) {
+    std::uniform_int_distribution<size_t> size(20 * 1024, 200 * 1024);
+    std::string bytes(size(random), '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return "<P><IMG src=\"data:image/jpg;base64," + store::Base64Encode(bytes) + "\"></P>";
+}
+
+inline void Build(const std::string& path) {
+    fs::remove(path);
+    WriteBankTemplate(path);
+    QuestionBank bank;
+    bank.Open(path);
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<size_t> text_size(300, 2000);
+    const int types[] = {1, 2, 3, 5, 7};
+    const std::string chinese = store::gbk(kChineseWord);
+    const std::string ascii = "ChloroPhyll";
+    for (int i = 0; i < kSchoolQuestions; ++i) {
+        std::string content = TextContent(random, text_size(random));
+        if (i % 20 == 7) content += Picture(random);
+        if (i % 100 == 3) content.insert(content.size() / 2 / 2 * 2, chinese);
+        if (i % 100 == 53) content += "<P>" + ascii + "</P>";
+        char number[32];
+        std::snprintf(number, sizeof number, "24%02d%02d%02d%04d_%06d", 1 + i % 12, 1 + i % 28,
+                      i % 24, i % 10000, 100000 + i);
+        bank.Execute(
+            "INSERT INTO t_question (number, content, type, keycount, key, value, title, user, "
+            "other1) VALUES (?, ?, ?, 4, 'A', 2, ?, 'guest', ?)",
+            {std::string(number), Blob{content}, types[random() % 5],
+             store::gbk("第" + std::to_string(i) + "题"), Blob{store::gbk("分析")}});
+    }
+    bank.Close();
+}
+
+}  // namespace detail
+
+// The path of the school bank, built first when the temporary folder does
+// not hold it yet.
+inline std::string SchoolBank() {
+    const fs::path path = BenchFolder() / "school_bank_v1.tk";
+    if (!fs::exists(path)) {
+        const fs::path part = BenchFolder() / "school_bank_v1.part";
+        detail::Build(part.string());
+        fs::rename(part, path);
+    }
+    return path.string();
+}
+
+}  // namespace qbforge::bench

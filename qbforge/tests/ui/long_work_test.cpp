@@ -1,0 +1,165 @@
+// The work window's long operations (search, statistics, export, import)
+// show the busy pointer while they work, the normal pointer over the boxes
+// they ask, and cannot be interrupted by clicks or by closing the window.
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
+
+#include "core/question_types.h"
+#include "platform/busy_pointer.h"
+#include "store/whole_file.h"
+#include "tests/core/bank_fixture.h"
+#include "work_window_support.h"
+
+namespace qbforge::testing {
+namespace {
+
+// The pointer that shows now: none, or the shape on top of the override
+// stack.
+std::optional<Qt::CursorShape> PointerNow() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor == nullptr) return std::nullopt;
+    return cursor->shape();
+}
+
+// Answers as ScriptedDialogs does, noting the pointer over every box.
+class PointerNotingDialogs : public store::ScriptedDialogs {
+public:
+    int Message(const std::string& text, const std::string& caption, int style,
+                int timeout_ms) override {
+        pointers.push_back(PointerNow());
+        return ScriptedDialogs::Message(text, caption, style, timeout_ms);
+    }
+    std::optional<std::string> OpenFile(const store::FileDialogRequest& request) override {
+        pointers.push_back(PointerNow());
+        return ScriptedDialogs::OpenFile(request);
+    }
+    std::optional<std::string> SaveFile(const store::FileDialogRequest& request) override {
+        pointers.push_back(PointerNow());
+        return ScriptedDialogs::SaveFile(request);
+    }
+    std::vector<std::optional<Qt::CursorShape>> pointers;
+};
+
+class LongWorkTest : public WorkWindowTest {
+protected:
+    // Whether the busy pointer showed each time `signal` of `sender` fired
+    // while `act` ran.
+    template <typename Sender, typename Signal>
+    std::vector<bool> BusyWhen(Sender* sender, Signal signal, const std::function<void()>& act) {
+        std::vector<bool> busy;
+        const QMetaObject::Connection connection =
+            QObject::connect(sender, signal, [&busy] { busy.push_back(platform::BusyPointer::Showing()); });
+        act();
+        QObject::disconnect(connection);
+        EXPECT_FALSE(platform::BusyPointer::Showing());
+        return busy;
+    }
+
+    void OpenSmallBank(const std::string& name) {
+        const std::string path = Path(name);
+        MakeBankFile(path, {{"260101000000_100001", "a", kSingleChoice, "<P>fruit</P>"},
+                            {"260101000000_100002", "b", kFillIn, "<P>fruit</P>"},
+                            {"260101000000_100003", "c", kTrueFalse, "<P>apple</P>"}});
+        OpenBank(path);
+    }
+};
+
+TEST_F(LongWorkTest, SearchStatisticsExportAndImportShowTheBusyPointerWhileTheyWork) {
+    OpenSmallBank("busy.tk");
+    QuestionList& list = *window().lists->list;
+    window().search->field->setCurrentIndex(kSearchByContent);
+    window().search->begin->setText("fruit");
+    const std::vector<bool> searching =
+        BusyWhen(list.model(), &QAbstractItemModel::rowsInserted, [&] { window().search->query->click(); });
+    EXPECT_EQ(searching, std::vector<bool>(2, true));
+
+    // The shared window may still show this count from an earlier test.
+    window().exports->random_counts[0]->clear();
+    const std::vector<bool> counting = BusyWhen(window().exports->random_counts[0],
+                                                &QLineEdit::textChanged,
+                                                [&] { window().search->statistics->click(); });
+    EXPECT_EQ(counting, std::vector<bool>{true});
+
+    dialogs_.QueueFile(Path("busy.edb"));
+    const std::vector<bool> exporting = BusyWhen(window().lists->progress, &QProgressBar::valueChanged,
+                                                 [&] { window().exports->start->click(); });
+    ASSERT_FALSE(exporting.empty());
+    EXPECT_EQ(exporting, std::vector<bool>(exporting.size(), true));
+
+    dialogs_.QueueFile(Path("busy.edb"));
+    const std::vector<bool> importing = BusyWhen(
+        list.model(), &QAbstractItemModel::rowsInserted,
+        [&] { window().menu_list->Item(ListMenuItem::kImportExamLibrary)->trigger(); });
+    EXPECT_EQ(importing, std::vector<bool>(3, true));
+    window().search->field->setCurrentIndex(kSearchByTitle);
+    window().search->begin->setText("*");
+}
+
+TEST_F(LongWorkTest, BoxesOfAnExportAndAnImportShowTheNormalPointer) {
+    OpenSmallBank("boxes.tk");
+    PointerNotingDialogs dialogs;
+    platform::ScopedDialogs scoped(dialogs);
+    std::vector<std::optional<Qt::CursorShape>> while_working;
+    const QMetaObject::Connection connection = QObject::connect(
+        window().lists->progress, &QProgressBar::valueChanged,
+        [&while_working] { while_working.push_back(PointerNow()); });
+    dialogs.QueueFile(Path("boxes.edb"));
+    window().exports->start->click();
+    QObject::disconnect(connection);
+    ASSERT_FALSE(while_working.empty());
+    EXPECT_EQ(while_working.back(), Qt::WaitCursor);
+
+    dialogs.QueueFile(Path("boxes.edb"));
+    window().menu_list->Item(ListMenuItem::kImportExamLibrary)->trigger();
+    // The target dialog, the success and hint boxes; the import's dialog.
+    EXPECT_EQ(dialogs.pointers,
+              (std::vector<std::optional<Qt::CursorShape>>(4, Qt::ArrowCursor)));
+    EXPECT_EQ(PointerNow(), std::nullopt);
+}
+
+class LongWorkInterruptionTest : public FreshWindowTest {};
+
+TEST_F(LongWorkInterruptionTest, ClicksAndClosingDuringAnExportAreRefused) {
+    const std::string bank = folder_.Path("refuse.tk");
+    MakeBankFile(bank, {{"260101000000_100001", "a"}, {"260101000000_100002", "b"}});
+    dialogs_.QueueFile(bank);
+    window_.search->open_bank->click();
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    dialogs_.Clear();
+
+    // While the first record is written, the user clicks the export button
+    // again and the window is asked to close.
+    bool interrupted = false;
+    const QMetaObject::Connection connection = QObject::connect(
+        window_.lists->progress, &QProgressBar::valueChanged, [&] {
+            if (interrupted) return;
+            interrupted = true;
+            QPushButton* start = window_.exports->start;
+            const QPointF centre = QRectF(start->rect()).center();
+            QCoreApplication::postEvent(
+                start, new QMouseEvent(QEvent::MouseButtonPress, centre, start->mapToGlobal(centre),
+                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                start, new QMouseEvent(QEvent::MouseButtonRelease, centre, start->mapToGlobal(centre),
+                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(window_.windowHandle(), new QCloseEvent);
+        });
+    dialogs_.QueueFile(folder_.Path("refuse.edb"));
+    window_.exports->start->click();
+    QObject::disconnect(connection);
+    platform::ProcessPendingMessages();
+
+    ASSERT_TRUE(interrupted);
+    EXPECT_TRUE(window_.isVisible());
+    int target_dialogs = 0;
+    for (const auto& shown : dialogs_.shown()) {
+        target_dialogs += shown.kind == store::ScriptedDialogs::Kind::kSaveFile;
+    }
+    EXPECT_EQ(target_dialogs, 1);
+    EXPECT_TRUE(store::FileExists(folder_.Path("refuse.edb")));
+}
+
+}  // namespace
+}  // namespace qbforge::testing

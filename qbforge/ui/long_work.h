@@ -1,0 +1,38 @@
+#pragma once
+// Work on the window thread that may take longer than a moment (a search,
+// the statistics, an export, an import). While it lasts the busy pointer
+// shows over every window. Pump(), called between steps of the work, lets the
+// windows repaint and a progress bar move; the user's clicks and keys that
+// arrive meanwhile are dropped and closing a window is refused, so that
+// nothing else can start in between or close the bank under the work.
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include "platform/busy_pointer.h"
+
+namespace qbforge {
+
+class LongWork : public QObject {
+public:
+    LongWork();
+    ~LongWork() override;
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // Handles what is pending, at most every few hundredths of a second so
+    // that the work is not slowed down by it.
+    void Pump();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void HandlePending();
+
+    platform::BusyPointer busy_;
+    QElapsedTimer since_pump_;
+    bool pumping_ = false;
+};
+
+}  // namespace qbforge
