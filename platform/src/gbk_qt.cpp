@@ -9,9 +9,16 @@ QString FromGbk(std::string_view gbk) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string ToGbk(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return store::Utf8ToGbk(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+namespace {
+
+std::string_view Bytes(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
+
+}  // namespace
+
+std::string ToGbk(const QString& text) { return store::Utf8ToGbk(Bytes(text.toUtf8())); }
+
+std::string HtmlToGbk(const QString& html) { return store::Utf8HtmlToGbk(Bytes(html.toUtf8())); }
 
 }  // namespace platform

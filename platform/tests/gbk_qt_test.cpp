@@ -12,6 +12,12 @@ TEST(GbkQt, ConvertsBothWays) {
     EXPECT_EQ(ToGbk(text), bytes);
 }
 
+TEST(GbkQt, HtmlKeepsWhatGbkLacksAsCharacterReferences) {
+    const QString html = QString::fromUtf8("<P>成绩\U0001F600\u20A9</P>");
+    EXPECT_EQ(HtmlToGbk(html), "<P>\xB3\xC9\xBC\xA8&#128512;&#8361;</P>");
+    EXPECT_EQ(ToGbk(html), "<P>\xB3\xC9\xBC\xA8?" "?</P>");
+}
+
 TEST(GbkQt, BadBytesStayVisible) {
     EXPECT_EQ(FromGbk("a\xFF"), QString::fromUtf8("a\uFFFD"));
 }

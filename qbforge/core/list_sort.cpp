@@ -1,8 +1,9 @@
 #include "core/list_sort.h"
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,27 @@ std::vector<std::string> SplitCompactDate(std::vector<std::string> groups) {
     return split;
 }
 
+// Titles are Chinese: they sort in the Chinese (pinyin) order whatever
+// locale the process runs in. Without the collation data, code order.
+int CompareChineseText(std::string_view a_utf8, std::string_view b_utf8) {
+    static UCollator* const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* opened = ucol_open("zh", &status);
+        if (U_FAILURE(status)) {
+            ucol_close(opened);
+            return static_cast<UCollator*>(nullptr);
+        }
+        return opened;
+    }();
+    if (collator == nullptr) return a_utf8.compare(b_utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        ucol_strcollUTF8(collator, a_utf8.data(), static_cast<int32_t>(a_utf8.size()),
+                         b_utf8.data(), static_cast<int32_t>(b_utf8.size()), &status);
+    if (U_FAILURE(status)) return a_utf8.compare(b_utf8);
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
 }  // namespace
 
 SortKind SortKindFromItemData(int item_data) {
@@ -102,9 +124,7 @@ int CompareListRows(SortKind kind, bool ascending, std::string_view x, std::stri
             return Sign(DateValue(x) - DateValue(y));
         case SortKind::kText:
         default: {
-            const std::string a = store::GbkToUtf8(x);
-            const std::string b = store::GbkToUtf8(y);
-            return Sign(std::strcoll(a.c_str(), b.c_str()));
+            return Sign(CompareChineseText(store::GbkToUtf8(x), store::GbkToUtf8(y)));
         }
     }
 }

@@ -13,7 +13,7 @@ SortKind SortKindFromItemData(int item_data);
 // CompareListRows: negative when x goes before y, 0 when equal, positive
 // when after; `ascending` false reverses the order. Texts are GBK.
 //  - number: the 32-bit values of the leading decimal digits;
-//  - text: the locale's collation;
+//  - text: the Chinese (pinyin) collation, whatever the process locale;
 //  - date: the texts read as dates (see DateValue).
 int CompareListRows(SortKind kind, bool ascending, std::string_view x, std::string_view y);
 

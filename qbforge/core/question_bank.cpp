@@ -18,6 +18,22 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Reads the table's first row, so a bank cut short before its table's first
+// page fails here too.
+constexpr const char* kQuestionTableProbe = "SELECT rowid FROM t_question LIMIT 1";
+
+bool ReadsQuestionTable(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, kQuestionTableProbe, -1, &statement, nullptr);
+    bool readable = false;
+    if (prepared == SQLITE_OK && statement != nullptr) {
+        const int step = sqlite3_step(statement);
+        readable = step == SQLITE_ROW || step == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return readable;
+}
+
 // A rollback counts as reading for SQLite, but it takes back what was
 // written.
 bool UndoesWrites(std::string_view sql) {
@@ -40,16 +56,17 @@ bool QuestionBank::Open(const std::string& path) {
         sqlite3_close_v2(db);
         return false;
     }
-    // Opening is lazy; reading the schema shows whether this is a database.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
-        !RegisterGbkLike(db)) {
-        sqlite3_close_v2(db);
-        return false;
-    }
     // Another program reading the bank holds it only briefly; wait for it
     // rather than failing a write at once.
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Opening is lazy; preparing a read of the question table shows whether
+    // this is a bank at all. An empty file is an empty database to SQLite and
+    // a foreign database has no such table: both are refused here, before
+    // anything could be written into them.
+    if (!ReadsQuestionTable(db) || !RegisterGbkLike(db)) {
+        sqlite3_close_v2(db);
+        return false;
+    }
     // Reading pages through a mapping rather than one read call each keeps a
     // page of the list quick on a large bank (searches scan the whole table).
     sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);

@@ -34,8 +34,9 @@ public:
 
     // Commits and closes the bank that is open (so nothing done in it is
     // lost), then opens the existing file `path` (never creating it) and
-    // begins a transaction. False, with no bank connected, when the file is
-    // missing or is not an SQLite database.
+    // begins a transaction. False, with no bank connected and nothing written
+    // into the file, when the file is missing, is not an SQLite database, or
+    // is a database without the question table (an empty file among them).
     bool Open(const std::string& path);
     // Commits and closes. BankOpen() stays as it was.
     void Close();

@@ -3,8 +3,10 @@
 // defaults applied before it is saved.
 
 #include <string>
+#include <vector>
 
 #include "core/question_types.h"
+#include "core/unstorable_characters.h"
 #include "store/dialogs.h"
 
 namespace qbforge {
@@ -19,6 +21,9 @@ struct QuestionDraft {
     std::string analysis;            // GBK, 编辑框_试题分析
     bool trim_key = true;            // 选择框_删除答案首尾空
     bool yes_checked = true;         // 单选框_yes
+    // The boxes' characters that the GBK texts above could not hold (they
+    // hold "?" in their place); the user is asked before they are saved so.
+    std::vector<UnstorableField> unstorable;
 };
 
 // Checks and defaults. A negative score becomes "2", an option count below 1

@@ -90,6 +90,7 @@ SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
         return {SaveOutcome::kNeedsBank, {}};
     }
     if (!CheckAndDefault(draft, current_type, dialogs)) return {};
+    if (!ConfirmUnstorableCharacters(dialogs, draft.unstorable)) return {};
     return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, /*insert=*/true);
 }
 
@@ -105,6 +106,7 @@ SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
         return {};
     }
     if (!CheckAndDefault(draft, current_type, dialogs)) return {};
+    if (!ConfirmUnstorableCharacters(dialogs, draft.unstorable)) return {};
     return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, /*insert=*/false,
                         loaded_number);
 }

@@ -35,12 +35,15 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
                         int type, const std::string& body_outer_html, bool insert,
                         const std::string& number_to_update = {});
 
-// InsertQuestion: guard, checks and defaults, SaveQuestion(insert).
+// InsertQuestion: guard, checks and defaults, the box about characters the
+// plain-text boxes cannot keep (draft.unstorable; going back stops), then
+// SaveQuestion(insert).
 SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html);
 
 // ModifyQuestion: "你没有打开题库" (no open dialog) or "你是不是按错了按钮?" when no
-// question is loaded, then checks and defaults and SaveQuestion(update).
+// question is loaded, then checks and defaults, the box about characters the
+// plain-text boxes cannot keep, and SaveQuestion(update).
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
                           const std::string& loaded_number);

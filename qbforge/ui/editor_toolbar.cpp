@@ -22,20 +22,25 @@ constexpr ToolbarButton BrowserCommand(const char* tip, int id, const char* glyp
     return {tip, ToolbarAction::kBrowserCommand, nullptr, id, glyph};
 }
 
+// All 34 buttons and the 3 separators share the bar's 526 pixels in one row,
+// the blank ones included, so every button is this narrow.
+constexpr int kIconSide = 12;
+constexpr int kButtonWidth = 12;  // 14 pixels with the frame
+
 // The buttons are drawn rather than shipped: a character or two on the face.
 QIcon GlyphIcon(const QString& glyph, int index) {
-    QPixmap pixmap(20, 20);
+    QPixmap pixmap(kIconSide, kIconSide);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = painter.font();
-    font.setPixelSize(glyph.size() > 1 ? 10 : 14);
+    font.setPixelSize(glyph.size() > 1 ? 9 : 12);
     font.setBold(index == 15);
     font.setItalic(index == 16);
     font.setUnderline(index == 17);
     font.setStrikeOut(index == 18);
     painter.setFont(font);
-    if (index == 10) painter.fillRect(2, 2, 16, 16, QColor(255, 255, 0));
+    if (index == 10) painter.fillRect(1, 1, kIconSide - 2, kIconSide - 2, QColor(255, 255, 0));
     painter.setPen(index == 6 ? QColor(200, 0, 0) : QColor(30, 30, 30));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
     return QIcon(pixmap);
@@ -80,9 +85,11 @@ const std::array<ToolbarButton, kToolbarButtonCount>& ToolbarButtons() {
 
 EditorToolbar::EditorToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QString::fromUtf8("工具条_browser"));
-    setIconSize(QSize(16, 16));
-    // Twenty-one buttons fit the editor's width only without extra margins.
-    setStyleSheet("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 0px; margin: 0px; }");
+    setIconSize(QSize(kIconSide, kIconSide));
+    setStyleSheet(QString("QToolBar { spacing: 0px; padding: 0px; } "
+                          "QToolButton { padding: 0px; margin: 0px; min-width: %1px; "
+                          "max-width: %1px; min-height: 20px; }")
+                      .arg(kButtonWidth));
     setMovable(false);
     setFloatable(false);
     const auto& buttons = ToolbarButtons();
@@ -96,8 +103,8 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QToolBar(parent) {
         action->setData(index);
         if (button.glyph != nullptr) action->setIcon(GlyphIcon(QString::fromUtf8(button.glyph), index));
         action->setToolTip(QString::fromUtf8(button.tip));
-        // An empty button has no picture and nothing to do: it takes no room.
-        action->setVisible(button.action != ToolbarAction::kNothing);
+        // An empty button has no picture and does nothing, but it is there:
+        // the bar keeps its designed look.
         connect(action, &QAction::triggered, this, [this, index] { emit ButtonClicked(index); });
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // 工具条_browser: the editor's tool bar of 37 buttons (index 0 to 36). What
 // each button does and its tip are fixed by the design; the buttons without a
-// picture do nothing and are not shown, the separators only divide.
+// picture are shown blank and do nothing, the separators only divide.
 
 #include <QToolBar>
 

@@ -67,7 +67,9 @@ std::optional<std::string> QuestionEditor::BodyOuterHtml() {
     bool answered = false;
     const QString html = browser_.BodyOuterHtml(&answered);
     if (!answered) return std::nullopt;
-    return platform::WithStoredTagCase(platform::ToGbk(html));
+    // Characters GBK cannot hold are kept as character references, so the
+    // question shows as typed wherever it is shown again.
+    return platform::WithStoredTagCase(platform::HtmlToGbk(html));
 }
 
 void QuestionEditor::ReportNoAnswer(const char* text) {

@@ -46,8 +46,9 @@ public:
     // Replaces the selection with `html` as an editing step (undo and redo
     // follow it) and lets the page settle.
     void InsertAsEditingStep(const QString& html);
-    // The body's outerHTML as GBK, pictures and links in the stored tag form;
-    // nothing when the page did not answer, however large the content.
+    // The body's outerHTML as GBK (characters GBK lacks as numeric character
+    // references), pictures and links in the stored tag form; nothing when
+    // the page did not answer, however large the content.
     std::optional<std::string> BodyOuterHtml();
     // "编辑器没有回应…" with `text`, one of kEditorNoAnswer*.
     static void ReportNoAnswer(const char* text);

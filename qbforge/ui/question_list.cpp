@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/list_title.h"
 #include "core/question_types.h"
 #include "platform/gbk_qt.h"
 
@@ -12,8 +13,10 @@ namespace {
 
 constexpr int kGbkRole = Qt::UserRole;
 
+// The cell keeps the stored bytes; a title shows on one line of the list.
 void SetCell(QTreeWidgetItem* item, int column, const std::string& gbk) {
-    item->setText(column, platform::FromGbk(gbk));
+    item->setText(column, platform::FromGbk(column == QuestionList::kTitleColumn ? TitleOnOneLine(gbk)
+                                                                                  : gbk));
     item->setData(column, kGbkRole, QByteArray::fromStdString(gbk));
 }
 

@@ -80,6 +80,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The program closes only after the user agreed to let an unsaved
+    // question go.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Connect();
@@ -89,11 +92,15 @@ private:
     // The steps of opening a bank chosen in the open dialog; false when the
     // dialog was cancelled or the bank did not open.
     bool ChooseAndOpenBank();
+    // True when the editor holds no unsaved change or the user lets it go.
+    bool MayLeaveEditedQuestion();
     void ClearListRows();
     void RefreshFirstPage();
     // Inserts the question of `draft` and shows the outcome in the list and
     // the editor; the shared part of the insert button and smart paste.
     void InsertDraft(QuestionDraft& draft);
+    QuestionDraft DraftToSave() const;
+    void ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked);
     void MarkEditorSaved();
     int RowOfLoadedQuestion() const;
     void ShowPopupMenu(const QPoint& position);

@@ -1,9 +1,12 @@
-// The work window's bank operations: open, create, guard, optimise.
+// The work window's bank operations: open, create, guard, optimise, and the
+// close that ends the program.
+#include <QCloseEvent>
 #include <QCoreApplication>
 
 #include "core/bank_dialogs.h"
 #include "core/bank_maintenance.h"
 #include "core/text_numbers.h"
+#include "core/unsaved_question.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
@@ -19,7 +22,7 @@ void WorkWindow::OpenQuestionBank() {
 
 bool WorkWindow::ChooseAndOpenBank() {
     const auto path = ChooseBankToOpen(platform::GetDialogs(), session_.program_folder);
-    if (!path || path->empty()) return false;
+    if (!path || path->empty() || !MayLeaveEditedQuestion()) return false;
     ShowBankCaption(*path);
     return OpenBankDatabase(*path);
 }
@@ -33,6 +36,9 @@ bool WorkWindow::OpenBankDatabase(const std::string& path) {
         QCoreApplication::exit(0);
         return false;
     }
+    // Statistics, or the failure to count, belong to the bank they were
+    // taken from.
+    SetStatus(1, QString());
     question_editor_->InitEditor();
     editor->ResetEdited();
     if (IntegerValue(platform::ToGbk(lists->page_size->text())) < 10) lists->page_size->setText("10");
@@ -44,11 +50,26 @@ bool WorkWindow::OpenBankDatabase(const std::string& path) {
 void WorkWindow::CreateNewBank() {
     store::Dialogs& dialogs = platform::GetDialogs();
     const std::string path = CreateBankFile(dialogs, session_.program_folder);
-    if (path.empty() || !AskToOpenNewBank(dialogs)) return;
+    if (path.empty() || !AskToOpenNewBank(dialogs) || !MayLeaveEditedQuestion()) return;
     platform::ProcessPendingMessages();
     ShowBankCaption(path);
     // The list stays empty until the user searches.
     OpenBankDatabase(path);
+}
+
+// Opening a bank empties the editor; a question changed there and not saved
+// goes only when the user agrees. Asked once the bank to open is known, so a
+// cancelled dialog asks nothing.
+bool WorkWindow::MayLeaveEditedQuestion() {
+    return !EditorModified() || AskToLeaveUnsavedQuestion(platform::GetDialogs());
+}
+
+void WorkWindow::closeEvent(QCloseEvent* event) {
+    if (MayLeaveEditedQuestion()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void WorkWindow::BankOpenGuard() {

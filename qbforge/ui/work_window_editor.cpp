@@ -3,11 +3,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <tuple>
+
 #include "core/list_deletions.h"
 #include "core/question_loading.h"
 #include "core/question_saving.h"
 #include "core/question_types.h"
 #include "core/smart_paste.h"
+#include "core/unsaved_question.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
@@ -21,11 +24,11 @@ using platform::ToGbk;
 
 // Plain text from the clipboard with its lines ended by CR LF, as the
 // question separator "\r\n\r\n\r\n" expects; this desktop ends them with LF.
-std::string ClipboardTextWithCrLf() {
+QString ClipboardTextWithCrLf() {
     QString text = QGuiApplication::clipboard()->text();
     text.replace("\r\n", "\n");
     text.replace("\n", "\r\n");
-    return ToGbk(text);
+    return text;
 }
 
 }  // namespace
@@ -34,12 +37,8 @@ void WorkWindow::LoadQuestion() {
     QuestionList& list = *lists->list;
     const int row = list.CurrentRow();
     if (row < 0) return;
-    store::Dialogs& dialogs = platform::GetDialogs();
     if (EditorModified()) {
-        const int answer = dialogs.Message("你刚才修改了文章内容却没有保存，真的离开吗？",
-                                           "没有保存，是否离开？",
-                                           store::box::kYesNo + store::box::kIconQuestion);
-        if (answer != store::answer::kYes) return;
+        if (!AskToLeaveUnsavedQuestion(platform::GetDialogs())) return;
         MarkEditorSaved();
     }
     editor->UncheckTypeRadios();
@@ -69,9 +68,42 @@ void WorkWindow::ClearPage() {
     question_editor_->MarkUnchanged();
 }
 
-void WorkWindow::InsertQuestion() {
+// The boxes as a draft, with the characters of its plain-text boxes that
+// the bank cannot keep.
+QuestionDraft WorkWindow::DraftToSave() const {
     QuestionDraft draft = editor->Draft();
+    const std::pair<const char*, QString> boxes[] = {
+        {"标题", editor->title->text()},
+        // A true/false question takes its key from the radios.
+        {"答案", draft.checked_type == kTrueFalse ? QString() : editor->key->text()},
+        {"试题分析", editor->analysis->toPlainText()},
+    };
+    for (const auto& [box, text] : boxes) {
+        if (auto field = FindUnstorableCharacters(box, text.toStdString())) {
+            draft.unstorable.push_back(std::move(*field));
+        }
+    }
+    return draft;
+}
+
+void WorkWindow::InsertQuestion() {
+    QuestionDraft draft = DraftToSave();
     InsertDraft(draft);
+}
+
+// Shows in the boxes what the checks changed (defaults, the trimmed key). A
+// box whose text they kept stays as typed, so characters the bank cannot
+// hold are still there when the teacher goes back to change them.
+void WorkWindow::ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked) {
+    const std::tuple<QLineEdit*, const std::string&, const std::string&> boxes[] = {
+        {editor->title, typed.title, checked.title},
+        {editor->option_count, typed.option_count, checked.option_count},
+        {editor->key, typed.key, checked.key},
+        {editor->value, typed.value, checked.value},
+    };
+    for (const auto& [box, before, after] : boxes) {
+        if (after != before) box->setText(FromGbk(after));
+    }
 }
 
 void WorkWindow::InsertDraft(QuestionDraft& draft) {
@@ -81,9 +113,10 @@ void WorkWindow::InsertDraft(QuestionDraft& draft) {
         QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
         return;
     }
+    const QuestionDraft typed = draft;
     const SaveResult result = qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft,
                                                       session_.current_type, *html);
-    editor->ShowDraft(draft);
+    ShowCheckedDraft(typed, draft);
     if (result.outcome == SaveOutcome::kNeedsBank) {
         OpenQuestionBank();
         return;
@@ -97,7 +130,8 @@ void WorkWindow::InsertDraft(QuestionDraft& draft) {
 }
 
 void WorkWindow::ModifyQuestion() {
-    QuestionDraft draft = editor->Draft();
+    QuestionDraft draft = DraftToSave();
+    const QuestionDraft typed = draft;
     const std::string loaded = ToGbk(editor->number->text());
     const std::optional<std::string> html = question_editor_->BodyOuterHtml();
     if (!html) {
@@ -106,7 +140,7 @@ void WorkWindow::ModifyQuestion() {
     }
     const SaveResult result = qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft,
                                                       session_.current_type, *html, loaded);
-    editor->ShowDraft(draft);
+    ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();
     const int row = RowOfLoadedQuestion();
@@ -143,14 +177,21 @@ void WorkWindow::SmartPaste() {
     store::Dialogs& dialogs = platform::GetDialogs();
     if (!AskSmartPaste(dialogs)) return;
     ClearListRows();
-    for (const std::string& piece : SplitSmartPaste(ClipboardTextWithCrLf())) {
+    const QString text = ClipboardTextWithCrLf();
+    // Titles are plain GBK text; the piece put into the editor is taken as
+    // HTML, so there characters GBK lacks stay as character references. The
+    // two differ only inside pieces: they split alike.
+    const std::vector<std::string> pieces = SplitSmartPaste(ToGbk(text));
+    const std::vector<std::string> html_pieces = SplitSmartPaste(platform::HtmlToGbk(text));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
         question_editor_->ClearEditor();
         QuestionDraft draft = editor->Draft();
         ApplySmartPasteDefaults(draft);
         draft.title = SmartPasteTitle(piece);
         editor->ShowDraft(draft);
         // The piece is taken as HTML: its line breaks show as spaces.
-        question_editor_->ReplaceSelection(FromGbk(piece));
+        question_editor_->ReplaceSelection(FromGbk(i < html_pieces.size() ? html_pieces[i] : piece));
         platform::ProcessPendingMessages();
         platform::WaitPumping(100000);
         InsertDraft(draft);

@@ -3,15 +3,22 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace store {
 namespace {
 
-// One conversion with iconv, replacing what cannot be converted. `skip` says
-// how many input bytes a failing sequence consumes before `replacement` is
-// appended in its place.
-std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement) {
+constexpr std::string_view kUtf8ReplacementCharacter = "\xEF\xBF\xBD";
+
+// What a conversion writes in place of one input unit it cannot convert.
+using Replace = std::function<void(std::string_view unit, std::string& out)>;
+
+// One conversion with iconv, replacing what cannot be converted. A failing
+// UTF-8 sequence is taken whole as one unit, so that one unconvertible
+// character gives one replacement; otherwise a unit is one byte.
+std::string Convert(const char* to, const char* from, std::string_view in, const Replace& replace) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
 
@@ -28,8 +35,7 @@ std::string Convert(const char* to, const char* from, std::string_view in,
         if (r != static_cast<size_t>(-1)) continue;
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL (a truncated sequence at the end): replace one
-        // input unit and go on. A UTF-8 sequence is skipped whole so that one
-        // unconvertible character gives one replacement.
+        // input unit and go on.
         size_t unit = 1;
         if (std::string_view(from) == "UTF-8") {
             unsigned char lead = static_cast<unsigned char>(*src);
@@ -42,23 +48,79 @@ std::string Convert(const char* to, const char* from, std::string_view in,
                 }
             }
         }
+        replace(std::string_view(src, unit), out);
         src += unit;
         src_left -= unit;
-        out.append(replacement);
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
     return out;
 }
 
+// The code point of one whole, well-formed UTF-8 sequence; nullopt for a
+// broken, overlong or surrogate sequence.
+std::optional<uint32_t> CodePoint(std::string_view unit) {
+    if (unit.empty()) return std::nullopt;
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(unit[i])); };
+    const uint32_t lead = byte(0);
+    size_t length = 0;
+    uint32_t value = 0;
+    if (lead < 0x80) {
+        length = 1;
+        value = lead;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (unit.size() != length) return std::nullopt;
+    for (size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Utf8ToGbkReplacing(std::string_view utf8, const Replace& replace) {
+    return Convert("CP936", "UTF-8", utf8, replace);
+}
+
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-    return Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD");
+    return Convert("UTF-8", "CP936", gbk,
+                   [](std::string_view, std::string& out) { out.append(kUtf8ReplacementCharacter); });
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
-    return Convert("CP936", "UTF-8", utf8, "?");
+    return Utf8ToGbkReplacing(utf8, [](std::string_view, std::string& out) { out.push_back('?'); });
+}
+
+std::string Utf8HtmlToGbk(std::string_view utf8_html) {
+    return Utf8ToGbkReplacing(utf8_html, [](std::string_view unit, std::string& out) {
+        const std::optional<uint32_t> code = CodePoint(unit);
+        if (code) {
+            out.append("&#").append(std::to_string(*code)).push_back(';');
+        } else {
+            out.push_back('?');
+        }
+    });
+}
+
+std::string CharactersGbkCannotHold(std::string_view utf8) {
+    std::string found;
+    Utf8ToGbkReplacing(utf8, [&found](std::string_view unit, std::string&) {
+        if (found.find(unit) == std::string::npos) found.append(unit);
+    });
+    return found;
 }
 
 }  // namespace store

@@ -42,6 +42,27 @@ TEST(GbkText, CharactersOutsideGbkBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToGbk("a\xC3(b"), "a?(b");      // broken UTF-8
 }
 
+TEST(GbkText, HtmlKeepsCharactersOutsideGbkAsCharacterReferences) {
+    const GbkCase cases[] = {
+        {"<P>\U0001F600</P>", "<P>&#128512;</P>"},      // emoji
+        {"\u20A9100", "&#8361;100"},                      // won sign
+        {"成绩\u20A9√", "\xB3\xC9\xBC\xA8&#8361;\xA1\xCC"},
+        {"<IMG src=\"a\u20A9.png\">", "<IMG src=\"a&#8361;.png\">"},
+        {"a\xC3(b", "a?(b"},                               // broken UTF-8 stays '?'
+        {"\xED\xA0\x80", "?"},                            // a surrogate is no character
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8HtmlToGbk(c.utf8), c.gbk) << c.utf8;
+    // What converts keeps its bytes exactly.
+    for (const char* ordinary : {"", "<P>&amp;&#32;成绩 ×</P>", "\u3000\u20AC"}) {
+        EXPECT_EQ(Utf8HtmlToGbk(ordinary), Utf8ToGbk(ordinary)) << ordinary;
+    }
+}
+
+TEST(GbkText, CharactersGbkCannotHoldAreNamedOnceInOrder) {
+    EXPECT_EQ(CharactersGbkCannotHold("成绩 abc √"), "");
+    EXPECT_EQ(CharactersGbkCannotHold("a\u20A9b\U0001F600c\u20A9"), "\u20A9\U0001F600");
+}
+
 TEST(GbkText, EmbeddedNulBytesAreKept) {
     std::string in("a\0b", 3);
     EXPECT_EQ(GbkToUtf8(in), in);

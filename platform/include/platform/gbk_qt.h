@@ -11,5 +11,8 @@ namespace platform {
 
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
+// HTML whose characters GBK cannot hold are kept as numeric character
+// references (store::Utf8HtmlToGbk).
+std::string HtmlToGbk(const QString& html);
 
 }  // namespace platform

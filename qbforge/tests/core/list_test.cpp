@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
+
 #include "bank_fixture.h"
 #include "core/list_deletions.h"
 #include "core/list_sort.h"
+#include "core/list_title.h"
+#include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "temp_folder.h"
 
@@ -41,6 +46,32 @@ TEST(ListSort, ComparesByNumberTextAndDate) {
     EXPECT_EQ(SortKindFromItemData(0), SortKind::kNumber);
     EXPECT_DOUBLE_EQ(DateValue("1900-01-01 12:00"), 2.5);
     EXPECT_DOUBLE_EQ(DateValue("1899-12-29 06:00"), -0.75);
+}
+
+TEST(ListSort, ChineseTitlesSortByPinyinInTheCLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    // Code order would be 主观, 判断, 单选, 填空, 多选.
+    std::vector<std::string> titles;
+    for (const char* title : {"主观", "判断", "单选", "填空", "多选"}) titles.push_back(store::gbk(title));
+    std::stable_sort(titles.begin(), titles.end(), [](const std::string& x, const std::string& y) {
+        return CompareListRows(SortKind::kText, true, x, y) < 0;
+    });
+    std::vector<std::string> shown;
+    for (const std::string& title : titles) shown.push_back(store::GbkToUtf8(title));
+    EXPECT_EQ(shown, (std::vector<std::string>{"单选", "多选", "判断", "填空", "主观"}));
+    EXPECT_GT(CompareListRows(SortKind::kText, false, store::gbk("单选"), store::gbk("多选")), 0);
+}
+
+TEST(ListTitle, LineBreaksShowAsOneSpaceEach) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\nb\nc\rd", "a b c d"},
+        {"\r\n\r\n", "  "},
+        {"\n\r", "  "},  // LF CR is two breaks
+        {store::gbk("第一行\r\n第二行"), store::gbk("第一行 第二行")},
+        {store::gbk("没有换行 √"), store::gbk("没有换行 √")},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) EXPECT_EQ(TitleOnOneLine(stored), shown) << stored;
 }
 
 TEST(ListDeletions, DuplicateWalkRemovesRowsEqualToTheOneAbove) {

@@ -4,6 +4,7 @@
 
 #include "bank_fixture.h"
 #include "core/bank_dialogs.h"
+#include "core/bank_template.h"
 #include "core/question_loading.h"
 #include "core/statistics.h"
 #include "store/scripted_dialogs.h"
@@ -32,6 +33,45 @@ TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
     EXPECT_FALSE(bank.Open(folder.Path("missing.tk")));
     EXPECT_TRUE(bank.BankOpen());
     EXPECT_FALSE(bank.IsConnected());
+}
+
+// A database of our own making that holds some table, but not the bank's.
+std::string ForeignDatabaseBytes(const testing::TempFolder& folder) {
+    const std::string path = folder.Path("foreign.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x')", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+    return testing::ReadFileBytes(path);
+}
+
+TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
+    testing::TempFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"database without the question table", ForeignDatabaseBytes(folder)},
+        {"bank cut short after its first page", BankTemplate().substr(0, kBankPageSize)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path("case.tk");
+        testing::WriteFileBytes(path, c.bytes);
+        QuestionBank bank;
+        EXPECT_FALSE(bank.Open(path));
+        EXPECT_FALSE(bank.IsConnected());
+        EXPECT_FALSE(bank.BankOpen());
+        bank.Close();
+        EXPECT_EQ(testing::ReadFileBytes(path), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    }
+    // The empty template is a bank.
+    testing::WriteFileBytes(folder.Path("new.tk"), BankTemplate());
+    QuestionBank bank;
+    EXPECT_TRUE(bank.Open(folder.Path("new.tk")));
 }
 
 TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {

@@ -81,6 +81,42 @@ TEST_F(SavingTest, InsertWritesTheNormalisedRowAndReportsSuccess) {
     EXPECT_EQ(Column(result.number, "hex(title)"), "E9A298E79BAEE4B880");
 }
 
+TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
+    draft_.title = store::Utf8ToGbk("题\U0001F600");
+    draft_.unstorable = {*FindUnstorableCharacters("标题", "题\U0001F600"),
+                         *FindUnstorableCharacters("答案", "\u20A9b\u20A9")};
+    // Going back saves nothing, in either button.
+    for (bool insert : {true, false}) {
+        dialogs_.QueueAnswer(store::answer::kNo);
+        const SaveResult result =
+            insert ? InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"))
+                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "old_number");
+        EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
+        ASSERT_EQ(dialogs_.shown().size(), 1u);
+        EXPECT_EQ(dialogs_.shown()[0].text,
+                  "以下字符无法存入题库，将保存为“?”：\n标题：\U0001F600\n答案：\u20A9\n"
+                  "仍然保存吗？选“否”可以返回修改。");
+        EXPECT_EQ(dialogs_.shown()[0].style,
+                  store::box::kYesNo + store::box::kIconWarning + store::box::kDefaultButton2);
+        dialogs_.Clear();
+    }
+    EXPECT_EQ(testing::CountRows(bank_), 1);
+    EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
+
+    dialogs_.QueueAnswer(store::answer::kYes);
+    const SaveResult saved = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"));
+    ASSERT_EQ(saved.outcome, SaveOutcome::kSaved);
+    EXPECT_EQ(Column(saved.number, "title"), gbk("题?"));
+
+    // Nothing to name: no box.
+    dialogs_.Clear();
+    draft_.unstorable.clear();
+    EXPECT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x")).outcome,
+              SaveOutcome::kSaved);
+    EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"题目入库完毕！"});
+    EXPECT_FALSE(FindUnstorableCharacters("标题", "题目 abc √"));
+}
+
 TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
     testing::InsertRows(bank_, {{"old_number", "second copy"}});
     draft_.checked_type = kFillIn;

@@ -197,8 +197,17 @@ TEST_F(EditorTest, ToolbarHasItsThirtySevenButtonsWithTheirTips) {
         {33, "断开链接"}, {36, "插入本机上的文件，不要太大了。"}};
     for (const auto& [index, tip] : tips) EXPECT_EQ(toolbar.Button(index)->toolTip(), U(tip)) << index;
     for (int index : {19, 23, 34}) EXPECT_TRUE(toolbar.Button(index)->isSeparator()) << index;
-    for (int index : {0, 5, 7, 9, 11, 14}) EXPECT_FALSE(toolbar.Button(index)->isVisible()) << index;
-    EXPECT_TRUE(toolbar.Button(35)->isVisible());
+    // Every button is shown in the bar's one row, the blank ones too; none
+    // goes into an overflow menu.
+    for (int index = 0; index < kToolbarButtonCount; ++index) {
+        if (toolbar.Button(index)->isSeparator()) continue;
+        const QWidget* button = toolbar.widgetForAction(toolbar.Button(index));
+        ASSERT_NE(button, nullptr) << index;
+        EXPECT_TRUE(button->isVisible()) << index;
+        EXPECT_TRUE(toolbar.rect().contains(button->geometry())) << index;
+        EXPECT_EQ(button->geometry().top(), toolbar.widgetForAction(toolbar.Button(0))->geometry().top());
+    }
+    for (int index : {0, 5, 7, 9, 11, 14}) EXPECT_TRUE(toolbar.Button(index)->icon().isNull()) << index;
 }
 
 TEST_F(EditorTest, FormattingAndLinksActOnTheSelection) {

@@ -139,6 +139,32 @@ TEST_F(ListTest, ClickedColumnsSortOnlyWhenAskedAndFlipEachTime) {
     EXPECT_TRUE(Texts().empty());
 }
 
+TEST_F(ListTest, ChineseTitlesSortByPinyinWhenTheHeaderIsClicked) {
+    std::vector<FixtureRow> rows;
+    int i = 0;
+    for (const char* title : {"主观", "判断", "单选", "填空", "多选"}) rows.push_back({NumberOf(++i), title});
+    MakeBankFile(Path("pinyin.tk"), rows);
+    OpenBank(Path("pinyin.tk"));
+    window().lists->sort_enabled->setChecked(true);
+    window().lists->sort_kind->setCurrentIndex(1);
+    window().session().sort_ascending = false;
+    ClickHeader(QuestionList::kTitleColumn);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"单选", "多选", "判断", "填空", "主观"}));
+    window().lists->sort_enabled->setChecked(false);
+}
+
+TEST_F(ListTest, TitleWithLineBreaksShowsOnOneRowAndKeepsItsBytes) {
+    const char* stored = "第一行\r\n第二行\r\n\r\n第四行\n";
+    // Newest first: the title with line breaks is the first row.
+    MakeBankFile(Path("lines.tk"), {{NumberOf(1), "one"}, {NumberOf(2), stored}});
+    OpenBank(Path("lines.tk"));
+    ASSERT_EQ(list().RowCount(), 2);
+    QTreeWidgetItem* item = list().topLevelItem(0);
+    EXPECT_EQ(item->text(QuestionList::kTitleColumn), U("第一行 第二行  第四行 "));
+    EXPECT_EQ(list().CellGbk(0, QuestionList::kTitleColumn), store::gbk(stored));
+    EXPECT_LT(list().visualItemRect(item).height(), 2 * list().fontMetrics().lineSpacing());
+}
+
 TEST_F(ListTest, MenuTicksAndRemovesRowsWithOrWithoutTheBank) {
     ListMenu& menu = *window().menu_list;
     EXPECT_EQ(menu.objectName(), U("menu_list"));

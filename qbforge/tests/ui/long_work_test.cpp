@@ -74,6 +74,8 @@ TEST_F(LongWorkTest, SearchStatisticsExportAndImportShowTheBusyPointerWhileTheyW
         BusyWhen(list.model(), &QAbstractItemModel::rowsInserted, [&] { window().search->query->click(); });
     EXPECT_EQ(searching, std::vector<bool>(2, true));
 
+    // The shared window may still show this count from an earlier test.
+    window().exports->random_counts[0]->clear();
     const std::vector<bool> counting = BusyWhen(window().exports->random_counts[0],
                                                 &QLineEdit::textChanged,
                                                 [&] { window().search->statistics->click(); });

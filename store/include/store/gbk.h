@@ -14,6 +14,16 @@ namespace store {
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 
+// HTML (question content) as GBK without losing a character: one that GBK
+// cannot hold is written as a decimal numeric character reference
+// ("&#128512;"), which every browser shows as that character. Text that
+// converts gives the same bytes as Utf8ToGbk; broken UTF-8 still becomes '?'.
+std::string Utf8HtmlToGbk(std::string_view utf8_html);
+
+// The characters of `utf8` that Utf8ToGbk turns into '?', each once, in the
+// order they first appear (UTF-8); empty when the whole text converts.
+std::string CharactersGbkCannotHold(std::string_view utf8);
+
 // A Chinese literal of the source (UTF-8) as the GBK bytes that files, the
 // wire and the database hold: gbk("成绩").
 inline std::string gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }

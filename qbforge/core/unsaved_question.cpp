@@ -1,0 +1,10 @@
+#include "core/unsaved_question.h"
+
+namespace qbforge {
+
+bool AskToLeaveUnsavedQuestion(store::Dialogs& dialogs) {
+    return dialogs.Message("你刚才修改了文章内容却没有保存，真的离开吗？", "没有保存，是否离开？",
+                           store::box::kYesNo + store::box::kIconQuestion) == store::answer::kYes;
+}
+
+}  // namespace qbforge

@@ -1,0 +1,134 @@
+// Replacing the open bank in the work window: a file that is no bank, the
+// unsaved question in the editor, and what the status bar keeps.
+#include <QTimer>
+
+#include <functional>
+
+#include "core/question_types.h"
+#include "core/statistics.h"
+#include "tests/core/bank_fixture.h"
+#include "work_window_support.h"
+
+namespace qbforge::testing {
+namespace {
+
+constexpr const char* kLeaveQuestion = "你刚才修改了文章内容却没有保存，真的离开吗？";
+
+class BankSwitchTest : public WorkWindowTest {
+protected:
+    // The failed open ends the program's main loop, and until one runs again
+    // every local loop (the browser's waits among them) returns at once; a
+    // main loop that runs and ends here lets the later tests wait again.
+    static void RunMainLoopOnce() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+TEST_F(BankSwitchTest, FileThatIsNoBankIsReportedAtOpenAndNotWritten) {
+    OpenNewBank("first.tk");
+    const std::string empty = Path("empty.tk");
+    WriteFileBytes(empty, "");
+    dialogs_.QueueFile(empty);
+    window().search->open_bank->click();
+    RunMainLoopOnce();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"数据库没有打开，发生错误。程序将关闭"});
+    EXPECT_FALSE(window().session().bank.IsConnected());
+    EXPECT_EQ(window().lists->list->RowCount(), 0);
+    EXPECT_TRUE(ReadFileBytes(empty).empty());
+}
+
+// Typed into the editor, then the bank replaced by one of these ways: the
+// user is asked first, No keeps the bank and the typed question, Yes goes on.
+TEST_F(BankSwitchTest, UnsavedQuestionIsAskedForBeforeAnotherBankReplacesIt) {
+    const std::string second = Path("second.tk");
+    ASSERT_TRUE(WriteBankTemplate(second));
+    // Each way queues its boxes' answers in the order they come, the answer
+    // to the unsaved question last.
+    const struct {
+        const char* name;
+        std::function<void(int leave)> replace;
+    } ways[] = {
+        {"open",
+         [&](int leave) {
+             dialogs_.QueueFile(second);
+             dialogs_.QueueAnswer(leave);
+             window().search->open_bank->click();
+         }},
+        {"create on an existing file",
+         [&](int leave) {
+             dialogs_.QueueFile(second);
+             dialogs_.QueueAnswer(store::answer::kOk);   // 此文件已经存在
+             dialogs_.QueueAnswer(store::answer::kYes);  // 是否要打开这个新建的题库文件？
+             dialogs_.QueueAnswer(leave);
+             window().search->new_bank->click();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        OpenNewBank(std::string(way.name) + ".tk");
+        const std::string first = window().session().bank.BankPath();
+        TypeContent(U("<p>typed</p>"));
+        ASSERT_TRUE(window().EditorModified());
+
+        way.replace(store::answer::kNo);
+        const auto texts = Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), kLeaveQuestion);
+        EXPECT_EQ(dialogs_.shown().back().caption, "没有保存，是否离开？");
+        EXPECT_EQ(dialogs_.shown().back().style, store::box::kYesNo + store::box::kIconQuestion);
+        EXPECT_TRUE(BodyHtml().contains(U("typed")));
+        EXPECT_TRUE(window().EditorModified());
+        EXPECT_EQ(window().session().bank.BankPath(), first);
+        dialogs_.Clear();
+
+        way.replace(store::answer::kYes);
+        EXPECT_EQ(window().session().bank.BankPath(), second);
+        EXPECT_FALSE(BodyHtml().contains(U("typed")));
+        EXPECT_FALSE(window().EditorModified());
+        dialogs_.Clear();
+    }
+}
+
+TEST_F(BankSwitchTest, UnchangedQuestionIsLeftWithoutAsking) {
+    OpenNewBank("first.tk");
+    OpenNewBank("second.tk");
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(BankSwitchTest, StatusBarForgetsThePreviousBanksStatistics) {
+    const std::string first = Path("first.tk");
+    MakeBankFile(first, {{"260101000000_100001", "a", kSingleChoice}});
+    OpenBank(first);
+    window().search->statistics->click();
+    EXPECT_TRUE(window().StatusText(1).contains(U("总记录数：1,")));
+    OpenNewBank("second.tk");
+    EXPECT_TRUE(window().StatusText(1).isEmpty());
+
+    // A bank whose rows cannot be counted shows the failure; the next bank
+    // does not keep it.
+    window().session().bank.Execute("DROP TABLE t_question");
+    window().search->statistics->click();
+    EXPECT_EQ(window().StatusText(1), U(kStatisticsFailedText));
+    OpenNewBank("third.tk");
+    EXPECT_TRUE(window().StatusText(1).isEmpty());
+}
+
+class ClosingTest : public FreshWindowTest {};
+
+TEST_F(ClosingTest, UnsavedQuestionIsAskedForBeforeTheProgramCloses) {
+    window_.show();
+    QTest::keyClicks(window_.editor->title, "x");
+    ASSERT_TRUE(window_.EditorModified());
+    dialogs_.QueueAnswer(store::answer::kNo);
+    EXPECT_FALSE(window_.close());
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{kLeaveQuestion});
+
+    dialogs_.QueueAnswer(store::answer::kYes);
+    EXPECT_TRUE(window_.close());
+    EXPECT_FALSE(window_.isVisible());
+}
+
+}  // namespace
+}  // namespace qbforge::testing
