@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/box_owner.h"
 #include "platform/secret_text.h"
 
 namespace platform {
@@ -54,6 +55,7 @@ std::string PasswordDialog::TypedPassword() const { return field_->text().toStdS
 std::optional<std::string> ShowPasswordDialog(const std::string& message_line) {
     PasswordDialog dialog(QString::fromStdString(message_line));
     dialog.setWindowModality(Qt::ApplicationModal);
+    GiveBoxOwner(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.TypedPassword();
 }

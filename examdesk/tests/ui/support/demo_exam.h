@@ -59,6 +59,14 @@ protected:
         return {0, nullptr};
     }
 
+    // Submits the paper with the submit button, agreeing to both warnings.
+    bool SubmitWithTheButton() {
+        dialogs_.QueueAnswer(store::answer::kOk);
+        dialogs_.QueueAnswer(store::answer::kOk);
+        sheet().SubmitButton()->click();
+        return session().submitted;
+    }
+
     void Click(int tag) {
         auto* button = qobject_cast<QAbstractButton*>(sheet().ControlByTag(tag));
         ASSERT_NE(button, nullptr) << tag;
