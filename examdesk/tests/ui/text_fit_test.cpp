@@ -3,18 +3,16 @@
 // rectangles, and pictured for a person to look at.
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
 #include "core/countdown_text.h"
 #include "core/to_text.h"
 #include "store/gbk.h"
+#include "support/text_fit.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
 #include "ui/question_window.h"
@@ -23,60 +21,17 @@
 namespace examdesk {
 namespace {
 
-// One text and the box it must fit in, in the coordinates of that box.
-struct TextBox {
-    QString what;
-    QString text;
-    QFont font;
-    QRect box;
-    int flags = Qt::AlignLeft | Qt::AlignTop;
-};
-
-// The room a text needs when drawn into `box` with `flags` (word wrap
-// included) must not exceed the box.
-void ExpectFits(const TextBox& t) {
-    const QRect needed = QFontMetrics(t.font).boundingRect(t.box, t.flags, t.text);
-    EXPECT_LE(needed.width(), t.box.width()) << t.what.toStdString() << ": " << t.text.toStdString();
-    EXPECT_LE(needed.height(), t.box.height()) << t.what.toStdString() << ": " << t.text.toStdString();
-}
-
-void ExpectAllFit(const std::vector<TextBox>& boxes) {
-    for (const TextBox& t : boxes) ExpectFits(t);
-}
-
-QString NameOf(const QWidget* w) { return w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName(); }
-
-// A button's caption within the part of the button its style leaves for it.
-TextBox ButtonCaption(const QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return {NameOf(button), button->text(), button->font(), contents,
-            Qt::AlignCenter | Qt::TextShowMnemonic};
-}
-
-std::vector<TextBox> ButtonCaptions(const QWidget& window) {
-    std::vector<TextBox> boxes;
-    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->isVisibleTo(&window)) boxes.push_back(ButtonCaption(button));
-    }
-    return boxes;
-}
-
-TextBox LabelText(const QLabel* label) {
-    return {NameOf(label), label->text(), label->font(), label->contentsRect(),
-            int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)};
-}
+using platform::test_support::ButtonCaptions;
+using platform::test_support::ExpectAllFit;
+using platform::test_support::LabelText;
+using platform::test_support::SeenLabelText;
+using platform::test_support::TextBox;
 
 // `text` in a status part, as far as the bar shows it: up to the bar's
 // right edge.
 TextBox StatusPart(const QStatusBar* bar, int part, const std::string& text) {
     const auto parts = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    const QLabel* label = parts.at(part);
-    const QRect seen = label->geometry().intersected(bar->rect());
-    return {"状态条1 part " + QString::number(part), QString::fromStdString(text), label->font(),
-            QRect(QPoint(0, 0), seen.size()), Qt::AlignLeft | Qt::AlignVCenter};
+    return SeenLabelText(parts.at(part), QString::fromStdString(text));
 }
 
 // The longest texts the clocks show.
