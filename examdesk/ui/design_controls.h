@@ -40,7 +40,6 @@ public:
     }
 
     QStatusBar* bar() const { return bar_; }
-    QLabel* part(int index) const { return index >= 0 && index < kParts ? parts_[index] : nullptr; }
     void SetText(int part, const QString& text) {
         if (part >= 0 && part < kParts) parts_[part]->setText(text);
     }

@@ -96,10 +96,12 @@ TEST_F(TextFitTest, AnswerSheetCaptionsButtonsAndHeadingsFitTheirBoxes) {
     ASSERT_FALSE(page.written().empty());
     for (const SheetCanvas::WrittenText& heading : page.written()) {
         const QFontMetrics metrics(heading.font);
-        const QRect box(heading.at, QSize(metrics.horizontalAdvance(heading.text), metrics.height()));
+        const QRect box(heading.at,
+                        QSize(metrics.horizontalAdvance(heading.text), metrics.height()));
         EXPECT_TRUE(page.rect().contains(box)) << heading.text.toStdString();
         for (int i = 1; i <= sheet().GroupCount(); ++i) {
-            EXPECT_FALSE(sheet().Group(i)->geometry().intersects(box)) << heading.text.toStdString();
+            EXPECT_FALSE(sheet().Group(i)->geometry().intersects(box))
+                << heading.text.toStdString();
         }
     }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace platform::test_support {
@@ -37,8 +38,9 @@ inline void ExpectFits(const TextBox& t) {
         }
         needed.setWidth(width);
     }
-    EXPECT_LE(needed.width(), t.box.width()) << t.what.toStdString() << ": " << t.text.toStdString();
-    EXPECT_LE(needed.height(), t.box.height()) << t.what.toStdString() << ": " << t.text.toStdString();
+    const std::string shown = t.what.toStdString() + ": " + t.text.toStdString();
+    EXPECT_LE(needed.width(), t.box.width()) << shown;
+    EXPECT_LE(needed.height(), t.box.height()) << shown;
 }
 
 inline void ExpectAllFit(const std::vector<TextBox>& boxes) {

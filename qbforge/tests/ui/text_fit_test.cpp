@@ -57,7 +57,8 @@ TEST(CaptureTextFitTest, HintPanelLinesFitTheirRows) {
 
 // Three-digit positions and sizes stay inside the label's frame.
 TEST(CaptureTextFitTest, PositionLabelStaysInsideItsFrame) {
-    for (const CaptureRect& selection : {CaptureRect{300, 250, 500, 400}, CaptureRect{0, 0, 998, 998}}) {
+    for (const CaptureRect& selection :
+         {CaptureRect{300, 250, 500, 400}, CaptureRect{0, 0, 998, 998}}) {
         const PositionLabel label = MakePositionLabel(selection, 999, 999, 1280);
         // Text runs from (x, y); the frame's lines are its inclusive edges.
         const QRect inside(0, 0, label.frame.right - label.x, label.frame.bottom - label.y);
