@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/box_owner.h"
+#include "platform/designed_fonts.h"
 #include "platform/secret_text.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ constexpr int kHeight = 120;
 PasswordDialog::PasswordDialog(const QString& message_line, QWidget* parent)
     : QDialog(parent), field_(new QLineEdit(this)) {
     setWindowTitle(QString::fromUtf8("密码输入"));
-    setFont(QFont(QString::fromUtf8("宋体"), 9));
+    setFont(SongFont());  // 宋体 9 points
     setModal(true);
     resize(kWidth, kHeight);
 
