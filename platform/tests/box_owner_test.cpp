@@ -115,6 +115,40 @@ TEST(BoxOwner, BoxOfAPinnedWindowBelongsToIt) {
     SetMainWindow(nullptr);
 }
 
+// A window that gets a new native window while shown, as one that starts
+// showing a browser does.
+class RenewedWindow : public QWidget {
+public:
+    void Renew() {
+        destroy();
+        create();
+        show();
+    }
+};
+
+// Its open box follows it into the new native window instead of being left
+// pointing at a window that is gone (and behind the new one).
+TEST(BoxOwner, OpenBoxFollowsItsWindowIntoANewNativeWindow) {
+    QtDialogs qt_dialogs;
+    store::Dialogs& dialogs = qt_dialogs;
+    RenewedWindow window;
+    window.setGeometry(10, 20, 600, 400);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    const WId first_id = window.winId();
+    QWindow* owner_after = nullptr;
+    WhenModalShown([&](QWidget* box) {
+        window.Renew();
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        owner_after = box->windowHandle()->transientParent();
+        static_cast<QDialog*>(box)->reject();
+    });
+    dialogs.Message("来自服务器的通告", "来自服务器的通告!", store::box::kIconInformation);
+    ASSERT_NE(window.winId(), first_id);
+    EXPECT_EQ(owner_after, window.windowHandle());
+}
+
 // The owner is not the box's parent: a window destroyed while its box is
 // open leaves the box, and the answer given there, in place.
 TEST(BoxOwner, WindowDestroyedUnderItsBoxDoesNotTakeTheAnswer) {

@@ -22,7 +22,8 @@ QWidget* BoxOwner();
 // Makes `box` (a top-level widget not yet shown) belong to BoxOwner() without
 // making it a child of that window: a window that is destroyed while its box
 // is open does not take the box, and the answer the box is waiting for, with
-// it.
+// it. While the box is shown it follows its owner into a new native window
+// (one that starts showing a browser gets one) and stays on top of it.
 void GiveBoxOwner(QWidget& box);
 
 }  // namespace platform
