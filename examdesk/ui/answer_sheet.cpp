@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "core/sheet_scroll.h"
+#include "platform/designed_fonts.h"
 #include "platform/gbk_qt.h"
 #include "ui/caption_group.h"
 #include "ui/control_tag.h"
@@ -77,9 +78,8 @@ void AnswerSheet::Build() {
     parts_.page->ClearWritten();
     parts_.page->SetTextColour(QColor(255, 0, 0));
     parts_.page->SetTextBackground(QColor(0, 0, 0));
-    QFont heading_font("黑体");
-    heading_font.setPointSize(15);
-    parts_.page->SetTextFont(heading_font);
+    // 黑体 15 points, at the designed 96 dots an inch.
+    parts_.page->SetTextFont(platform::HeiFont(20));
     for (const SheetHeadingPlan& heading : plan.headings) {
         parts_.page->WriteTextAt(heading.x, heading.y, platform::FromGbk(heading.text));
     }

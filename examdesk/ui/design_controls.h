@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QString>
 
+#include <algorithm>
+
 namespace examdesk {
 
 inline QPushButton* MakeDesignButton(QWidget* parent, const char* name, const char* caption,
@@ -21,7 +23,9 @@ inline QPushButton* MakeDesignButton(QWidget* parent, const char* name, const ch
     return button;
 }
 
-// 状态条1: three text parts side by side.
+// 状态条1: three text parts side by side. Each part is as wide as it is set,
+// the first at the bar's left edge and each next one right after the one
+// before, without gaps; what goes beyond the bar's right edge is not seen.
 class StatusParts {
 public:
     static constexpr int kParts = 3;
@@ -30,10 +34,9 @@ public:
         bar_->setObjectName("状态条1");
         bar_->setSizeGripEnabled(false);
         bar_->setGeometry(geometry);
-        for (QLabel*& part : parts_) {
-            part = new QLabel(bar_);
-            bar_->addWidget(part);
-        }
+        // Placed by SetWidths, not by the bar's layout, which would put
+        // gaps and margins between the parts and take room from the last.
+        for (QLabel*& part : parts_) part = new QLabel(bar_);
     }
 
     QStatusBar* bar() const { return bar_; }
@@ -42,9 +45,12 @@ public:
     }
     QString Text(int part) const { return part >= 0 && part < kParts ? parts_[part]->text() : QString(); }
     void SetWidths(int first, int second, int third) {
-        parts_[0]->setFixedWidth(std::max(0, first));
-        parts_[1]->setFixedWidth(std::max(0, second));
-        parts_[2]->setFixedWidth(std::max(0, third));
+        int left = 0;
+        for (int i = 0; i < kParts; ++i) {
+            const int width = std::max(0, i == 0 ? first : i == 1 ? second : third);
+            parts_[i]->setGeometry(left, 0, width, bar_->height());
+            left += width;
+        }
     }
 
 private:

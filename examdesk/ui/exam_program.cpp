@@ -4,6 +4,7 @@
 
 #include "core/exam_library_reader.h"
 #include "net/request_client.h"
+#include "platform/box_owner.h"
 #include "platform/browser_control.h"
 #include "platform/installed_dialogs.h"
 #include "platform/program_folder.h"
@@ -55,6 +56,7 @@ int ExamProgram::browser_major_version() const {
 StartWindow* ExamProgram::OpenStartWindow() {
     if (start_window_) return start_window_;
     start_window_ = new StartWindow(*this);
+    platform::SetMainWindow(start_window_);
     if (!start_window_->OnCreated()) return start_window_;
     start_window_->show();
     return start_window_;
@@ -63,6 +65,9 @@ StartWindow* ExamProgram::OpenStartWindow() {
 ExamWindow* ExamProgram::OpenExamWindow() {
     if (!exam_window_) {
         exam_window_ = new ExamWindow(*this);
+        // Boxes shown while the program is in the background go to the exam
+        // window from now on.
+        platform::SetMainWindow(exam_window_);
         exam_window_->show();
     }
     // The start window gives way to the exam window.

@@ -70,7 +70,7 @@ QuestionWindow::QuestionWindow(ExamProgram& program) : program_(program) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The exam goes on when this window closes: the exam window comes back.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(kClientWidth, kClientHeight);
+    resize(ClientSizeOfDesign(kDesignWidth, kDesignHeight));
     MakeControls();
     SetUp();
     Layout();

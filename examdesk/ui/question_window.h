@@ -37,8 +37,9 @@ class StatusParts;
 class QuestionWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kClientWidth = 810;
-    static constexpr int kClientHeight = 525;
+    // Outer size, frame included (window_frame.h).
+    static constexpr int kDesignWidth = 816;
+    static constexpr int kDesignHeight = 581;
 
     explicit QuestionWindow(ExamProgram& program);
     ~QuestionWindow() override;

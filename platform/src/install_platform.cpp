@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "platform/designed_fonts.h"
 #include "platform/fatal_error_box.h"
 #include "platform/installed_dialogs.h"
 #include "platform/password_dialog.h"
@@ -24,6 +25,7 @@ bool InstallPlatform() {
     // results log, pages and server messages must write "87.5" whatever the
     // desktop's language, so numbers stay in the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    InstallDesignedFonts();
     InstallQtDialogs();
     InstallFatalErrorBox();
     InstallPasswordDialog();

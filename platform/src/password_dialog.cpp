@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/box_owner.h"
+#include "platform/designed_fonts.h"
 #include "platform/secret_text.h"
 
 namespace platform {
@@ -19,7 +21,7 @@ constexpr int kHeight = 120;
 PasswordDialog::PasswordDialog(const QString& message_line, QWidget* parent)
     : QDialog(parent), field_(new QLineEdit(this)) {
     setWindowTitle(QString::fromUtf8("密码输入"));
-    setFont(QFont(QString::fromUtf8("宋体"), 9));
+    setFont(SongFont());  // 宋体 9 points
     setModal(true);
     resize(kWidth, kHeight);
 
@@ -54,6 +56,7 @@ std::string PasswordDialog::TypedPassword() const { return field_->text().toStdS
 std::optional<std::string> ShowPasswordDialog(const std::string& message_line) {
     PasswordDialog dialog(QString::fromStdString(message_line));
     dialog.setWindowModality(Qt::ApplicationModal);
+    GiveBoxOwner(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.TypedPassword();
 }

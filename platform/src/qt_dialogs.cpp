@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/box_owner.h"
 #include "platform/file_filter.h"
 #include "platform/secret_text.h"
 
@@ -86,6 +87,7 @@ std::optional<std::string> AskText(const std::string& prompt, const std::string&
     dialog.setTextValue(QString::fromStdString(initial));
     dialog.setOkButtonText("确定");
     dialog.setCancelButtonText("取消");
+    GiveBoxOwner(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     std::optional<std::string> typed;
     if (accepted) typed = dialog.textValue().toStdString();
@@ -102,12 +104,18 @@ std::optional<std::string> AskFile(const store::FileDialogRequest& request, bool
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // The programs decide what becomes of a chosen file that exists (an
+    // export adds to it, a new bank is merged into it); a question about
+    // replacing it would threaten what never happens, and refusing it would
+    // keep the dialog from ever returning that file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = ToQtNameFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!request.default_extension.empty()) {
         dialog.setDefaultSuffix(QString::fromStdString(request.default_extension));
     }
     if (!request.start_name.empty()) dialog.selectFile(QString::fromStdString(request.start_name));
+    GiveBoxOwner(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
@@ -132,6 +140,7 @@ int QtDialogs::Message(const std::string& text, const std::string& caption, int 
     }
     const std::size_t default_index = static_cast<std::size_t>((style >> 8) & 0xF);
     box.setDefaultButton(added[default_index < added.size() ? default_index : 0]);
+    GiveBoxOwner(box);
 
     bool timed_out = false;
     if (timeout_ms > 0) {

@@ -110,17 +110,31 @@ void ChooseFile(QFileDialog* dialog, const QString& name) {
     static_cast<QDialog*>(dialog)->accept();  // through QDialog, where it is public
 }
 
-TEST(QtDialogs, FileDialogsTakeTitleFilterFolderAndDefaultExtension) {
+// A folder holding the bank "old.tk" (with the text "kept"), and the request
+// of the bank dialogs in it.
+struct BankFolder {
+    BankFolder() {
+        EXPECT_TRUE(folder.isValid());
+        QFile existing(folder.filePath("old.tk"));
+        EXPECT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+        request.title = "打开存在的题库文件";
+        request.filter = "题库文件（*.tk）|*.tk|*.*|*.*";
+        request.default_extension = "tk";
+        request.start_folder = QFile::encodeName(folder.path()).toStdString();
+    }
+    std::string PathOf(const QString& name) const {
+        return QFile::encodeName(folder.filePath(name)).toStdString();
+    }
+
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile existing(folder.filePath("old.tk"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
     store::FileDialogRequest request;
-    request.title = "打开存在的题库文件";
-    request.filter = "题库文件（*.tk）|*.tk|*.*|*.*";
-    request.default_extension = "tk";
-    request.start_folder = QFile::encodeName(folder.path()).toStdString();
+};
+
+TEST(QtDialogs, FileDialogsTakeTitleFilterFolderAndDefaultExtension) {
+    BankFolder bank;
+    const QTemporaryDir& folder = bank.folder;
+    const store::FileDialogRequest& request = bank.request;
     QtDialogs dialogs;
 
     QString title;
@@ -146,6 +160,35 @@ TEST(QtDialogs, FileDialogsTakeTitleFilterFolderAndDefaultExtension) {
 
     WhenModalShown([](QWidget* box) { static_cast<QFileDialog*>(box)->reject(); });
     EXPECT_EQ(dialogs.OpenFile(request), std::nullopt);
+}
+
+// An export into an existing library adds to it and an existing bank is
+// merged: the save dialog hands the existing file back without a question
+// about replacing it (whose No would keep the dialog from ever returning it).
+TEST(QtDialogs, SaveDialogReturnsAnExistingFileWithoutAskingToReplaceIt) {
+    BankFolder bank;
+    QtDialogs dialogs;
+    QStringList asked;
+    WhenModalShown([&](QWidget* box) {
+        auto* dialog = static_cast<QFileDialog*>(box);
+        // Whatever shows over the dialog is noted and refused, and the dialog
+        // given up, so that a question cannot hang the test.
+        auto* over = new QTimer(dialog);
+        QObject::connect(over, &QTimer::timeout, [dialog, &asked] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == dialog) return;
+            asked << static_cast<QMessageBox*>(modal)->text();
+            static_cast<QDialog*>(modal)->reject();
+            dialog->reject();
+        });
+        over->start(10);
+        ChooseFile(dialog, "old.tk");
+    });
+    EXPECT_EQ(dialogs.SaveFile(bank.request), bank.PathOf("old.tk"));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+    QFile existing(bank.folder.filePath("old.tk"));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "kept");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/box_owner.h"
 #include "platform/program_folder.h"
 #include "platform/second_instance.h"
 #include "store/built_in_password.h"
@@ -25,6 +26,7 @@ int StartQbforge(AuthoringSession& session) {
         // Not modal and without owner; it goes when the user closes it.
         auto* window = new WorkWindow(session);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        platform::SetMainWindow(window);
         window->show();
     });
     splash.show();

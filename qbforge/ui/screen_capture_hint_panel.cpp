@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/designed_fonts.h"
 #include "ui/screen_capture_hint_layout.h"
 #include "ui/screen_capture_pictures.h"
 
@@ -25,9 +26,8 @@ void CaptureHintPanel::ShowState(HintState state, QColor pixel) {
 void CaptureHintPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, background_);
-    QFont font = p.font();
-    font.setPixelSize(12);
-    p.setFont(font);
+    // The system's GUI font: 宋体 at 12 pixels, which the rows were laid out for.
+    p.setFont(platform::SongFont());
     p.setPen(Qt::white);
     for (const HintLine& line :
          HintPanelLines(state_, pixel_.red(), pixel_.green(), pixel_.blue())) {

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "ui/screen_capture_bmp_image.h"
+#include "ui/screen_capture_gif.h"
 
 namespace qbforge {
 
@@ -18,7 +19,8 @@ QByteArray PictureWriterFormat(int format) {
         case kPicturePng: name = "png"; break;
         default: return {};
     }
-    if (!QImageWriter::supportedImageFormats().contains(name)) return {};
+    // GIF is written with giflib (screen_capture_gif.h), the others by Qt.
+    if (format != kPictureGif && !QImageWriter::supportedImageFormats().contains(name)) return {};
     return name;
 }
 
@@ -30,10 +32,15 @@ bool SavePictureAs(std::string_view picture, int format, const QString& file_nam
 
     // Encoded in memory first, so a failing encoder leaves no file behind.
     QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, writer_format);
-    if (!writer.write(image) || encoded.isEmpty()) return false;
+    if (format == kPictureGif) {
+        encoded = EncodeGif(image);
+    } else {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, writer_format);
+        if (!writer.write(image)) return false;
+    }
+    if (encoded.isEmpty()) return false;
 
     QSaveFile file(file_name);
     if (!file.open(QIODevice::WriteOnly)) return false;

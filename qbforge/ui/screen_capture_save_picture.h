@@ -17,9 +17,9 @@ enum PictureFormat : int {
     kPicturePng = 5,
 };
 
-// The image-writer name of a format, or an empty array when the format is
-// none of 1 to 5 or this installation has no writer for it (GIF has none in
-// Qt; TIFF needs the image-formats plugins).
+// The image-format name of a format, or an empty array when the format is
+// none of 1 to 5 or this installation has no writer for it (TIFF needs Qt's
+// image-formats plugins; GIF is written with giflib).
 QByteArray PictureWriterFormat(int format);
 
 // Encodes `picture` in `format` (JPEG at the writer's default quality) and

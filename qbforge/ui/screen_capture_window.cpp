@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/designed_fonts.h"
 #include "ui/screen_capture_hint_layout.h"
 #include "ui/screen_capture_hint_panel.h"
 #include "ui/screen_capture_label.h"
@@ -111,9 +112,7 @@ void ScreenCaptureWindow::PaintSelection(QPainter& p) const {
 void ScreenCaptureWindow::PaintPositionLabel(QPainter& p) const {
     const PositionLabel label = MakePositionLabel(state_.selection(), state_.pointer_x(),
                                                   state_.pointer_y(), frozen_.width());
-    QFont font = p.font();
-    font.setPixelSize(kLabelLineHeight);
-    p.setFont(font);
+    p.setFont(platform::SongFont(kLabelLineHeight));
     p.setPen(ToQColor(options_.label_text_colour));
     for (int i = 0; i < kLabelLineCount; ++i) {
         const std::string& line = label.lines[std::size_t(i)];

@@ -5,9 +5,9 @@
 
 namespace platform {
 
-// Installs all of the below and makes the program's folder the current
-// folder (program_folder.h). false when that folder cannot be entered; the
-// rest is installed all the same.
+// Installs all of the below and the designed fonts (designed_fonts.h), and
+// makes the program's folder the current folder (program_folder.h). false
+// when that folder cannot be entered; the rest is installed all the same.
 bool InstallPlatform();
 
 // The Qt boxes become the installed Dialogs (installed_dialogs.h).

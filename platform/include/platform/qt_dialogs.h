@@ -1,8 +1,10 @@
 #pragma once
 // The real boxes behind store::Dialogs: QMessageBox, QInputDialog and
 // QFileDialog. Texts arrive and leave as UTF-8; paths leave in the file
-// system's encoding. Every box is application-modal without an owner window,
-// so a window that closes while a box is open cannot take the box with it.
+// system's encoding. Every box is application-modal and belongs to the
+// program's active window (box_owner.h): centred on it and above it, but not
+// its child, so a window that closes while a box is open cannot take the box
+// with it.
 
 #include "store/dialogs.h"
 
@@ -20,7 +22,8 @@ public:
     // The typed text is overwritten in the field before the box goes.
     std::optional<std::string> PasswordInput(const std::string& prompt,
                                              const std::string& caption) override;
-    // The save dialog asks before an existing file is replaced.
+    // The save dialog never asks about replacing an existing file: what
+    // becomes of it is the caller's to decide.
     std::optional<std::string> OpenFile(const store::FileDialogRequest& request) override;
     std::optional<std::string> SaveFile(const store::FileDialogRequest& request) override;
 };

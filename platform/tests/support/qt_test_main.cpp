@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include "platform/designed_fonts.h"
+
 namespace {
 
 // What CTest gives the window tests, so that an executable run by hand
@@ -29,5 +31,7 @@ int main(int argc, char** argv) {
     UseWindowTestDefaults();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The windows are measured and pictured in the fonts the programs use.
+    platform::InstallDesignedFonts();
     return RUN_ALL_TESTS();
 }

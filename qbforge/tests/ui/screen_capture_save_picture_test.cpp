@@ -1,4 +1,4 @@
-// SavePictureAs: LastCapturedPicture's BMP bytes written in the five formats,
+// SavePictureAs: LastCapturedPicture's BMP bytes written in all five formats,
 // and every failure leaving the disk as it was.
 #include <QDir>
 #include <QFile>
@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "screen_capture_test_support.h"
 #include "ui/screen_capture_bmp_image.h"
@@ -24,7 +26,7 @@ protected:
     const std::string bmp_ = CapturedBmpFromImage(area_);
 };
 
-TEST_F(SavePictureAsTest, EachFormatIsWrittenWhereThisInstallationHasAWriter) {
+TEST_F(SavePictureAsTest, EveryFormatIsWrittenAndReadsBack) {
     ASSERT_TRUE(dir_.isValid());
     struct Case {
         int format;
@@ -34,17 +36,13 @@ TEST_F(SavePictureAsTest, EachFormatIsWrittenWhereThisInstallationHasAWriter) {
     };
     const Case cases[] = {
         {kPictureBmp, "a.bmp", "bmp", true},    {kPictureJpeg, "a.jpg", "jpeg", false},
-        {kPictureGif, "a.gif", "gif", true},    {kPictureTiff, "a.tif", "tiff", true},
+        // The area has more than 256 colours (see the GIF test below).
+        {kPictureGif, "a.gif", "gif", false},   {kPictureTiff, "a.tif", "tiff", true},
         {kPicturePng, "a.png", "png", true},
     };
     for (const Case& c : cases) {
-        const bool writable = QImageWriter::supportedImageFormats().contains(c.reader_format);
-        EXPECT_EQ(!PictureWriterFormat(c.format).isEmpty(), writable) << c.file;
-        EXPECT_EQ(SavePictureAs(bmp_, c.format, PathOf(c.file)), writable) << c.file;
-        if (!writable) {
-            EXPECT_FALSE(QFile::exists(PathOf(c.file))) << c.file;
-            continue;
-        }
+        EXPECT_EQ(PictureWriterFormat(c.format), c.reader_format) << c.file;
+        ASSERT_TRUE(SavePictureAs(bmp_, c.format, PathOf(c.file))) << c.file;
         QImageReader reader(PathOf(c.file));
         EXPECT_EQ(reader.format(), c.reader_format) << c.file;
         const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
@@ -52,6 +50,53 @@ TEST_F(SavePictureAsTest, EachFormatIsWrittenWhereThisInstallationHasAWriter) {
         if (c.lossless) {
             EXPECT_EQ(back, area_) << c.file;
         }
+    }
+}
+
+// Mean difference per colour component between two pictures of one size.
+double MeanComponentDifference(const QImage& a, const QImage& b) {
+    long total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return double(total) / (3.0 * a.width() * a.height());
+}
+
+// GIF holds 256 colours: a picture with no more keeps them exactly; one with
+// more is reduced to colours chosen from its own (a fixed palette of evenly
+// spaced colours would be off by about 13 on average here).
+TEST_F(SavePictureAsTest, GifKeepsUpTo256ColoursExactlyAndChoosesCloseOnesForMore) {
+    ASSERT_TRUE(dir_.isValid());
+    QImage few(40, 30, QImage::Format_RGB32);
+    QImage many(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (x < few.width() && y < few.height()) {
+                few.setPixel(x, y, qRgb(x / 4 * 25, 255 - y / 3 * 20, 77));  // 100 colours
+            }
+            many.setPixel(x, y, qRgb(x * 4, y * 4, 128 + x));
+        }
+    }
+    struct Case {
+        const char* file;
+        QImage picture;
+        double mean_difference;
+    };
+    const Case cases[] = {{"few.gif", few, 0.0}, {"many.gif", many, 8.0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SavePictureAs(CapturedBmpFromImage(c.picture), kPictureGif, PathOf(c.file)))
+            << c.file;
+        const QImage back = QImage(PathOf(c.file));
+        ASSERT_EQ(back.size(), c.picture.size()) << c.file;
+        EXPECT_LE(back.colorCount(), 256) << c.file;
+        EXPECT_LE(MeanComponentDifference(c.picture, back.convertToFormat(QImage::Format_RGB32)),
+                  c.mean_difference)
+            << c.file;
     }
 }
 

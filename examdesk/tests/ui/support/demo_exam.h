@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,14 @@ protected:
             }
         }
         return {0, nullptr};
+    }
+
+    // Submits the paper with the submit button, agreeing to both warnings.
+    bool SubmitWithTheButton() {
+        dialogs_.QueueAnswer(store::answer::kOk);
+        dialogs_.QueueAnswer(store::answer::kOk);
+        sheet().SubmitButton()->click();
+        return session().submitted;
     }
 
     void Click(int tag) {

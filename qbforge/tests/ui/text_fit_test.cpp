@@ -1,0 +1,119 @@
+// Texts of the authoring program fit the boxes they were designed for, in the
+// fonts the program uses: the capture tool's hint panel and position label,
+// the editor's hint in the status bar and the numbers in the 编号 column.
+// The capture tool is pictured for a person to look at.
+#include <QDir>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "core/question_types.h"
+#include "platform/designed_fonts.h"
+#include "screen_capture_test_support.h"
+#include "support/text_fit.h"
+#include "ui/question_editor.h"
+#include "ui/screen_capture_hint_layout.h"
+#include "ui/screen_capture_hint_panel.h"
+#include "ui/screen_capture_label.h"
+#include "ui/screen_capture_window.h"
+#include "work_window_support.h"
+
+namespace qbforge::testing {
+namespace {
+
+using platform::test_support::ExpectAllFit;
+using platform::test_support::SeenLabelText;
+using platform::test_support::TextBox;
+
+QString ArtifactPath(const char* name) {
+    const char* scratch = std::getenv("EXAM_TEST_TMP");
+    QDir folder(scratch != nullptr ? QString::fromLocal8Bit(scratch) + "/.." : QDir::tempPath());
+    folder.mkpath("artifacts");
+    return folder.absoluteFilePath(QString("artifacts/") + name);
+}
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Every line of the hint panel in every state, over the darkest and the
+// lightest pixels (three-digit numbers leave no room to break the colour
+// line), in the panel's font and rows of 12 pixels.
+TEST(CaptureTextFitTest, HintPanelLinesFitTheirRows) {
+    std::vector<TextBox> boxes;
+    for (HintState state : {HintState::kNeither, HintState::kDrawing, HintState::kSelected}) {
+        for (int value : {0, 5, 255}) {
+            for (const HintLine& line : HintPanelLines(state, value, value, value)) {
+                boxes.push_back({"hint panel line", FromUtf8(line.text), platform::SongFont(),
+                                 QRect(0, 0, line.width, line.height),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap});
+            }
+        }
+    }
+    ExpectAllFit(boxes);
+}
+
+// Three-digit positions and sizes stay inside the label's frame.
+TEST(CaptureTextFitTest, PositionLabelStaysInsideItsFrame) {
+    for (const CaptureRect& selection :
+         {CaptureRect{300, 250, 500, 400}, CaptureRect{0, 0, 998, 998}}) {
+        const PositionLabel label = MakePositionLabel(selection, 999, 999, 1280);
+        // Text runs from (x, y); the frame's lines are its inclusive edges.
+        const QRect inside(0, 0, label.frame.right - label.x, label.frame.bottom - label.y);
+        const QFont font = platform::SongFont(kLabelLineHeight);
+        EXPECT_LE(QFontMetrics(font).lineSpacing(), kLabelLineHeight);
+        std::vector<TextBox> boxes;
+        for (int i = 0; i < kLabelLineCount; ++i) {
+            boxes.push_back({"position label line", FromUtf8(label.lines[std::size_t(i)]), font,
+                             QRect(0, i * kLabelLineHeight, inside.width(),
+                                   inside.height() - i * kLabelLineHeight)});
+        }
+        ExpectAllFit(boxes);
+    }
+}
+
+TEST(CaptureTextFitTest, PictureOfThePanelOverLightPixelsAndTheLabel) {
+    QImage light(640, 480, QImage::Format_RGB32);
+    light.fill(QColor(250, 250, 245));
+    ScreenCaptureWindow window(light, CaptureOptions{});
+    window.show();
+    CaptureHintPanel* panel = window.hint_panel();
+    panel->move(kHintPanelLeft, kHintPanelTop);
+    capture_test::Press(&window, {400, 350});
+    capture_test::Move(&window, {300, 250}, Qt::LeftButton);
+    panel->ShowState(HintState::kSelected, QColor(255, 255, 255));
+    EXPECT_TRUE(panel->grab().save(ArtifactPath("capture_hint_panel.png")));
+    EXPECT_TRUE(window.grab().copy(0, 0, 420, 420).save(ArtifactPath("capture_tool_label.png")));
+    capture_test::Release(&window, {300, 250});
+    window.close();
+}
+
+class WorkWindowTextFitTest : public WorkWindowTest {};
+
+TEST_F(WorkWindowTextFitTest, EditorHintAndQuestionNumbersFitTheirBoxes) {
+    const auto parts = window().status_bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(parts.isEmpty());
+    ExpectAllFit({SeenLabelText(parts.front(), U(kEditorHint))});
+
+    OpenNewBank("numbers.tk");
+    InsertQuestion(kSingleChoice, "一", "a", U("<p>一</p>"));
+    InsertQuestion(kFillIn, "二", "b", U("<p>二</p>"));
+    window().search->query->click();
+    QuestionList& list = *window().lists->list;
+    ASSERT_EQ(list.RowCount(), 2);
+    // The cell's check box, margins and number together within the column.
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.font = list.font();
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const QModelIndex cell = list.model()->index(row, QuestionList::kNumberColumn);
+        EXPECT_LE(list.itemDelegate()->sizeHint(option, cell).width(),
+                  list.columnWidth(QuestionList::kNumberColumn))
+            << cell.data().toString().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace qbforge::testing
