@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/sort_texts.h"
+#include "platform/designed_fonts.h"
 #include "platform/gbk_qt.h"
 
 namespace qbforge {
@@ -16,6 +17,12 @@ const QString kSongTi = QString::fromUtf8("宋体");
 int IndexOfStandIn(const QComboBox& combo) {
     for (int i = 0; i < combo.count(); ++i) {
         if (combo.itemText(i).startsWith(kSongTi)) return i;
+    }
+    // The face that stands in for 宋体 in the windows, so that the editor
+    // starts in the font the rest of the program shows.
+    for (const QString& face : platform::SongFaces()) {
+        const int i = combo.findText(face);
+        if (i >= 0) return i;
     }
     for (int i = 0; i < combo.count(); ++i) {
         const QList<QFontDatabase::WritingSystem> systems =

@@ -158,6 +158,9 @@ TEST(FontListTest, SortedByGbkBytesWithSongTiSelected) {
     FillFontList(combo, {U("Zapf"), U("宋体"), U("Arial")});
     EXPECT_EQ(combo.currentText(), U("宋体"));
     EXPECT_EQ(combo.itemData(2).toInt(), 2);
+    // Without 宋体, the face that stands in for it in the windows.
+    FillFontList(combo, {U("AR PL UKai CN"), U("Arial"), U("AR PL UMing CN")});
+    EXPECT_EQ(combo.currentText(), U("AR PL UMing CN"));
     FillFontList(combo, {});
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
