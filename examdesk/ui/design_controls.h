@@ -35,7 +35,7 @@ public:
         bar_->setSizeGripEnabled(false);
         bar_->setGeometry(geometry);
         // Placed by SetWidths, not by the bar's layout, which would put
-        // gaps and margins between the parts and take room from the last.
+        // gaps and margins between the sections and take room from the last.
         for (QLabel*& part : parts_) part = new QLabel(bar_);
     }
 

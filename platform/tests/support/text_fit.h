@@ -51,7 +51,7 @@ inline QString NameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
 }
 
-// A button's caption within the part of the button its style leaves for it.
+// A button's caption within the room its style leaves inside the button.
 inline TextBox ButtonCaption(const QPushButton* button) {
     QStyleOptionButton option;
     option.initFrom(button);
