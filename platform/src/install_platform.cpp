@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "platform/chinese_texts.h"
 #include "platform/designed_fonts.h"
 #include "platform/fatal_error_box.h"
 #include "platform/installed_dialogs.h"
@@ -26,6 +27,7 @@ bool InstallPlatform() {
     // desktop's language, so numbers stay in the C locale.
     std::setlocale(LC_NUMERIC, "C");
     InstallDesignedFonts();
+    InstallChineseTexts();
     InstallQtDialogs();
     InstallFatalErrorBox();
     InstallPasswordDialog();

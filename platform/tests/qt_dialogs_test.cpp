@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/chinese_texts.h"
 #include "platform/file_filter.h"
 #include "platform/installed_dialogs.h"
 #include "platform/timed_message.h"
@@ -189,6 +190,24 @@ TEST(QtDialogs, SaveDialogReturnsAnExistingFileWithoutAskingToReplaceIt) {
     QFile existing(bank.folder.filePath("old.tk"));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "kept");
+}
+
+// Qt draws the file dialog's own labels and buttons; on this system's
+// Chinese desktop they are Chinese like every text of the programs.
+TEST(QtDialogs, FileDialogShowsItsOwnTextsInChinese) {
+    ASSERT_TRUE(InstallChineseTexts());
+    BankFolder bank;
+    QtDialogs dialogs;
+    QStringList buttons;
+    WhenModalShown([&](QWidget* box) {
+        for (const QPushButton* button : box->findChildren<QPushButton*>()) {
+            if (button->isVisible()) buttons << button->text();
+        }
+        static_cast<QFileDialog*>(box)->reject();
+    });
+    EXPECT_EQ(dialogs.SaveFile(bank.request), std::nullopt);
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("取消"))) << buttons.join("|").toStdString();
+    EXPECT_FALSE(buttons.contains("Cancel")) << buttons.join("|").toStdString();
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ private:
     AuthoringSession& session_;
     platform::BrowserControl& browser_;
     ScreenCaptureTool capture_tool_;
-    std::optional<QString> reference_;
+    // An editor that has shown nothing yet holds no question of the user's.
+    std::optional<QString> reference_ = QString();
 };
 
 // The HTML of a link to a local attachment: the path in the link's URL form

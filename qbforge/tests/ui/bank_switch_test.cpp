@@ -116,6 +116,20 @@ TEST_F(BankSwitchTest, StatusBarForgetsThePreviousBanksStatistics) {
 
 class ClosingTest : public FreshWindowTest {};
 
+// Before the first bank the editor holds nothing: opening that bank, or
+// closing the program, has nothing to ask about.
+TEST_F(ClosingTest, NothingTypedIsNothingToAskAboutInANewWindow) {
+    window_.show();
+    ASSERT_FALSE(window_.EditorModified());
+    const std::string bank = folder_.Path("first.tk");
+    ASSERT_TRUE(WriteBankTemplate(bank));
+    dialogs_.QueueFile(bank);
+    window_.search->open_bank->click();
+    EXPECT_EQ(window_.session().bank.BankPath(), bank);
+    EXPECT_TRUE(window_.close());
+    EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{});
+}
+
 TEST_F(ClosingTest, UnsavedQuestionIsAskedForBeforeTheProgramCloses) {
     window_.show();
     QTest::keyClicks(window_.editor->title, "x");
