@@ -367,6 +367,9 @@ void QuestionWindow::CommitScore() {
     ExamSession& session = program_.session();
     // Every time the box is left, typed into or not, its text is the score
     // and the sheet's caption is written again from it.
+    // Before the submission the box is hidden and holds no score: closing the
+    // window then must not stamp an empty score onto the sheet.
+    if (!session.submitted) return;
     const int index = program_.current_question_index;
     if (index <= session.ObjectiveTotal()) return;
     QListWidgetItem* item = list_->currentItem();

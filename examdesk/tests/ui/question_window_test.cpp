@@ -204,5 +204,22 @@ TEST_F(QuestionWindowTest, LeavingTheScoreBoxWritesTheCaptionEvenWithoutTyping) 
     single->close();
 }
 
+// Closing the window before the submission, with a subjective question shown,
+// once wrote "第 n 题，分/v分" onto the sheet from the hidden, empty score box.
+TEST_F(QuestionWindowTest, ClosingBeforeTheSubmissionLeavesTheSubjectiveCaptionAlone) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    const int essay = FirstOfType(kSubjective);
+    ASSERT_GT(essay, 0);
+    const std::string before = sheet().Group(essay)->Caption().toStdString();
+    QuestionWindow* single = OpenAt(essay);
+    ASSERT_NE(single, nullptr);
+    QTest::keyClicks(qobject_cast<QPlainTextEdit*>(single->AnswerControl(AnswerTag(essay, 1))), "x");
+    single->findChild<QPushButton*>("按钮_返回主界面")->click();
+    ASSERT_TRUE(testing::WaitUntil([&] { return program_->question_window() == nullptr; }));
+    EXPECT_EQ(sheet().Group(essay)->Caption().toStdString(), before);
+    EXPECT_EQ(QuestionAt(essay).second->answer, "x");
+}
+
 }  // namespace
 }  // namespace examdesk
