@@ -36,6 +36,10 @@ public:
         std::optional<QColor> background;
     };
     const std::vector<WrittenText>& written() const { return written_; }
+    // Where one written text stands, all its lines together.
+    static QRect TextRect(const WrittenText& written);
+    // The height of one line of `font` on the canvas.
+    static int LineHeight(const QFont& font);
     void ClearWritten();
 
 protected:

@@ -95,9 +95,7 @@ TEST_F(TextFitTest, AnswerSheetCaptionsButtonsAndHeadingsFitTheirBoxes) {
     const SheetCanvas& page = *window().page();
     ASSERT_FALSE(page.written().empty());
     for (const SheetCanvas::WrittenText& heading : page.written()) {
-        const QFontMetrics metrics(heading.font);
-        const QRect box(heading.at,
-                        QSize(metrics.horizontalAdvance(heading.text), metrics.height()));
+        const QRect box = SheetCanvas::TextRect(heading);
         EXPECT_TRUE(page.rect().contains(box)) << heading.text.toStdString();
         for (int i = 1; i <= sheet().GroupCount(); ++i) {
             EXPECT_FALSE(sheet().Group(i)->geometry().intersects(box))
@@ -118,6 +116,35 @@ TEST_F(TextFitTest, AnswerSheetCaptionsButtonsAndHeadingsFitTheirBoxes) {
                   StatusPart(StatusBarOf(window()), 2, LongestDateTime())});
     Save(window(), "exam_window_collapsed.png");
     window().findChild<QPushButton*>("按钮_收缩")->click();
+}
+
+// The score written below the last group after the submission has two lines.
+// With the stand-in face's taller lines the second ran into the strip at the
+// sheet's end that the scroll bar never brings into view, and was cut off.
+TEST_F(TextFitTest, BothLinesOfTheScoreShowWithTheSheetScrolledToItsEnd) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    dialogs_.QueueAnswer(store::answer::kOk);
+    dialogs_.QueueAnswer(store::answer::kOk);
+    sheet().SubmitButton()->click();
+    ASSERT_TRUE(session().submitted);
+    const SheetCanvas& page = *window().page();
+    ASSERT_FALSE(page.written().empty());
+    const SheetCanvas::WrittenText& score = page.written().back();
+    ASSERT_TRUE(score.text.contains("\n")) << score.text.toStdString();
+    EXPECT_TRUE(page.rect().contains(SheetCanvas::TextRect(score)));
+
+    QScrollBar* bar = window().findChild<QScrollBar*>("纵向滚动条1");
+    bar->setValue(bar->maximum());
+    const QWidget* viewport = window().findChild<QWidget*>("画板_backgroup");
+    const QRect seen = SheetCanvas::TextRect(score).translated(page.pos());
+    EXPECT_TRUE(viewport->rect().contains(seen))
+        << "score lines " << seen.top() << ".." << seen.bottom() << ", viewport height "
+        << viewport->height();
+    // The lines stand one below the other: a Chinese line's ink fits its step.
+    EXPECT_LE(QFontMetrics(score.font).tightBoundingRect("你得了分").height(),
+              SheetCanvas::LineHeight(score.font));
+    Save(window(), "exam_window_score_lines.png");
 }
 
 TEST_F(TextFitTest, SingleQuestionWindowHasItsDesignedSizeAndItsTextsFit) {
