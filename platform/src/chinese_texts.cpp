@@ -5,17 +5,30 @@
 #include <QTranslator>
 
 namespace platform {
+namespace {
 
-bool InstallChineseTexts() {
-    static QTranslator* translator = nullptr;
-    if (translator != nullptr) return true;
+// Loads one of Qt's translation catalogues into the application; false when
+// it is not installed.
+bool InstallCatalogue(const char* name) {
     auto* loaded = new QTranslator(QCoreApplication::instance());
-    if (!loaded->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!loaded->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete loaded;
         return false;
     }
     QCoreApplication::installTranslator(loaded);
-    translator = loaded;
+    return true;
+}
+
+}  // namespace
+
+bool InstallChineseTexts() {
+    static bool installed = false;
+    if (installed) return true;
+    if (!InstallCatalogue("qtbase_zh_CN")) return false;
+    // The browser control's own menu (back, reload, save page, view source)
+    // comes from the engine's catalogue.
+    InstallCatalogue("qtwebengine_zh_CN");
+    installed = true;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include "platform/chinese_texts.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
 #include "store/gbk.h"
@@ -324,6 +325,21 @@ TEST(BrowserVersion, MajorVersionOfTheEngine) {
     EXPECT_EQ(MajorVersionFrom("Mozilla/5.0 (X11) QtWebEngine/6.4.2 Chrome/98.0.1 Safari"), 98);
     EXPECT_EQ(MajorVersionFrom(""), 0);
     EXPECT_EQ(MajorVersionFrom("beta"), 0);
+}
+
+// Right-clicking the paper showed the engine's own menu in English (Back,
+// Reload, Save page, View page source) in otherwise Chinese programs.
+TEST_F(BrowserControlTest, TheBrowsersOwnMenuIsChinese) {
+    ASSERT_TRUE(InstallChineseTexts());
+    for (const QWebEnginePage::WebAction action :
+         {QWebEnginePage::Back, QWebEnginePage::Reload, QWebEnginePage::SavePage,
+          QWebEnginePage::ViewSource, QWebEnginePage::Copy, QWebEnginePage::SelectAll}) {
+        const QString text = browser_.page()->action(action)->text();
+        EXPECT_FALSE(text.isEmpty()) << action;
+        bool chinese = false;
+        for (const QChar c : text) chinese = chinese || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+        EXPECT_TRUE(chinese) << text.toStdString();
+    }
 }
 
 }  // namespace

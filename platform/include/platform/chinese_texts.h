@@ -1,8 +1,8 @@
 #pragma once
 // The texts Qt draws itself (the file dialogs' labels and buttons, the edit
-// boxes' context menus) are English unless a translation is loaded; the
-// programs are Chinese throughout, as the system dialogs they stand in for
-// would be on a Chinese desktop.
+// boxes' context menus, the browser control's own menu) are English unless a
+// translation is loaded; the programs are Chinese throughout, as the system
+// dialogs they stand in for would be on a Chinese desktop.
 
 namespace platform {
 
