@@ -10,6 +10,7 @@
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
+#include "ui/long_work.h"
 #include "ui/work_window.h"
 
 namespace qbforge {
@@ -84,10 +85,12 @@ void WorkWindow::BankOpenGuard() {
     OpenQuestionBank();
 }
 
+// VACUUM rewrites the whole file: seconds for a large bank.
 void WorkWindow::OptimiseBank() {
-    if (qbforge::OptimiseBank(session_.bank, platform::GetDialogs()) == BankTaskOutcome::kNeedsBank) {
-        OpenQuestionBank();
-    }
+    const auto outcome = AsLongWork(platform::GetDialogs(), [this](store::Dialogs& boxes) {
+        return qbforge::OptimiseBank(session_.bank, boxes);
+    });
+    if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
 }
 
 }  // namespace qbforge
