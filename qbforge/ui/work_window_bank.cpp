@@ -43,6 +43,10 @@ bool WorkWindow::OpenBankDatabase(const std::string& path) {
     // Only the editor's content goes with the bank; what was typed into the
     // boxes stays there, and stays unsaved.
     question_editor_->InitEditor();
+    // The question loaded before belongs to the bank just closed. Its number
+    // kept here would let 修改本题 overwrite a row that happens to carry the
+    // same number in this bank (a copy, an import) with the emptied editor.
+    editor->number->clear();
     if (IntegerValue(platform::ToGbk(lists->page_size->text())) < 10) lists->page_size->setText("10");
     session_.page_offset = 0;
     ClearListRows();

@@ -131,6 +131,31 @@ TEST_F(BankReplacementTest, TypedBoxesStayThroughAnotherBankWithoutAQuestion) {
     }
 }
 
+// A bank that holds a question with the number of the one loaded from the
+// bank before (a copy of it, or an import of its library): 修改本题 after the
+// open must not write the emptied editor over that question.
+TEST_F(BankSwitchTest, QuestionLoadedFromTheClosedBankIsNotWrittenIntoTheNextOne) {
+    const FixtureRow shared{"260101000000_100001", "shared", kSingleChoice, "<P>kept content</P>"};
+    const std::string first = Path("loaded from.tk");
+    const std::string second = Path("same numbers.tk");
+    MakeBankFile(first, {shared});
+    MakeBankFile(second, {shared});
+    OpenBank(first);
+    window().search->query->click();
+    SelectRow(0);
+    ASSERT_EQ(window().editor->number->text(), U(shared.number.c_str()));
+    OpenBank(second);
+
+    EXPECT_TRUE(window().editor->number->text().isEmpty());
+    window().editor->modify->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"你是不是按错了按钮?"});
+    QuestionBank reader;
+    ASSERT_TRUE(reader.Open(second));
+    auto content = reader.Prepare("SELECT content FROM t_question WHERE number = ?", {shared.number});
+    ASSERT_TRUE(content && content->Step());
+    EXPECT_EQ(content->Bytes(0), store::gbk(shared.content));
+}
+
 TEST_F(BankSwitchTest, UnchangedQuestionIsLeftWithoutAsking) {
     OpenNewBank("first.tk");
     OpenNewBank("second.tk");
