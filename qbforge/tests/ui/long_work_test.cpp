@@ -137,11 +137,11 @@ public:
     std::vector<bool> busy;
 };
 
-// The list menu's commands that change the bank, and 优化题库, look through or
-// rewrite the whole table: seconds on a school's bank. The busy pointer shows
+// The list menu's commands that change the bank, 优化题库, 修改本题 and
+// 删除本题 look through or rewrite the whole table: seconds on a school's bank. The busy pointer shows
 // at every box they ask and whenever they let waiting events through (a
 // timer queued before the command fires then), never only after them.
-TEST_F(LongWorkTest, BankChangesFromTheListMenuAndOptimiseShowTheBusyPointer) {
+TEST_F(LongWorkTest, BankChangesThatLookThroughTheWholeTableShowTheBusyPointer) {
     const std::string other = Path("other.tk");
     MakeBankFile(other, {{"260101000000_200001", "x"}});
     const struct {
@@ -167,6 +167,12 @@ TEST_F(LongWorkTest, BankChangesFromTheListMenuAndOptimiseShowTheBusyPointer) {
              window().menu_list->Item(ListMenuItem::kMergeOtherBank)->trigger();
          }},
         {"optimise", [&](BusyNotingDialogs&) { window().editor->optimise->click(); }},
+        {"modify the loaded question", [&](BusyNotingDialogs&) { window().editor->modify->click(); }},
+        {"delete the loaded question",
+         [&](BusyNotingDialogs& boxes) {
+             boxes.QueueAnswer(store::answer::kYes);
+             window().editor->remove->click();
+         }},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);
