@@ -10,6 +10,8 @@
 #include <QObject>
 
 #include "platform/busy_pointer.h"
+#include "store/dialogs.h"
+#include "ui/boxes_over_busy_work.h"
 
 namespace qbforge {
 
@@ -34,5 +36,14 @@ private:
     QElapsedTimer since_pump_;
     bool pumping_ = false;
 };
+
+// Runs `task` as long work; it asks its boxes through the dialogs it is
+// given, which show the normal pointer.
+template <typename Task>
+auto AsLongWork(store::Dialogs& dialogs, Task&& task) {
+    LongWork work;
+    BoxesOverBusyWork boxes(dialogs);
+    return task(static_cast<store::Dialogs&>(boxes));
+}
 
 }  // namespace qbforge

@@ -92,7 +92,10 @@ private:
     // The steps of opening a bank chosen in the open dialog; false when the
     // dialog was cancelled or the bank did not open.
     bool ChooseAndOpenBank();
-    // True when the editor holds no unsaved change or the user lets it go.
+    // True when nothing unsaved would be lost or the user lets it go: the
+    // editor's content for a bank that replaces the open one, everything the
+    // editor and its boxes hold for the program's close.
+    bool MayLeaveEditorContent();
     bool MayLeaveEditedQuestion();
     void ClearListRows();
     void RefreshFirstPage();

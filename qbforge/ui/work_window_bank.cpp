@@ -10,6 +10,7 @@
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
+#include "ui/long_work.h"
 #include "ui/work_window.h"
 
 namespace qbforge {
@@ -22,7 +23,7 @@ void WorkWindow::OpenQuestionBank() {
 
 bool WorkWindow::ChooseAndOpenBank() {
     const auto path = ChooseBankToOpen(platform::GetDialogs(), session_.program_folder);
-    if (!path || path->empty() || !MayLeaveEditedQuestion()) return false;
+    if (!path || path->empty() || !MayLeaveEditorContent()) return false;
     ShowBankCaption(*path);
     return OpenBankDatabase(*path);
 }
@@ -39,8 +40,13 @@ bool WorkWindow::OpenBankDatabase(const std::string& path) {
     // Statistics, or the failure to count, belong to the bank they were
     // taken from.
     SetStatus(1, QString());
+    // Only the editor's content goes with the bank; what was typed into the
+    // boxes stays there, and stays unsaved.
     question_editor_->InitEditor();
-    editor->ResetEdited();
+    // The question loaded before belongs to the bank just closed. Its number
+    // kept here would let 修改本题 overwrite a row that happens to carry the
+    // same number in this bank (a copy, an import) with the emptied editor.
+    editor->number->clear();
     if (IntegerValue(platform::ToGbk(lists->page_size->text())) < 10) lists->page_size->setText("10");
     session_.page_offset = 0;
     ClearListRows();
@@ -50,16 +56,22 @@ bool WorkWindow::OpenBankDatabase(const std::string& path) {
 void WorkWindow::CreateNewBank() {
     store::Dialogs& dialogs = platform::GetDialogs();
     const std::string path = CreateBankFile(dialogs, session_.program_folder);
-    if (path.empty() || !AskToOpenNewBank(dialogs) || !MayLeaveEditedQuestion()) return;
+    if (path.empty() || !AskToOpenNewBank(dialogs) || !MayLeaveEditorContent()) return;
     platform::ProcessPendingMessages();
     ShowBankCaption(path);
     // The list stays empty until the user searches.
     OpenBankDatabase(path);
 }
 
-// Opening a bank empties the editor; a question changed there and not saved
-// goes only when the user agrees. Asked once the bank to open is known, so a
-// cancelled dialog asks nothing.
+// Opening a bank empties the editor, but keeps the type, title, key, score
+// and analysis boxes as they are: only content changed and not saved is lost,
+// and goes only when the user agrees. Asked once the bank to open is known,
+// so a cancelled dialog asks nothing.
+bool WorkWindow::MayLeaveEditorContent() {
+    return !question_editor_->ContentChanged() || AskToLeaveUnsavedQuestion(platform::GetDialogs());
+}
+
+// Closing loses everything the editor and its boxes hold.
 bool WorkWindow::MayLeaveEditedQuestion() {
     return !EditorModified() || AskToLeaveUnsavedQuestion(platform::GetDialogs());
 }
@@ -77,10 +89,12 @@ void WorkWindow::BankOpenGuard() {
     OpenQuestionBank();
 }
 
+// VACUUM rewrites the whole file: seconds for a large bank.
 void WorkWindow::OptimiseBank() {
-    if (qbforge::OptimiseBank(session_.bank, platform::GetDialogs()) == BankTaskOutcome::kNeedsBank) {
-        OpenQuestionBank();
-    }
+    const auto outcome = AsLongWork(platform::GetDialogs(), [this](store::Dialogs& boxes) {
+        return qbforge::OptimiseBank(session_.bank, boxes);
+    });
+    if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
 }
 
 }  // namespace qbforge

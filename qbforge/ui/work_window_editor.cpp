@@ -14,6 +14,7 @@
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
+#include "ui/long_work.h"
 #include "ui/work_window.h"
 
 namespace qbforge {
@@ -138,8 +139,10 @@ void WorkWindow::ModifyQuestion() {
         QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
         return;
     }
-    const SaveResult result = qbforge::ModifyQuestion(session_.bank, platform::GetDialogs(), draft,
-                                                      session_.current_type, *html, loaded);
+    // Finding the row to rewrite looks through the whole table.
+    const SaveResult result = AsLongWork(platform::GetDialogs(), [&](store::Dialogs& boxes) {
+        return qbforge::ModifyQuestion(session_.bank, boxes, draft, session_.current_type, *html, loaded);
+    });
     ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();
@@ -164,7 +167,11 @@ int WorkWindow::RowOfLoadedQuestion() const {
 
 void WorkWindow::DeleteQuestion() {
     const std::string loaded = ToGbk(editor->number->text());
-    if (!qbforge::DeleteQuestion(session_.bank, platform::GetDialogs(), loaded)) return;
+    // Finding the row to delete looks through the whole table.
+    const bool deleted = AsLongWork(platform::GetDialogs(), [&](store::Dialogs& boxes) {
+        return qbforge::DeleteQuestion(session_.bank, boxes, loaded);
+    });
+    if (!deleted) return;
     const QuestionList& list = *lists->list;
     if (const auto row = RowOfDeletedQuestion(list.Numbers(), list.CurrentRow(), loaded)) {
         lists->list->RemoveRow(static_cast<int>(*row));

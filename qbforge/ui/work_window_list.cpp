@@ -87,6 +87,10 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
     auto remove_rows = [&list](const std::optional<std::vector<size_t>>& rows) {
         if (rows) list.RemoveRowsHighestFirst(*rows);
     };
+    // What changes the bank can take seconds on a large one (each deletion
+    // looks through the whole table; the duplicate removal and the merge copy
+    // it): it runs as long work. The open dialog a missing bank needs comes
+    // after it.
     switch (item) {
         case ListMenuItem::kTickAll:
             list.TickAll(true);
@@ -103,7 +107,9 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             }
             break;
         case ListMenuItem::kDeleteTickedRows:
-            remove_rows(DeleteTickedRows(bank, dialogs, list.Numbers(), list.Ticked()));
+            remove_rows(AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+                return DeleteTickedRows(bank, boxes, list.Numbers(), list.Ticked());
+            }));
             break;
         case ListMenuItem::kRemoveCurrentRow:
             list.RemoveRow(list.CurrentRow());
@@ -111,8 +117,9 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
         case ListMenuItem::kDeleteCurrentRow: {
             const int row = list.CurrentRow();
             if (row < 0) break;
-            const auto deleted =
-                DeleteCurrentRow(bank, dialogs, list.CellGbk(row, QuestionList::kNumberColumn));
+            const auto deleted = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+                return DeleteCurrentRow(bank, boxes, list.CellGbk(row, QuestionList::kNumberColumn));
+            });
             if (deleted && *deleted) list.RemoveRow(row);
             break;
         }
@@ -120,12 +127,16 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             list.RemoveRowsHighestFirst(ListDuplicateRows(list.Numbers()));
             break;
         case ListMenuItem::kDeleteListDuplicates:
-            remove_rows(DeleteDuplicateRows(bank, dialogs, list.Numbers()));
+            remove_rows(AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+                return DeleteDuplicateRows(bank, boxes, list.Numbers());
+            }));
             break;
         case ListMenuItem::kRemoveBankDuplicates: {
-            const auto outcome = RemoveBankDuplicates(bank, dialogs, [this] {
-                ClearListRows();
-                QueryPage();
+            const auto outcome = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+                return RemoveBankDuplicates(bank, boxes, [this] {
+                    ClearListRows();
+                    QueryPage();
+                });
             });
             if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
             break;
@@ -143,8 +154,10 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             break;
         }
         case ListMenuItem::kMergeOtherBank: {
-            const auto outcome = MergeOtherBank(bank, dialogs, session_.program_folder,
-                                                [this] { RefreshFirstPage(); });
+            const auto outcome = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+                return MergeOtherBank(bank, boxes, session_.program_folder,
+                                      [this] { RefreshFirstPage(); });
+            });
             if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
             break;
         }

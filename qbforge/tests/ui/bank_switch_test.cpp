@@ -1,8 +1,9 @@
 // Replacing the open bank in the work window: a file that is no bank, the
 // unsaved question in the editor, and what the status bar keeps.
+#include <QTest>
 #include <QTimer>
 
-#include <functional>
+#include <algorithm>
 
 #include "core/question_types.h"
 #include "core/statistics.h"
@@ -38,40 +39,47 @@ TEST_F(BankSwitchTest, FileThatIsNoBankIsReportedAtOpenAndNotWritten) {
     EXPECT_TRUE(ReadFileBytes(empty).empty());
 }
 
-// Typed into the editor, then the bank replaced by one of these ways: the
-// user is asked first, No keeps the bank and the typed question, Yes goes on.
-TEST_F(BankSwitchTest, UnsavedQuestionIsAskedForBeforeAnotherBankReplacesIt) {
+// The two ways a bank replaces the open one. Each queues its boxes' answers
+// in the order they come; `leave` answers the unsaved question, when one is
+// asked.
+class BankReplacementTest : public BankSwitchTest {
+protected:
+    struct Way {
+        const char* name;
+        void (BankReplacementTest::*replace)(const std::string& bank, int leave);
+    };
+    static std::vector<Way> Ways() {
+        return {{"open", &BankReplacementTest::OpenBy},
+                {"create on an existing file", &BankReplacementTest::CreateOn}};
+    }
+
+    void OpenBy(const std::string& bank, int leave) {
+        dialogs_.QueueFile(bank);
+        dialogs_.QueueAnswer(leave);
+        window().search->open_bank->click();
+    }
+    void CreateOn(const std::string& bank, int leave) {
+        dialogs_.QueueFile(bank);
+        dialogs_.QueueAnswer(store::answer::kOk);   // 此文件已经存在
+        dialogs_.QueueAnswer(store::answer::kYes);  // 是否要打开这个新建的题库文件？
+        dialogs_.QueueAnswer(leave);
+        window().search->new_bank->click();
+    }
+};
+
+// Typed into the editor, then the bank replaced: the user is asked first, No
+// keeps the bank and the typed question, Yes goes on.
+TEST_F(BankReplacementTest, UnsavedQuestionIsAskedForBeforeAnotherBankReplacesIt) {
     const std::string second = Path("second.tk");
     ASSERT_TRUE(WriteBankTemplate(second));
-    // Each way queues its boxes' answers in the order they come, the answer
-    // to the unsaved question last.
-    const struct {
-        const char* name;
-        std::function<void(int leave)> replace;
-    } ways[] = {
-        {"open",
-         [&](int leave) {
-             dialogs_.QueueFile(second);
-             dialogs_.QueueAnswer(leave);
-             window().search->open_bank->click();
-         }},
-        {"create on an existing file",
-         [&](int leave) {
-             dialogs_.QueueFile(second);
-             dialogs_.QueueAnswer(store::answer::kOk);   // 此文件已经存在
-             dialogs_.QueueAnswer(store::answer::kYes);  // 是否要打开这个新建的题库文件？
-             dialogs_.QueueAnswer(leave);
-             window().search->new_bank->click();
-         }},
-    };
-    for (const auto& way : ways) {
+    for (const Way& way : Ways()) {
         SCOPED_TRACE(way.name);
         OpenNewBank(std::string(way.name) + ".tk");
         const std::string first = window().session().bank.BankPath();
         TypeContent(U("<p>typed</p>"));
         ASSERT_TRUE(window().EditorModified());
 
-        way.replace(store::answer::kNo);
+        (this->*way.replace)(second, store::answer::kNo);
         const auto texts = Texts();
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.back(), kLeaveQuestion);
@@ -82,12 +90,70 @@ TEST_F(BankSwitchTest, UnsavedQuestionIsAskedForBeforeAnotherBankReplacesIt) {
         EXPECT_EQ(window().session().bank.BankPath(), first);
         dialogs_.Clear();
 
-        way.replace(store::answer::kYes);
+        (this->*way.replace)(second, store::answer::kYes);
         EXPECT_EQ(window().session().bank.BankPath(), second);
         EXPECT_FALSE(BodyHtml().contains(U("typed")));
         EXPECT_FALSE(window().EditorModified());
         dialogs_.Clear();
     }
+}
+
+// A title, key and analysis typed before a bank is opened (the teacher
+// starts a question, presses 插入新题 and is sent to open a bank) lose
+// nothing when the bank opens: they stay in their boxes, so there is nothing
+// to ask about, and the No that would refuse the open cannot be given. They
+// are still unsaved afterwards.
+TEST_F(BankReplacementTest, TypedBoxesStayThroughAnotherBankWithoutAQuestion) {
+    const std::string second = Path("second.tk");
+    ASSERT_TRUE(WriteBankTemplate(second));
+    for (const Way& way : Ways()) {
+        SCOPED_TRACE(way.name);
+        OpenNewBank(std::string(way.name) + ".tk");
+        QTest::keyClicks(window().editor->title, "T1");
+        QTest::keyClicks(window().editor->key, "B");
+        window().editor->analysis->setFocus();
+        QTest::keyClicks(window().editor->analysis, "why");
+        ASSERT_TRUE(window().EditorModified());
+
+        (this->*way.replace)(second, store::answer::kNo);
+        const auto texts = Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), kLeaveQuestion), 0);
+        EXPECT_EQ(window().session().bank.BankPath(), second);
+        EXPECT_EQ(window().editor->title->text(), "T1");
+        EXPECT_EQ(window().editor->key->text(), "B");
+        EXPECT_EQ(window().editor->analysis->toPlainText(), "why");
+        EXPECT_TRUE(window().EditorModified()) << "the typed boxes are not saved yet";
+        dialogs_.Clear();
+        window().editor->title->clear();
+        window().editor->key->clear();
+        window().editor->analysis->clear();
+        window().editor->ResetEdited();
+    }
+}
+
+// A bank that holds a question with the number of the one loaded from the
+// bank before (a copy of it, or an import of its library): 修改本题 after the
+// open must not write the emptied editor over that question.
+TEST_F(BankSwitchTest, QuestionLoadedFromTheClosedBankIsNotWrittenIntoTheNextOne) {
+    const FixtureRow shared{"260101000000_100001", "shared", kSingleChoice, "<P>kept content</P>"};
+    const std::string first = Path("loaded from.tk");
+    const std::string second = Path("same numbers.tk");
+    MakeBankFile(first, {shared});
+    MakeBankFile(second, {shared});
+    OpenBank(first);
+    window().search->query->click();
+    SelectRow(0);
+    ASSERT_EQ(window().editor->number->text(), U(shared.number.c_str()));
+    OpenBank(second);
+
+    EXPECT_TRUE(window().editor->number->text().isEmpty());
+    window().editor->modify->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"你是不是按错了按钮?"});
+    QuestionBank reader;
+    ASSERT_TRUE(reader.Open(second));
+    auto content = reader.Prepare("SELECT content FROM t_question WHERE number = ?", {shared.number});
+    ASSERT_TRUE(content && content->Step());
+    EXPECT_EQ(content->Bytes(0), store::gbk(shared.content));
 }
 
 TEST_F(BankSwitchTest, UnchangedQuestionIsLeftWithoutAsking) {

@@ -4,9 +4,13 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QTimer>
+
+#include <functional>
 
 #include "core/question_types.h"
 #include "platform/busy_pointer.h"
+#include "platform/wait_pumping.h"
 #include "store/whole_file.h"
 #include "tests/core/bank_fixture.h"
 #include "work_window_support.h"
@@ -116,6 +120,83 @@ TEST_F(LongWorkTest, BoxesOfAnExportAndAnImportShowTheNormalPointer) {
     EXPECT_EQ(dialogs.pointers,
               (std::vector<std::optional<Qt::CursorShape>>(4, Qt::ArrowCursor)));
     EXPECT_EQ(PointerNow(), std::nullopt);
+}
+
+// Notes whether the busy pointer shows at every box and file dialog.
+class BusyNotingDialogs : public store::ScriptedDialogs {
+public:
+    int Message(const std::string& text, const std::string& caption, int style,
+                int timeout_ms) override {
+        busy.push_back(platform::BusyPointer::Showing());
+        return ScriptedDialogs::Message(text, caption, style, timeout_ms);
+    }
+    std::optional<std::string> OpenFile(const store::FileDialogRequest& request) override {
+        busy.push_back(platform::BusyPointer::Showing());
+        return ScriptedDialogs::OpenFile(request);
+    }
+    std::vector<bool> busy;
+};
+
+// The list menu's commands that change the bank, 优化题库, 修改本题 and
+// 删除本题 look through or rewrite the whole table: seconds on a school's bank. The busy pointer shows
+// at every box they ask and whenever they let waiting events through (a
+// timer queued before the command fires then), never only after them.
+TEST_F(LongWorkTest, BankChangesThatLookThroughTheWholeTableShowTheBusyPointer) {
+    const std::string other = Path("other.tk");
+    MakeBankFile(other, {{"260101000000_200001", "x"}});
+    const struct {
+        const char* name;
+        std::function<void(BusyNotingDialogs&)> run;
+    } commands[] = {
+        {"delete ticked rows",
+         [&](BusyNotingDialogs&) { window().menu_list->Item(ListMenuItem::kDeleteTickedRows)->trigger(); }},
+        {"delete the current row",
+         [&](BusyNotingDialogs&) { window().menu_list->Item(ListMenuItem::kDeleteCurrentRow)->trigger(); }},
+        {"delete the list's duplicates",
+         [&](BusyNotingDialogs&) {
+             window().menu_list->Item(ListMenuItem::kDeleteListDuplicates)->trigger();
+         }},
+        {"remove the bank's duplicates",
+         [&](BusyNotingDialogs& boxes) {
+             boxes.QueueAnswer(store::answer::kYes);
+             window().menu_list->Item(ListMenuItem::kRemoveBankDuplicates)->trigger();
+         }},
+        {"merge another bank",
+         [&](BusyNotingDialogs& boxes) {
+             boxes.QueueFile(other);
+             window().menu_list->Item(ListMenuItem::kMergeOtherBank)->trigger();
+         }},
+        {"optimise", [&](BusyNotingDialogs&) { window().editor->optimise->click(); }},
+        {"modify the loaded question", [&](BusyNotingDialogs&) { window().editor->modify->click(); }},
+        {"delete the loaded question",
+         [&](BusyNotingDialogs& boxes) {
+             boxes.QueueAnswer(store::answer::kYes);
+             window().editor->remove->click();
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        OpenSmallBank(std::string("changes ") + command.name + ".tk");
+        window().search->begin->setText("*");
+        window().search->query->click();
+        SelectRow(0);  // loading it lets events through on its own
+        platform::ProcessPendingMessages();
+        BusyNotingDialogs boxes;
+        const platform::ScopedDialogs use_boxes(boxes);
+        bool timer_busy = false;
+        bool timer_fired = false;
+        QTimer::singleShot(0, qApp, [&] {
+            timer_fired = true;
+            timer_busy = platform::BusyPointer::Showing();
+        });
+        command.run(boxes);
+        platform::ProcessPendingMessages();
+        ASSERT_TRUE(timer_fired);
+        EXPECT_TRUE(timer_busy);
+        EXPECT_EQ(boxes.busy, std::vector<bool>(boxes.busy.size(), true));
+        EXPECT_FALSE(platform::BusyPointer::Showing());
+        dialogs_.Clear();
+    }
 }
 
 class LongWorkInterruptionTest : public FreshWindowTest {};
