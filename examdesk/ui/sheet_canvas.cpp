@@ -34,8 +34,8 @@ QStringList Lines(const QString& text) {
 int SheetCanvas::LineHeight(const QFont& font) {
     // The sheet leaves room below its last group for lines as high as the
     // designed 黑体's pixel size; the faces standing in add leading on top,
-    // which pushed the second line of the score off the part of the sheet
-    // the scroll bar reaches. Their Chinese glyphs fit the pixel size.
+    // which pushed the second line of the score below what the scroll bar
+    // reaches. Their Chinese glyphs fit the pixel size.
     return font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
 }
 

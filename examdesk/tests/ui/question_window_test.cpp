@@ -41,6 +41,17 @@ protected:
     void ShowIndex(QuestionWindow* single, int index) {
         single->question_list()->setCurrentRow(index - 1);
     }
+
+    // A paper with two subjective questions of 2 points each, submitted by
+    // the button through both warnings.
+    void SubmitPaperWithTwoEssays() {
+        SeedDemo({{"分值设置", "主观题总分", "4"}});
+        ASSERT_TRUE(StartExam());
+        dialogs_.QueueAnswer(store::answer::kOk);
+        dialogs_.QueueAnswer(store::answer::kOk);
+        sheet().SubmitButton()->click();
+        ASSERT_TRUE(session().submitted);
+    }
 };
 
 TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
@@ -121,13 +132,7 @@ TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
 }
 
 TEST_F(QuestionWindowTest, SubjectiveScoreAboveTheValueIsRefusedAndTheBoxShowsZero) {
-    // Two subjective questions of 2 points each.
-    SeedDemo({{"分值设置", "主观题总分", "4"}});
-    ASSERT_TRUE(StartExam());
-    dialogs_.QueueAnswer(store::answer::kOk);
-    dialogs_.QueueAnswer(store::answer::kOk);
-    sheet().SubmitButton()->click();
-    ASSERT_TRUE(session().submitted);
+    ASSERT_NO_FATAL_FAILURE(SubmitPaperWithTwoEssays());
     dialogs_.Clear();  // the submission's warnings share the refusal's caption
 
     const int essay = FirstOfType(kSubjective);
@@ -171,12 +176,7 @@ TEST_F(QuestionWindowTest, SubjectiveScoreAboveTheValueIsRefusedAndTheBoxShowsZe
 // The sheet's caption follows the score box each time the box is left,
 // whether or not the student typed: it shows the box's text.
 TEST_F(QuestionWindowTest, LeavingTheScoreBoxWritesTheCaptionEvenWithoutTyping) {
-    SeedDemo({{"分值设置", "主观题总分", "4"}});
-    ASSERT_TRUE(StartExam());
-    dialogs_.QueueAnswer(store::answer::kOk);
-    dialogs_.QueueAnswer(store::answer::kOk);
-    sheet().SubmitButton()->click();
-    ASSERT_TRUE(session().submitted);
+    ASSERT_NO_FATAL_FAILURE(SubmitPaperWithTwoEssays());
 
     const int essay = FirstOfType(kSubjective);
     qobject_cast<QPushButton*>(sheet().ControlByTag(AnswerTag(essay, 1)))->click();
