@@ -31,14 +31,6 @@ void CaptionGroup::SetBackground(const QColor& colour) {
     update();
 }
 
-int CaptionGroup::ContentTop() const {
-    int top = height();
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisibleTo(this)) top = std::min(top, child->y());
-    }
-    return top;
-}
-
 QRect CaptionGroup::CaptionRect() const {
     if (caption_.isEmpty()) return {};
     const QFontMetrics metrics(font());
@@ -48,10 +40,11 @@ QRect CaptionGroup::CaptionRect() const {
 }
 
 int CaptionGroup::CaptionBaseline() const {
-    // The designed groups leave their caption the rows above the first
-    // control (a button stands at row 11 under a 12-pixel caption): the
-    // baseline goes no lower than the row above that control.
-    return std::min(QFontMetrics(font()).ascent(), ContentTop() - 1);
+    // The caption keeps its whole glyphs even where a designed control
+    // reaches into its last rows (a button stands at row 11 under a 12-pixel
+    // caption): the control gives way under the caption instead
+    // (KeepControlOffCaption).
+    return QFontMetrics(font()).ascent();
 }
 
 QRect CaptionGroup::CaptionBand() const {
@@ -101,7 +94,7 @@ bool CaptionGroup::eventFilter(QObject* watched, QEvent* event) {
     if (watched->parent() == this &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
          type == QEvent::Hide)) {
-        // The first control may have moved, and the caption's baseline with it.
+        // A control that moved or changed size may reach into the caption.
         KeepControlsOffCaption();
         update();
     }

@@ -38,8 +38,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The top of the highest control in the group; the height without one.
-    int ContentTop() const;
     int CaptionBaseline() const;
     void KeepControlOffCaption(QWidget* control) const;
     void KeepControlsOffCaption();
