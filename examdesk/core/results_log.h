@@ -37,7 +37,8 @@ struct ScoreLine {
 ScoreLine MakeScoreLine(const ExamSession& session, std::string time, std::string name);
 
 // "time,name,total,s1,s2,s3,s5,s7" with the scores as "%.6g"; a "," in the
-// name is written as "，", as the score report sends it.
+// name is written as "，" and a CR or LF as a space, as the score report
+// sends them.
 std::string ResultsLogLine(const ScoreLine& line);
 
 // The log's bytes after inserting `line` (without its CR LF) into `existing`.
@@ -50,9 +51,12 @@ struct ResultsLogWrite {
 };
 
 // Adds the line to program_folder/成绩.csv, creating the file when missing.
-// The file is replaced as a whole (new content beside it, then renamed), so
-// a failure leaves the old log intact. A log that cannot be read or written
-// is skipped: the exam goes on and the message tells the student.
+// The file is written in place (opened for reading and writing, never
+// truncated or replaced), so that it keeps its owner and mode and a log the
+// student may write in a folder the student may not write still takes the
+// line. The bytes the file grows by are written first, so a full disk leaves
+// the old log as it was. A log that cannot be read or written is skipped:
+// the exam goes on and the message tells the student why.
 ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const ScoreLine& line);
 
 }  // namespace examdesk

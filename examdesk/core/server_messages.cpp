@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/full_width_commas.h"
+#include "core/csv_field_text.h"
 #include "store/stored_text_cipher.h"
 
 namespace examdesk {
@@ -116,8 +116,8 @@ std::string BuildLoginRequest(std::string_view login_number, std::string_view pa
 }
 
 std::string BuildScoreReport(const ScoreReport& report) {
-    std::vector<std::string> fields = {report.timestamp, WithFullWidthCommas(report.login_number),
-                                       WithFullWidthCommas(report.user_name),
+    std::vector<std::string> fields = {report.timestamp, CsvFieldText(report.login_number),
+                                       CsvFieldText(report.user_name),
                                        ScoreText(report.objective_total)};
     for (float score : report.type_scores) fields.push_back(ScoreText(score));
     return Join(server_tag::kScoreReport, fields, ",");

@@ -98,7 +98,8 @@ std::string BuildLibraryRequest();
 std::string BuildLoginRequest(std::string_view login_number, std::string_view password,
                               std::string_view key_text);
 // Scores as "%.6g". A "," inside the text fields would shift every field
-// after it on the server, so it is sent as the full-width comma.
+// after it on the server, so it is sent as the full-width comma; a CR or LF
+// would end the line there, so it is sent as a space.
 std::string BuildScoreReport(const ScoreReport& report);
 
 // ---- server to client (the client only parses these; tools and tests build them)

@@ -96,6 +96,17 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
             dialogs.Input("将把当前又做错的题目集中成一个新的考试库，请输入考试库名字：",
                           "请输入错题库的名字：", "又做错的题");
         if (!name) return kExportNothing;
+        // The library is kept in the program's folder, as the closing box
+        // says: a name that reaches into another folder ("../x", "a/b") would
+        // write it elsewhere. The backslash is refused too, as the separator
+        // students know from other systems. The typed text is UTF-8, whose
+        // multi-byte characters never contain these bytes.
+        if (name->find_first_of("/\\") != std::string::npos) {
+            dialogs.Message(
+                "错题库的名字中不能有“/”或“\\”：错题库只能保存在程序的当前文件夹下，请换一个名字。",
+                "名字不合适！", store::box::kIconError);
+            return kExportNothing;
+        }
         target = InFolder(program_folder, *name + ".edb");
     }
 

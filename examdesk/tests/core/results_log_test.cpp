@@ -87,6 +87,12 @@ TEST(ResultsLog, ACommaInTheNameCannotShiftTheColumns) {
     EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7);
 }
 
+TEST(ResultsLog, ALineBreakInTheNameCannotSplitTheLine) {
+    ScratchDir dir;
+    ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "甲\r\n乙,丙", 1)).written);
+    EXPECT_EQ(LogText(dir), kHeader + "\r20240506_090507,甲  乙，丙,1,12.5,0,0,8,0\r\n\n\r\n");
+}
+
 TEST(RecordSubmission, AsksTheNameReportsWhenConnectedAndLogsTheLine) {
     ScratchDir dir;
     store::FakeClock clock({2024, 5, 6, 9, 5, 7});

@@ -135,7 +135,7 @@ TEST(ServerMessages, ScoreReportHasNineFieldsWithScoresAsPercentSixG) {
     EXPECT_EQ(ParseScoreReport(message)->size(), 9u);
 }
 
-TEST(ServerMessages, CommasTypedIntoScoreReportTextsCannotForgeFields) {
+TEST(ServerMessages, CommasAndLineBreaksTypedIntoScoreReportTextsCannotForgeFields) {
     ScoreReport report;
     report.timestamp = "20240102_030405";
     report.login_number = "1,2";
@@ -145,6 +145,16 @@ TEST(ServerMessages, CommasTypedIntoScoreReportTextsCannotForgeFields) {
     EXPECT_EQ((*fields)[1], "1" + gbk("，") + "2");
     EXPECT_EQ((*fields)[2], "x(a" + gbk("，") + "100" + gbk("，") + "100)");
     EXPECT_EQ((*fields)[3], "0");
+
+    // A line break would end the report's line inside the name.
+    report.login_number = "1\r\n2";
+    report.user_name = gbk("甲\r\n乙,丙");
+    const std::string broken = BuildScoreReport(report);
+    EXPECT_EQ(broken.find_first_of("\r\n"), std::string::npos);
+    const auto kept = ParseScoreReport(broken);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ((*kept)[1], "1  2");
+    EXPECT_EQ((*kept)[2], gbk("甲  乙，丙"));
 }
 
 TEST(ServerMessages, NoticeTextEndsAtTheFirstNul) {

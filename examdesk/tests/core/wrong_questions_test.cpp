@@ -174,6 +174,38 @@ TEST_F(WrongQuestions, InAWrongQuestionLibraryNoWritesUnderTheTypedName) {
     EXPECT_EQ(input.caption, "请输入错题库的名字：");
 }
 
+TEST_F(WrongQuestions, ANewLibraryNameReachingOutOfTheProgramFolderIsRefused) {
+    const std::string folder = dir_ / "做错的题";
+    std::filesystem::create_directory(folder);
+    const std::string program = folder + "/program";
+    std::filesystem::create_directory(program);
+    session_.library_path = folder + "/lib.edb";
+    ASSERT_TRUE(MakeLibrary(session_.library_path));
+    std::filesystem::create_directory(program + "/a");
+
+    for (const char* name : {"../esc", "a/b", "/tmp/x", "a\\b", "..\\esc"}) {
+        SCOPED_TRACE(name);
+        const auto before = std::filesystem::recursive_directory_iterator(dir_.path());
+        const size_t entries = std::distance(before, {});
+        dialogs_.Clear();
+        dialogs_.QueueAnswer(store::answer::kNo);
+        dialogs_.QueueInput(name);
+        EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, program, kBuiltIn), kExportNothing);
+        ASSERT_EQ(dialogs_.shown().size(), 3u);
+        EXPECT_EQ(dialogs_.shown()[2].caption, "名字不合适！");
+        EXPECT_EQ(dialogs_.shown()[2].text,
+                  "错题库的名字中不能有“/”或“\\”：错题库只能保存在程序的当前文件夹下，请换一个名字。");
+        const auto after = std::filesystem::recursive_directory_iterator(dir_.path());
+        EXPECT_EQ(static_cast<size_t>(std::distance(after, {})), entries) << "nothing written";
+    }
+
+    // Dots without a separator stay in the program's folder.
+    dialogs_.QueueAnswer(store::answer::kNo);
+    dialogs_.QueueInput("..错题");
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, program, kBuiltIn), kExportDone);
+    EXPECT_TRUE(store::FileExists(program + "/..错题.edb"));
+}
+
 // Both files of a library, for comparing libraries byte for byte.
 std::string LibraryBytes(const std::string& path) {
     return store::ReadWholeFile(path).value_or("<missing>") + "|" +

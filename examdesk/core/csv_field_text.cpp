@@ -1,16 +1,18 @@
-#include "core/full_width_commas.h"
+#include "core/csv_field_text.h"
 
 #include "store/gbk.h"
 
 namespace examdesk {
 
-std::string WithFullWidthCommas(std::string_view text) {
+std::string CsvFieldText(std::string_view text) {
     static const std::string kFullWidthComma = store::gbk("，");
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         if (c == ',') {
             out += kFullWidthComma;
+        } else if (c == '\r' || c == '\n') {
+            out += ' ';
         } else {
             out += c;
         }
