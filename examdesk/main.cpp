@@ -1,8 +1,9 @@
 // The exam client: installs the platform's boxes and handlers, opens the
-// start window and runs until the last window closes or the program ends
-// itself with a code.
+// start window and runs until its last window (never a box) closes or the
+// program ends itself with a code.
 #include <QApplication>
 
+#include "platform/boxes_never_end_program.h"
 #include "platform/install_platform.h"
 #include "store/process_temp_folder.h"
 #include "ui/exam_program.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // a folder (the wrong-question library) are found. A folder that cannot
     // be entered leaves the current one; the windows use full paths.
     platform::InstallPlatform();
+    // The exam goes on when a box closes over a minimised or hidden window.
+    platform::KeepBoxesFromEndingProgram();
 
     examdesk::ExamProgram program;
     program.OpenStartWindow();

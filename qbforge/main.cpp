@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/authoring_session.h"
+#include "platform/boxes_never_end_program.h"
 #include "platform/install_platform.h"
 #include "store/process_temp_folder.h"
 #include "ui/qbforge_program.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     platform::InstallPlatform();
+    // The program ends when its own last window closes, never a box.
+    platform::KeepBoxesFromEndingProgram();
     // The session outlives every window, which share it.
     qbforge::AuthoringSession session;
     return qbforge::StartQbforge(session);

@@ -85,6 +85,30 @@ QuestionWindow* ExamProgram::OpenQuestionWindow() {
     return question_window_;
 }
 
+void ExamProgram::ReturnToStartWindow() {
+    if (ending_) return;
+    if (session_.connected) {
+        EndProgram(0);
+        return;
+    }
+    session_ = ExamSession();
+    current_question_index = 0;
+    last_question_scroll_position = 0;
+    // The first start window closed when the exam window opened and may
+    // only be waiting to be deleted.
+    start_window_ = new StartWindow(*this);
+    start_window_->ChooseAgain();
+    platform::SetMainWindow(start_window_);
+    if (!start_window_->OnCreated()) return;
+    // Shown before the exam window goes, so that the program always has a
+    // window open.
+    start_window_->show();
+    if (QPointer<ExamWindow> exam = exam_window_) {
+        exam_window_ = nullptr;
+        exam->close();
+    }
+}
+
 bool ExamProgram::StartServerEntry(const std::string& entry_text,
                                    const std::string& server_address) {
     if (!network_) {

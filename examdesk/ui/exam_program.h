@@ -80,6 +80,10 @@ public:
     ExamWindow* OpenExamWindow();
     // Opens the single-question window over the exam window, which hides.
     QuestionWindow* OpenQuestionWindow();
+    // A local library failed when its paper was built: the exam window gives
+    // way to a new start window, where the student chooses again, with the
+    // exam's globals as at the start. In network mode the program ends.
+    void ReturnToStartWindow();
     StartWindow* start_window() const;
     ExamWindow* exam_window() const;
     QuestionWindow* question_window() const;

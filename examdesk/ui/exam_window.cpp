@@ -1,6 +1,7 @@
 #include "ui/exam_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,7 +222,9 @@ void ExamWindow::BuildPaper() {
     if (build.load.status != PaperLoadStatus::kLoaded) {
         program_.dialogs().Message(PaperLoadMessage(build.load, session.library_path),
                                    kLibraryErrorCaption, store::box::kIconError);
-        program_.EndProgram(0);
+        // Nothing of the exam has begun: the student may choose another
+        // library, as when a library cannot be opened at the start.
+        program_.ReturnToStartWindow();
         return;
     }
     browser_->show();
@@ -285,6 +288,20 @@ void ExamWindow::KeepCollapsedAtScreenEdge() {
 void ExamWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout();
+}
+
+void ExamWindow::closeEvent(QCloseEvent* event) {
+    const ExamSession& session = program_.session();
+    if (session.sheet_built && !session.submitted && !program_.ending()) {
+        const int answer = program_.dialogs().Message(
+            "试卷还没有交，确定要离开考试吗？\n离开后这次考试不交卷，也不记成绩。", "离开考试？",
+            store::box::kIconQuestion + store::box::kYesNo + store::box::kDefaultButton2);
+        if (answer != store::answer::kYes) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void ExamWindow::Layout() {

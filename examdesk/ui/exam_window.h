@@ -78,6 +78,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // While the paper is on the screen and not submitted, the student is
+    // asked before the exam is left (nothing is submitted or logged then).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void MakeControls();

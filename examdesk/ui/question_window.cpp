@@ -119,6 +119,7 @@ void QuestionWindow::MakeControls() {
     score_box_->setObjectName("编辑框_value");
     score_box_->setGeometry(160, 13, 72, 20);
     score_box_->installEventFilter(this);
+    connect(score_box_, &QLineEdit::textEdited, this, [this] { score_taken_ = false; });
     analysis_box_ = new QPlainTextEdit(answer_box_);
     analysis_box_->setObjectName("编辑框_答案");
     analysis_box_->setGeometry(8, 40, 280, 168);
@@ -232,6 +233,12 @@ QWidget* QuestionWindow::AnswerControl(int tag) const {
 }
 
 void QuestionWindow::ShowQuestion() {
+    // Moving to another question leaves the score box, whether or not the
+    // focus left it: the focus does not move while the window is inactive.
+    if (!score_taken_) CommitScore();
+    score_row_ = -1;
+    score_index_ = -1;
+    score_taken_ = false;
     ExamSession& session = program_.session();
     ExamWindow* exam = program_.exam_window();
     const int row = list_->currentRow();
@@ -300,6 +307,8 @@ void QuestionWindow::ShowQuestion() {
             answer_box_->setTitle(platform::FromGbk(store::gbk("答案与评分(满分是 ") +
                                                     ToText(q.value) + store::gbk(" 分)")));
             score_box_->setText(platform::FromGbk(ToText(q.obtained)));
+            score_row_ = row;
+            score_index_ = index;
             analysis_box_->setPlainText(platform::FromGbk(q.analysis));
         }
 
@@ -369,10 +378,11 @@ void QuestionWindow::CommitScore() {
     // and the sheet's caption is written again from it.
     // Before the submission the box is hidden and holds no score: closing the
     // window then must not stamp an empty score onto the sheet.
-    if (!session.submitted) return;
-    const int index = program_.current_question_index;
+    if (!session.submitted || score_row_ < 0) return;
+    score_taken_ = true;
+    const int index = score_index_;
     if (index <= session.ObjectiveTotal()) return;
-    QListWidgetItem* item = list_->currentItem();
+    QListWidgetItem* item = list_->item(score_row_);
     if (item == nullptr || TypeOfListItem(platform::ToGbk(item->text())) != kSubjective) return;
     auto& subjective = session.Slot(kSubjective).selected_questions;
     const int j = item->data(Qt::UserRole).toInt();
@@ -416,6 +426,10 @@ void QuestionWindow::TogglePin() {
     pin_button_->setText(pin ? kUnpinCaption : kPinCaption);
     setWindowFlag(Qt::WindowStaysOnTopHint, pin);
     show();  // a window whose flags change is hidden until shown again
+    // The new native window is not active by itself; without it the focus
+    // no longer moves between the controls and no control hears it leave.
+    raise();
+    activateWindow();
 }
 
 void QuestionWindow::ReleasePin() {

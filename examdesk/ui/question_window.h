@@ -50,7 +50,8 @@ public:
     bool pinned() const;
     // The exam server's notice takes the pin off before it shows.
     void ReleasePin();
-    // 编辑框_value lost the focus: takes the typed score, or refuses it.
+    // 编辑框_value was left (lost the focus, or the student moved to another
+    // question): takes the typed score of the question it shows, or refuses it.
     void CommitScore();
     void ClockTick();
 
@@ -106,6 +107,13 @@ private:
     QWidget* blank_template_ = nullptr;
     QGroupBox* answer_box_ = nullptr;
     QLineEdit* score_box_ = nullptr;
+    // The list row and SheetIndex of the subjective question whose score the
+    // box holds; -1 while it holds none.
+    int score_row_ = -1;
+    int score_index_ = -1;
+    // The box's text was taken since the question was shown or typed into:
+    // moving on does not take (or refuse) it a second time.
+    bool score_taken_ = false;
     QPlainTextEdit* analysis_box_ = nullptr;
     std::unique_ptr<StatusParts> status_;
     QTimer* clock_ = nullptr;

@@ -99,7 +99,7 @@ void StartWindow::ListLibraries() {
         AppendRow(entry.text, entry.data);
     }
     const int rows = list_->topLevelItemCount();
-    if (rows == 1) {
+    if (rows == 1 && !choosing_again_) {
         list_->setCurrentItem(list_->topLevelItem(0));
         StartSelectedEntry();
     } else if (rows == 0) {

@@ -33,10 +33,13 @@ public:
     // column width. false when the program is ending (another copy runs).
     bool OnCreated();
 
-    // Fills the list; with exactly one row it starts that row, with none it
-    // tells the student and ends the program. Runs once, at the first
-    // activation.
+    // Fills the list; with exactly one row it starts that row (unless the
+    // student is choosing again), with none it tells the student and ends the
+    // program. Runs once, at the first activation.
     void ListLibraries();
+    // The window comes back after a library failed at 开始!: the student
+    // chooses, even when that library is the only row.
+    void ChooseAgain() { choosing_again_ = true; }
     // Dropped file paths (UTF-8), joined by CR LF.
     void AddDroppedLibraries(const std::string& dropped_text);
     void StartSelectedEntry();
@@ -61,6 +64,7 @@ private:
     QLabel* hint_;
     platform::DropTarget* drop_target_ = nullptr;  // 拖放对象1
     bool listed_ = false;
+    bool choosing_again_ = false;
     std::string server_address_;  // ServerAddress as server.ini names it (GBK)
 };
 

@@ -3,17 +3,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "platform/browser_control.h"
 #include "tests/ui/support/demo_exam.h"
+#include "store/whole_file.h"
 #include "ui/sheet_canvas.h"
+#include "ui/start_window.h"
 
 namespace examdesk {
 namespace {
@@ -171,26 +175,51 @@ TEST_F(PaperFailures, LibraryGoneBeforeThePaperEndsWithTheLibraryErrorBox) {
     std::filesystem::remove(dir_ / demo::kDemoLibraryName);
     window().StartPaper();
     EXPECT_TRUE(BoxShown("考试库错误！"));
-    EXPECT_EQ(exit_codes_, std::vector<int>{0});
     EXPECT_FALSE(session().sheet_built);
+    // The start window comes back, finds no library left and says so.
+    ASSERT_TRUE(WaitUntil([&] { return !exit_codes_.empty(); }));
+    EXPECT_TRUE(BoxShown("未发现考试库！"));
+    EXPECT_EQ(exit_codes_, std::vector<int>{0});
 }
 
-TEST_F(PaperFailures, ContentsCutShortStopThePaperWithTheEnginesReason) {
+// The library passes the start window (its table is whole); its contents
+// fail at 开始!. The student is told and chooses again: here the same
+// library, whose contents are mended meanwhile.
+TEST_F(PaperFailures, ContentsCutShortStopThePaperAndTheStartWindowComesBack) {
     SeedDemo();
     MakeProgram().OpenStartWindow();
     ASSERT_TRUE(WaitUntil([&] { return program_->exam_window() != nullptr; }));
     const std::string library = dir_ / demo::kDemoLibraryName;
     std::string edt = library.substr(0, library.size() - 4) + ".EDT";
     if (!std::filesystem::exists(edt)) edt = library.substr(0, library.size() - 4) + ".edt";
+    const std::string whole = store::ReadWholeFile(edt).value_or("");
     std::filesystem::resize_file(edt, std::filesystem::file_size(edt) / 4);
-    window().StartPaper();
+    QPointer<ExamWindow> failed = &window();
+    failed->findChild<QPushButton*>("按钮_生成试卷")->click();
     const auto* box = FindBox("考试库错误！");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text.rfind("考试库【" + library + "】已损坏，试题内容无法读取：", 0), 0u)
         << box->text;
-    EXPECT_EQ(exit_codes_, std::vector<int>{0});
     EXPECT_FALSE(session().sheet_built);
-    EXPECT_FALSE(window().browser()->isVisible());
+
+    StartWindow* start = program_->start_window();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(program_->exam_window(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return failed.isNull(); }));
+    // Listed again, but the only library is not started by itself.
+    ASSERT_TRUE(WaitUntil([&] { return start->library_list()->topLevelItemCount() == 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(program_->exam_window(), nullptr);
+    EXPECT_TRUE(exit_codes_.empty());
+
+    ASSERT_TRUE(store::WriteWholeFile(edt, whole));
+    start->library_list()->setCurrentItem(start->library_list()->topLevelItem(0));
+    start->start_button()->click();
+    ASSERT_NE(program_->exam_window(), nullptr);
+    window().findChild<QPushButton*>("按钮_生成试卷")->click();
+    EXPECT_TRUE(session().sheet_built);
+    EXPECT_TRUE(exit_codes_.empty());
 }
 
 TEST_F(PaperFailures, PageThatCannotBeWrittenNamesTheTemporaryFolderAndLetsTheStudentRetry) {

@@ -204,6 +204,55 @@ TEST_F(QuestionWindowTest, LeavingTheScoreBoxWritesTheCaptionEvenWithoutTyping) 
     single->close();
 }
 
+// The pin gives the window a new native window; the score typed afterwards
+// still counts when the student moves on, and a score too high is still
+// refused. Driven by the mouse and the keyboard, as the student does it.
+TEST_F(QuestionWindowTest, ScoresTypedAfterThePinCountWhenTheStudentMovesOn) {
+    SeedDemo({{"分值设置", "主观题总分", "20"}});
+    ASSERT_TRUE(StartExam());
+    ASSERT_TRUE(SubmitWithTheButton());
+    const int essay = FirstOfType(kSubjective);
+    ASSERT_FLOAT_EQ(QuestionAt(essay).second->value, 10);
+    qobject_cast<QPushButton*>(sheet().ControlByTag(AnswerTag(essay, 1)))->click();
+    QuestionWindow* single = program_->question_window();
+    ASSERT_NE(single, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(single));
+    QListWidget* list = single->question_list();
+    auto* pin = single->findChild<QPushButton*>("按钮_置顶");
+
+    const auto type_score_and_move_to = [&](const char* typed, int row) {
+        QLineEdit* score = single->score_box();
+        QTest::mouseClick(score, Qt::LeftButton);
+        score->selectAll();
+        QTest::keyClicks(score, typed);
+        QWidget* rows = list->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        return list->currentRow() == row;
+    };
+
+    for (int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        for (int i = 0; i < presses; ++i) {
+            QTest::mouseClick(pin, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(single));
+        }
+        EXPECT_TRUE(single->pinned()) << "pressed once, then twice more";
+        ASSERT_TRUE(type_score_and_move_to("7", 1));
+        EXPECT_FLOAT_EQ(QuestionAt(essay).second->obtained, 7);
+        ASSERT_TRUE(type_score_and_move_to("4", 0));
+        EXPECT_FLOAT_EQ(QuestionAt(essay + 1).second->obtained, 4);
+        EXPECT_EQ(single->score_box()->text(), "7") << "the first essay's score comes back";
+
+        dialogs_.Clear();
+        ASSERT_TRUE(type_score_and_move_to("99", 1));
+        const auto* refused = FindBox("警告！");
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->text, "你给的分值过大！");
+        EXPECT_FLOAT_EQ(QuestionAt(essay).second->obtained, 7) << "the refused score is not kept";
+    }
+    single->close();
+}
+
 // Closing the window before the submission, with a subjective question shown,
 // once wrote "第 n 题，分/v分" onto the sheet from the hidden, empty score box.
 TEST_F(QuestionWindowTest, ClosingBeforeTheSubmissionLeavesTheSubjectiveCaptionAlone) {
