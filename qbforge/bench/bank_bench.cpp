@@ -54,17 +54,18 @@ void RemoveLibrary(const std::string& edb) {
 
 // Content search ---------------------------------------------------------------
 
-const std::string& SearchWord(int which) {
-    static const std::string chinese = store::gbk(bench::kChineseWord);
-    static const std::string ascii = bench::kAsciiWord;
-    return which == 0 ? chinese : ascii;
+// Arg 0 the Chinese word, 1 the ASCII one, 2 the word of every picture row,
+// 3 the word of the tables.
+const std::string& SearchWord(int64_t which) {
+    static const std::string words[] = {store::gbk(bench::kChineseWord), bench::kAsciiWord,
+                                        bench::kPictureWord, bench::kTableWord};
+    return words[which];
 }
 
-// SQLite's byte search for the word as typed; arg 0 the Chinese word, 1 the
-// ASCII one.
+// SQLite's byte search for the word as typed.
 void BM_ContentSearchInstrFloor(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
-    const std::string& word = SearchWord(static_cast<int>(state.range(0)));
+    const std::string& word = SearchWord(state.range(0));
     for (auto _ : state) {
         auto rows = bank.Prepare("select rowid from t_question where instr(content, ?) > 0",
                                  {Blob{word}});
@@ -73,20 +74,20 @@ void BM_ContentSearchInstrFloor(benchmark::State& state) {
         state.counters["rows"] = static_cast<double>(found);
     }
 }
-BENCHMARK(BM_ContentSearchInstrFloor)->Arg(0)->Arg(1)->Apply(Heavy);
+BENCHMARK(BM_ContentSearchInstrFloor)->DenseRange(0, 3)->Apply(Heavy);
 
-// The first page of a content search; arg 0 the Chinese word, 1 the ASCII
-// one (which the search finds in any case, the floor only as typed).
+// The first page of a content search (the ASCII words are found in any case,
+// by the floor only as typed).
 void BM_ContentSearch(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
-    const SearchRequest search{kSearchByContent, SearchWord(static_cast<int>(state.range(0)))};
+    const SearchRequest search{kSearchByContent, SearchWord(state.range(0))};
     for (auto _ : state) {
         KeptSearch kept;
         const PageResult page = QueryPage(bank, search, "20", 0, &kept);
         if (page.rows.size() != 20) state.SkipWithError("page incomplete");
     }
 }
-BENCHMARK(BM_ContentSearch)->Arg(0)->Arg(1)->Apply(Heavy);
+BENCHMARK(BM_ContentSearch)->DenseRange(0, 3)->Apply(Heavy);
 
 void BM_NextPageInSearchResult(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
@@ -128,7 +129,7 @@ void BM_Statistics(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     for (auto _ : state) {
         const std::optional<TypeCounts> counts = CountQuestionsByType(bank);
-        if (!counts || counts->total != bench::kSchoolQuestions) state.SkipWithError("miscounted");
+        if (!counts || counts->total != bench::SchoolQuestions()) state.SkipWithError("miscounted");
     }
 }
 BENCHMARK(BM_Statistics)->Apply(Heavy);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <random>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "core/export_value.h"
 #include "core/export_workflow.h"
 #include "core/gbk_like.h"
+#include "core/gbk_text.h"
 #include "core/page_query.h"
 #include "core/question_types.h"
 #include "core/statistics.h"
@@ -95,20 +97,49 @@ protected:
 
 // Content search -------------------------------------------------------------
 
-TEST(GbkLikePatternTest, AgreesWithTheCharacterMatchOnEveryPatternAndText) {
-    // Short strings over an alphabet that holds the wildcards, both cases of
-    // a letter and bytes that start or end double-byte characters.
+// LIKE as its definition reads: the text cut into characters, "%" any run
+// of them, "_" one, letters in either case; no shortcut taken.
+bool DefinitionLike(std::string_view pattern, std::string_view text) {
+    if (pattern.empty()) return text.empty();
+    const size_t p_len = GbkCharLength(pattern, 0);
+    const std::string_view p_char = pattern.substr(0, p_len);
+    const std::string_view rest = pattern.substr(p_len);
+    if (p_char == "%") {
+        for (size_t t = 0;; t += GbkCharLength(text, t)) {
+            if (DefinitionLike(rest, text.substr(t))) return true;
+            if (t >= text.size()) return false;
+        }
+    }
+    if (text.empty()) return false;
+    const size_t t_len = GbkCharLength(text, 0);
+    const std::string_view t_char = text.substr(0, t_len);
+    const bool same = p_char == "_" ||
+                      (p_len == t_len && (p_len == 2 ? p_char == t_char
+                                                     : std::toupper(static_cast<unsigned char>(p_char[0])) ==
+                                                           std::toupper(static_cast<unsigned char>(t_char[0]))));
+    return same && DefinitionLike(rest, text.substr(t_len));
+}
+
+TEST(GbkLikePatternTest, AgreesWithTheDefinitionOnEveryPatternAndText) {
+    // Strings over an alphabet that holds the wildcards, both cases of a
+    // letter and bytes that start or end double-byte characters; texts long
+    // enough to be searched a block at a time, patterns free and of the
+    // search's own form "%term%".
     const std::string alphabet = std::string("aAb%_ ") + "\x81\x41\x61\xB0\xA1";
+    const std::string plain = std::string("aAb ") + "\x81\x41\x61\xB0\xA1";
     std::mt19937 random(17);
-    auto make = [&](size_t max_length) {
+    auto make = [&](const std::string& from, size_t max_length) {
         std::string s(random() % (max_length + 1), ' ');
-        for (char& c : s) c = alphabet[random() % alphabet.size()];
+        for (char& c : s) c = from[random() % from.size()];
         return s;
     };
-    for (int i = 0; i < 50000; ++i) {
-        const std::string pattern = make(6);
-        const std::string text = make(16);
-        ASSERT_EQ(GbkLikePattern(pattern).Matches(text), GbkLike(pattern, text))
+    for (int i = 0; i < 60000; ++i) {
+        const std::string pattern = i % 2 == 0 ? make(alphabet, 6) : "%" + make(plain, 4) + "%";
+        const std::string text = make(alphabet, i % 3 == 0 ? 16 : 48);
+        const bool expected = DefinitionLike(pattern, text);
+        ASSERT_EQ(GbkLike(pattern, text), expected)
+            << "pattern [" << pattern << "] text [" << text << "]";
+        ASSERT_EQ(GbkLikePattern(pattern).Matches(text), expected)
             << "pattern [" << pattern << "] text [" << text << "]";
     }
 }
