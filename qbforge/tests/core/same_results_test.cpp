@@ -15,6 +15,7 @@
 
 #include "bank_fixture.h"
 #include "core/export_value.h"
+#include "core/bank_template.h"
 #include "core/export_workflow.h"
 #include "core/gbk_like.h"
 #include "core/gbk_text.h"
@@ -442,6 +443,117 @@ TEST_F(ExportSameResultsTest, RandomScopeWritesEachTypesRowsOnceInTypeOrder) {
     ASSERT_EQ(three.size(), 3u);
     std::sort(three.begin(), three.end());
     EXPECT_EQ(std::unique(three.begin(), three.end()), three.end());
+}
+
+// The rows of the bank at `path`, every column, in table order.
+std::vector<std::vector<BankValue>> BankRows(const std::string& path) {
+    QuestionBank bank;
+    EXPECT_TRUE(bank.Open(path)) << path;
+    std::vector<std::vector<BankValue>> rows;
+    auto all = bank.Prepare("select * from t_question order by rowid");
+    while (all && all->Step()) {
+        std::vector<BankValue> row;
+        for (int i = 0; i < all->ColumnCount(); ++i) row.push_back(all->Value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+class BankExportSameResultsTest : public ExportSameResultsTest {
+protected:
+    std::string NewBank(const std::string& name) {
+        const std::string path = folder_.Path(name);
+        EXPECT_TRUE(WriteBankTemplate(path));
+        return path;
+    }
+
+    std::vector<std::vector<BankValue>> ExportToBank(const ExportRequest& request,
+                                                     const std::string& name) {
+        const std::string target = NewBank(name);
+        dialogs_.QueueFile(target);
+        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(),
+                              store::BuiltInPassword(), progress_)
+                      .outcome,
+                  ExportOutcome::kExported);
+        return BankRows(target);
+    }
+
+    // The former copy: one "insert ... select" per statement of the scope.
+    std::vector<std::vector<BankValue>> FormerCopy(const std::vector<SqlCondition>& statements,
+                                                   const std::string& name) {
+        const std::string target = NewBank(name);
+        EXPECT_EQ(bank_.WithAttachedBank(target,
+                                         [&] {
+                                             for (const SqlCondition& s : statements) {
+                                                 EXPECT_TRUE(bank_.Execute(
+                                                     "insert into new_db.t_question  " + s.sql,
+                                                     s.params));
+                                             }
+                                             return true;
+                                         }),
+                  QuestionBank::CopyResult::kCommitted);
+        bank_.Begin();
+        return BankRows(target);
+    }
+};
+
+TEST_F(BankExportSameResultsTest, SearchAllAndTickedScopesCopyTheFormerStatementsRowsInTheirOrder) {
+    const std::vector<std::string> ticked = {"2401_07", "2401_05", "gone", "2401_07", "2401_01"};
+    for (const bool distinct : {false, true}) {
+        const std::string select = distinct ? "select distinct * from t_question" : "select * from t_question";
+        const std::string suffix = std::to_string(distinct) + ".tk";
+        ExportRequest request;
+        request.to_bank = true;
+        request.remove_duplicates = distinct;
+
+        request.scope = ExportScope::kAll;
+        EXPECT_EQ(ExportToBank(request, "all" + suffix), FormerCopy({{select, {}}}, "former all" + suffix))
+            << distinct;
+
+        request.scope = ExportScope::kSearchResult;
+        request.search = {kSearchByContent, "fruit"};
+        const SqlCondition condition = BuildSearchCondition(request.search);
+        EXPECT_EQ(ExportToBank(request, "search" + suffix),
+                  FormerCopy({{select + " " + condition.sql, condition.params}}, "former search" + suffix))
+            << distinct;
+
+        // Every row of a ticked number, a number ticked twice copied twice.
+        request.scope = ExportScope::kChecked;
+        request.checked_numbers = ticked;
+        std::vector<SqlCondition> per_number;
+        for (const std::string& number : ticked) per_number.push_back({select + " where number = ?", {number}});
+        const auto copied = ExportToBank(request, "ticked" + suffix);
+        EXPECT_EQ(copied, FormerCopy(per_number, "former ticked" + suffix)) << distinct;
+        EXPECT_EQ(copied.size(), distinct ? 5u : 7u);
+    }
+}
+
+TEST_F(BankExportSameResultsTest, RandomScopeCopiesEachTypesRowsOnceInTypeOrder) {
+    for (const bool distinct : {false, true}) {
+        ExportRequest request;
+        request.to_bank = true;
+        request.scope = ExportScope::kRandom;
+        request.remove_duplicates = distinct;
+        request.random_counts = {"-1", "10", "-1", "-1", "-1"};
+        const auto copied = ExportToBank(request, "random" + std::to_string(distinct) + ".tk");
+        size_t begin = 0;
+        for (int type : kQuestionTypes) {
+            const std::string select = distinct ? "select distinct * " : "select * ";
+            auto want = FormerCopy({{select + "from t_question where type = ?", {type}}},
+                                   "former " + std::to_string(type) + std::to_string(distinct) + ".tk");
+            ASSERT_LE(begin + want.size(), copied.size());
+            std::vector<std::vector<BankValue>> got(copied.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                    copied.begin() + static_cast<std::ptrdiff_t>(begin + want.size()));
+            auto order = [](const std::vector<BankValue>& a, const std::vector<BankValue>& b) {
+                return a[0].bytes() + a[1].bytes() < b[0].bytes() + b[1].bytes();
+            };
+            std::sort(got.begin(), got.end(), order);
+            std::sort(want.begin(), want.end(), order);
+            EXPECT_EQ(got, want) << "type " << type << " distinct " << distinct;
+            begin += want.size();
+        }
+        EXPECT_EQ(begin, copied.size());
+    }
 }
 
 // Records the progress runs of an export.

@@ -100,6 +100,23 @@ TEST_F(LongWorkTest, SearchStatisticsExportAndImportShowTheBusyPointerWhileTheyW
     window().search->begin->setText("*");
 }
 
+TEST_F(LongWorkTest, AnExportIntoABankMovesTheBarARowAtATime) {
+    OpenSmallBank("moving.tk");
+    window().exports->to_bank->setChecked(true);
+    window().exports->all->setChecked(true);
+    std::vector<int> values;
+    const auto noted = QObject::connect(window().lists->progress, &QProgressBar::valueChanged,
+                                        [&values](int value) { values.push_back(value); });
+    dialogs_.QueueFile(Path("moving copy.tk"));
+    window().exports->start->click();
+    QObject::disconnect(noted);
+    window().exports->to_bank->setChecked(false);
+    // After the pass that finds the rows, one step per copied row.
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(std::vector<int>(values.end() - 4, values.end()), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "恭喜你，成功的完成了任务。目标文件是：" + Path("moving copy.tk"));
+}
+
 TEST_F(LongWorkTest, BoxesOfAnExportAndAnImportShowTheNormalPointer) {
     OpenSmallBank("boxes.tk");
     PointerNotingDialogs dialogs;
