@@ -201,6 +201,7 @@ public:
     void Choosing(int64_t, int64_t) override { Moved(); }
     void Restart(int64_t) override { Moved(); }
     void Advance() override { Moved(); }
+    void Hide() override { Moved(); }
     double LongestStillMs() const { return longest_.count(); }
 
 private:
