@@ -3,9 +3,10 @@
 // beside the floor it should approach, measured in the same run: the content
 // search beside SQLite's own byte search over the same GBK blobs, paging in a
 // search result beside a page of the whole bank, the statistics beside one
-// grouped count, the random export of 10,000 questions beside one pass of
-// the five random queries plus writing the library. Also the import of that
-// library, the export of a whole bank and a page of the list over large
+// grouped count, the random export of 10,000 questions and the export of 200
+// ticked rows each beside one pass over the table plus reading and writing
+// the rows taken. Also the random export into another bank, the import of
+// that library, the export of a whole bank and a page of the list over large
 // banks.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 
 #include "core/export_value.h"
@@ -54,17 +58,18 @@ void RemoveLibrary(const std::string& edb) {
 
 // Content search ---------------------------------------------------------------
 
-const std::string& SearchWord(int which) {
-    static const std::string chinese = store::gbk(bench::kChineseWord);
-    static const std::string ascii = bench::kAsciiWord;
-    return which == 0 ? chinese : ascii;
+// Arg 0 the Chinese word, 1 the ASCII one, 2 the word of every picture row,
+// 3 the word of the tables.
+const std::string& SearchWord(int64_t which) {
+    static const std::string words[] = {store::gbk(bench::kChineseWord), bench::kAsciiWord,
+                                        bench::kPictureWord, bench::kTableWord};
+    return words[which];
 }
 
-// SQLite's byte search for the word as typed; arg 0 the Chinese word, 1 the
-// ASCII one.
+// SQLite's byte search for the word as typed.
 void BM_ContentSearchInstrFloor(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
-    const std::string& word = SearchWord(static_cast<int>(state.range(0)));
+    const std::string& word = SearchWord(state.range(0));
     for (auto _ : state) {
         auto rows = bank.Prepare("select rowid from t_question where instr(content, ?) > 0",
                                  {Blob{word}});
@@ -73,20 +78,20 @@ void BM_ContentSearchInstrFloor(benchmark::State& state) {
         state.counters["rows"] = static_cast<double>(found);
     }
 }
-BENCHMARK(BM_ContentSearchInstrFloor)->Arg(0)->Arg(1)->Apply(Heavy);
+BENCHMARK(BM_ContentSearchInstrFloor)->DenseRange(0, 3)->Apply(Heavy);
 
-// The first page of a content search; arg 0 the Chinese word, 1 the ASCII
-// one (which the search finds in any case, the floor only as typed).
+// The first page of a content search (the ASCII words are found in any case,
+// by the floor only as typed).
 void BM_ContentSearch(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
-    const SearchRequest search{kSearchByContent, SearchWord(static_cast<int>(state.range(0)))};
+    const SearchRequest search{kSearchByContent, SearchWord(state.range(0))};
     for (auto _ : state) {
         KeptSearch kept;
         const PageResult page = QueryPage(bank, search, "20", 0, &kept);
         if (page.rows.size() != 20) state.SkipWithError("page incomplete");
     }
 }
-BENCHMARK(BM_ContentSearch)->Arg(0)->Arg(1)->Apply(Heavy);
+BENCHMARK(BM_ContentSearch)->DenseRange(0, 3)->Apply(Heavy);
 
 void BM_NextPageInSearchResult(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
@@ -128,7 +133,7 @@ void BM_Statistics(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     for (auto _ : state) {
         const std::optional<TypeCounts> counts = CountQuestionsByType(bank);
-        if (!counts || counts->total != bench::kSchoolQuestions) state.SkipWithError("miscounted");
+        if (!counts || counts->total != bench::SchoolQuestions()) state.SkipWithError("miscounted");
     }
 }
 BENCHMARK(BM_Statistics)->Apply(Heavy);
@@ -145,22 +150,43 @@ std::string ExportTarget(const std::string& name) {
     return target;
 }
 
+// A new library at `target`, open for writing; closed again by the caller.
+void OpenNewLibrary(const std::string& target, const std::string& password) {
+    store::CreateExamLibrary(target, password);
+    store::CloseDatabase(target);
+    store::OpenDatabase(target, password);
+}
+
+// Reads each row by its id and writes its record.
+void WriteRowsById(QuestionBank& bank, const std::vector<int64_t>& rows) {
+    const ExportRequest request;
+    auto row = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
+    for (int64_t rowid : rows) {
+        if (row && row->Rebind({rowid}) && row->Step()) {
+            WriteExportedRecord(ExportFieldValues(*row, request));
+        }
+    }
+}
+
+// One pass over the row ids and types, a shuffle per type, and the chosen
+// rows read by id and written: the least a random export can do.
 void BM_ExportRandomFloor(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     const std::string password = store::BuiltInPassword();
-    const ExportRequest request;
+    std::mt19937_64 bits(1);
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = ExportTarget("random_floor");
         state.ResumeTiming();
-        store::CreateExamLibrary(target, password);
-        store::CloseDatabase(target);
-        store::OpenDatabase(target, password);
+        OpenNewLibrary(target, password);
+        std::map<int64_t, std::vector<int64_t>> of_type;
+        auto rows = bank.Prepare("select rowid, type from t_question");
+        while (rows && rows->Step()) of_type[rows->Int(1)].push_back(rows->Int(0));
         for (int type : {1, 2, 3, 5, 7}) {
-            auto rows = bank.Prepare(
-                "select * from t_question where type = ? order by random() limit ?",
-                {type, kRandomPerType});
-            while (rows && rows->Step()) WriteExportedRecord(ExportFieldValues(*rows, request));
+            std::vector<int64_t>& candidates = of_type[type];
+            std::shuffle(candidates.begin(), candidates.end(), bits);
+            candidates.resize(std::min<size_t>(candidates.size(), kRandomPerType));
+            WriteRowsById(bank, candidates);
         }
         store::CloseDatabase(target);
     }
@@ -172,8 +198,10 @@ BENCHMARK(BM_ExportRandomFloor)->Apply(Heavy);
 class StillnessProgress : public ExportProgress {
 public:
     void Show() override { last_ = Clock::now(); }
+    void Choosing(int64_t, int64_t) override { Moved(); }
     void Restart(int64_t) override { Moved(); }
     void Advance() override { Moved(); }
+    void Hide() override { Moved(); }
     double LongestStillMs() const { return longest_.count(); }
 
 private:
@@ -212,6 +240,93 @@ void BM_ExportRandom(benchmark::State& state) {
     ExportTarget("random");
 }
 BENCHMARK(BM_ExportRandom)->Apply(Heavy);
+
+// Ticked rows -------------------------------------------------------------------
+
+constexpr int kTickedRows = 200;
+
+// The numbers of kTickedRows rows spread over the whole bank.
+const std::vector<std::string>& TickedNumbers() {
+    static const std::vector<std::string> numbers = [] {
+        std::vector<std::string> all;
+        auto rows = SchoolBank().Prepare("select number from t_question order by rowid");
+        while (rows && rows->Step()) all.push_back(rows->Text(0));
+        std::vector<std::string> ticked;
+        for (size_t i = 0; i < all.size(); i += std::max<size_t>(1, all.size() / kTickedRows)) {
+            ticked.push_back(all[i]);
+        }
+        ticked.resize(std::min<size_t>(ticked.size(), kTickedRows));
+        return ticked;
+    }();
+    return numbers;
+}
+
+// One pass over the numbers, then the ticked rows read by id and written.
+void BM_ExportTickedFloor(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const std::string password = store::BuiltInPassword();
+    const std::set<std::string> ticked(TickedNumbers().begin(), TickedNumbers().end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = ExportTarget("ticked_floor");
+        state.ResumeTiming();
+        OpenNewLibrary(target, password);
+        std::vector<int64_t> found;
+        auto rows = bank.Prepare("select rowid, number from t_question");
+        while (rows && rows->Step()) {
+            if (ticked.count(rows->Text(1)) != 0) found.push_back(rows->Int(0));
+        }
+        WriteRowsById(bank, found);
+        store::CloseDatabase(target);
+        if (found.size() != ticked.size()) state.SkipWithError("rows missing");
+    }
+    ExportTarget("ticked_floor");
+}
+BENCHMARK(BM_ExportTickedFloor)->Apply(Heavy);
+
+void BM_ExportTicked(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const std::string password = store::BuiltInPassword();
+    ExportRequest request;
+    request.scope = ExportScope::kChecked;
+    request.checked_numbers = TickedNumbers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = ExportTarget("ticked");
+        store::ScriptedDialogs dialogs;
+        dialogs.QueueFile(target);
+        StillnessProgress progress;
+        state.ResumeTiming();
+        const ExportResult result =
+            StartExport(bank, dialogs, request, BenchFolder().string(), password, progress);
+        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
+        state.counters["longest_still_ms"] = progress.LongestStillMs();
+    }
+    ExportTarget("ticked");
+}
+BENCHMARK(BM_ExportTicked)->Apply(Heavy);
+
+// The random export into another bank: the rows copied one at a time.
+void BM_ExportRandomIntoBank(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    ExportRequest request = RandomExport();
+    request.to_bank = true;
+    const std::string target = (BenchFolder() / "random_copy.tk").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        store::ScriptedDialogs dialogs;
+        dialogs.QueueFile(target);
+        StillnessProgress progress;
+        state.ResumeTiming();
+        const ExportResult result = StartExport(bank, dialogs, request, BenchFolder().string(),
+                                                store::BuiltInPassword(), progress);
+        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
+        state.counters["longest_still_ms"] = progress.LongestStillMs();
+    }
+    fs::remove(target);
+}
+BENCHMARK(BM_ExportRandomIntoBank)->Apply(Heavy);
 
 void BM_ImportRandomExport(benchmark::State& state) {
     const std::string library = ExportTarget("to_import");

@@ -1,10 +1,11 @@
 #pragma once
 // A bank of a whole school's questions for the benchmarks, made by our own
-// code: 100,000 questions of the five types, one in twenty carrying an
-// embedded picture of 20 to 200 KB (a Base64 data URL, as the editor stores
-// it), the others a few hundred to two thousand bytes of GBK text. One
-// question in a hundred holds the Chinese search word and another one in a
-// hundred the ASCII one (in a mixed case).
+// code: 100,000 questions of the five types (EXAM_BENCH_QUESTIONS sets
+// another number), one in twenty carrying an embedded picture of 20 to
+// 200 KB (a Base64 data URL, as the editor stores it), the others a few
+// hundred to two thousand bytes of GBK text. One question in a hundred holds
+// the Chinese search word and another one in a hundred the ASCII one (in a
+// mixed case); one in fifty ends with a table, half of those after a picture.
 //
 // Building it takes a while, so it is made once and kept in the temporary
 // folder; a bank is only ever taken from there when it was finished.
@@ -23,9 +24,20 @@ namespace qbforge::bench {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kSchoolQuestions = 100000;
 inline constexpr const char* kChineseWord = "光合作用";
 inline constexpr const char* kAsciiWord = "chlorophyll";
+// A word of every picture row (its data URL), and one of the tables.
+inline constexpr const char* kPictureWord = "base64";
+inline constexpr const char* kTableWord = "cellpadding";
+
+inline int SchoolQuestions() {
+    static const int count = [] {
+        const char* text = std::getenv("EXAM_BENCH_QUESTIONS");
+        const int asked = text != nullptr ? std::atoi(text) : 0;
+        return asked > 0 ? asked : 100000;
+    }();
+    return count;
+}
 
 inline fs::path BenchFolder() {
     const char* base = std::getenv("EXAM_TEST_TMP");
@@ -50,6 +62,11 @@ inline std::string TextContent(std::mt19937& random, size_t bytes) {
     return text + "</P>";
 }
 
+inline std::string Table() {
+    return "<TABLE cellSpacing=0 cellPadding=2 border=1><TBODY><TR><TD>" + store::gbk("甲") +
+           "</TD><TD>" + store::gbk("乙") + "</TD></TR></TBODY></TABLE>";
+}
+
 inline std::string Picture(std::mt19937& random) {
     std::uniform_int_distribution<size_t> size(20 * 1024, 200 * 1024);
     std::string bytes(size(random), '\0');
@@ -67,9 +84,10 @@ inline void Build(const std::string& path) {
     const int types[] = {1, 2, 3, 5, 7};
     const std::string chinese = store::gbk(kChineseWord);
     const std::string ascii = "ChloroPhyll";
-    for (int i = 0; i < kSchoolQuestions; ++i) {
+    for (int i = 0; i < SchoolQuestions(); ++i) {
         std::string content = TextContent(random, text_size(random));
         if (i % 20 == 7) content += Picture(random);
+        if (i % 50 == 17) content += Table();
         if (i % 100 == 3) content.insert(content.size() / 2 / 2 * 2, chinese);
         if (i % 100 == 53) content += "<P>" + ascii + "</P>";
         char number[32];
@@ -89,9 +107,10 @@ inline void Build(const std::string& path) {
 // The path of the school bank, built first when the temporary folder does
 // not hold it yet.
 inline std::string SchoolBank() {
-    const fs::path path = BenchFolder() / "school_bank_v1.tk";
+    const std::string name = "school_bank_v2_" + std::to_string(SchoolQuestions());
+    const fs::path path = BenchFolder() / (name + ".tk");
     if (!fs::exists(path)) {
-        const fs::path part = BenchFolder() / "school_bank_v1.part";
+        const fs::path part = BenchFolder() / (name + ".part");
         detail::Build(part.string());
         fs::rename(part, path);
     }

@@ -1,8 +1,10 @@
 #include "core/export_questions.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
+#include "core/export_rows.h"
 #include "core/export_value.h"
 #include "core/question_types.h"
 #include "core/text_numbers.h"
@@ -18,50 +20,135 @@ void ShowSuccess(store::Dialogs& dialogs, const std::string& target) {
     dialogs.Message(kSuccessText + target, "恭喜！", store::box::kIconInformation);
 }
 
-std::string Select(const ExportRequest& request) {
-    return request.remove_duplicates ? "select distinct * from t_question"
-                                     : "select * from t_question";
+// The row ids `condition` selects, for a scope that takes every such row: in
+// table order, or with duplicate removal the first row of each group of
+// equal rows, in the order of those first rows (which is where "select
+// distinct" gives each of them).
+std::optional<SqlCondition> RowIdQuery(QuestionBank& bank, const ExportRequest& request,
+                                       const SqlCondition& condition) {
+    if (!request.remove_duplicates) {
+        return SqlCondition{"select rowid from t_question " + condition.sql + " order by rowid",
+                            condition.params};
+    }
+    const std::optional<std::string> columns = AllColumns(bank);
+    if (!columns) return std::nullopt;
+    return SqlCondition{"select min(rowid) as first_row from t_question " + condition.sql +
+                            " group by " + *columns + " order by first_row",
+                        condition.params};
 }
 
-// The random scope's statement for one type, or nullopt when its count box
-// holds no whole number (the query that count would make cannot run).
-std::optional<SqlCondition> RandomTypeQuery(const ExportRequest& request, size_t type_index) {
-    const std::optional<int64_t> count = WholeInteger(request.random_counts[type_index]);
-    if (!count) return std::nullopt;
-    return SqlCondition{Select(request) + " where type = ? order by random() limit ?",
-                        {int64_t{kQuestionTypes[type_index]}, *count}};
+std::optional<SqlCondition> ScopeRowIds(QuestionBank& bank, const ExportRequest& request) {
+    const SqlCondition condition = request.scope == ExportScope::kAll
+                                       ? SqlCondition{}
+                                       : BuildSearchCondition(request.search);
+    return RowIdQuery(bank, request, condition);
 }
 
-SqlCondition SearchQuery(const ExportRequest& request) {
-    const SqlCondition condition = BuildSearchCondition(request.search);
-    return {Select(request) + " " + condition.sql, condition.params};
+std::optional<std::vector<int64_t>> ChosenRows(QuestionBank& bank,
+                                               const std::optional<SqlCondition>& query) {
+    if (!query) return std::nullopt;
+    auto statement = bank.Prepare(query->sql, query->params);
+    if (!statement) return std::nullopt;
+    std::vector<int64_t> rows;
+    while (statement->Step()) rows.push_back(statement->Int(0));
+    if (statement->Failed()) return std::nullopt;
+    return rows;
 }
 
-SqlCondition AllQuery(const ExportRequest& request) { return {Select(request), {}}; }
+PassProgress ChoosingOn(ExportProgress& progress) {
+    return [&progress](int64_t reached, int64_t end) { progress.Choosing(reached, end); };
+}
+
+// The random scope's rows per type, chosen from one pass over the table;
+// nullopt for a type whose count box holds no whole number (the query that
+// count would make cannot run), and for every type when the table cannot be
+// read.
+std::array<std::optional<std::vector<int64_t>>, 5> RandomRows(QuestionBank& bank,
+                                                             const ExportRequest& request,
+                                                             ExportProgress& progress) {
+    std::array<std::optional<std::vector<int64_t>>, 5> chosen;
+    const auto candidates = RandomCandidates(bank, request.remove_duplicates, ChoosingOn(progress));
+    if (!candidates) return chosen;
+    SqliteRandomBits bits;
+    for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
+        const std::optional<int64_t> count = WholeInteger(request.random_counts[i]);
+        if (count) chosen[i] = ChooseRandomRows((*candidates)[i], *count, bits);
+    }
+    return chosen;
+}
 
 // Bank target ----------------------------------------------------------------
+//
+// Each copy of the scope (a type, the search, the whole bank, a ticked
+// number) is a list of row ids copied one row at a time, so that the
+// progress moves; a copy whose query cannot run, or one of whose rows cannot
+// be written, copies nothing, as its single statement would have.
 
-std::vector<std::optional<SqlCondition>> BankCopies(const ExportRequest& request) {
-    std::vector<std::optional<SqlCondition>> queries;
+using BankCopy = std::optional<std::vector<int64_t>>;
+
+std::vector<BankCopy> BankCopies(QuestionBank& bank, const ExportRequest& request,
+                                 ExportProgress& progress) {
+    std::vector<BankCopy> copies;
     switch (request.scope) {
-        case ExportScope::kRandom:
-            for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
-                queries.push_back(RandomTypeQuery(request, i));
-            }
+        case ExportScope::kRandom: {
+            const auto chosen = RandomRows(bank, request, progress);
+            copies.assign(chosen.begin(), chosen.end());
             break;
+        }
         case ExportScope::kSearchResult:
-            queries.push_back(SearchQuery(request));
-            break;
         case ExportScope::kAll:
-            queries.push_back(AllQuery(request));
+            copies.push_back(ChosenRows(bank, ScopeRowIds(bank, request)));
             break;
-        case ExportScope::kChecked:
-            for (const std::string& number : request.checked_numbers) {
-                queries.push_back(SqlCondition{Select(request) + " where number = ?", {number}});
+        case ExportScope::kChecked: {
+            const auto rows = RowsOfNumbers(bank, request.checked_numbers, ChoosingOn(progress));
+            for (size_t i = 0; i < request.checked_numbers.size(); ++i) {
+                if (!rows) {
+                    copies.emplace_back();
+                } else if (request.remove_duplicates) {
+                    copies.push_back(
+                        DistinctRowsOfNumber(bank, request.checked_numbers[i], (*rows)[i]));
+                } else {
+                    copies.push_back((*rows)[i]);
+                }
             }
             break;
+        }
     }
-    return queries;
+    return copies;
+}
+
+struct CopyCounts {
+    int64_t copied = 0;
+    int64_t failed = 0;
+};
+
+// One copy inside a savepoint: all its rows or none.
+void CopyRows(QuestionBank& bank, BankStatement* insert, const BankCopy& copy,
+              ExportProgress& progress, CopyCounts& counts) {
+    if (!copy || insert == nullptr || !bank.Execute("SAVEPOINT export_copy")) {
+        ++counts.failed;
+        if (copy) {
+            for (size_t i = 0; i < copy->size(); ++i) progress.Advance();
+        }
+        return;
+    }
+    int64_t copied = 0;
+    size_t done = 0;
+    for (; done < copy->size(); ++done) {
+        if (!insert->Rebind({(*copy)[done]}) || !insert->Run()) break;
+        copied += bank.Changes();
+        progress.Advance();
+    }
+    if (done == copy->size()) {
+        bank.Execute("RELEASE export_copy");
+        counts.copied += copied;
+        return;
+    }
+    insert->Rebind({int64_t{0}});  // a failed statement would hold up the rollback
+    bank.Execute("ROLLBACK TO export_copy");
+    bank.Execute("RELEASE export_copy");
+    ++counts.failed;
+    for (; done < copy->size(); ++done) progress.Advance();
 }
 
 // Library target -------------------------------------------------------------
@@ -75,68 +162,6 @@ struct RecordCounts {
     int64_t written = 0;
     int64_t failed = 0;
 };
-
-// The bank's columns, bracketed and comma-separated: duplicate removal
-// groups rows that are equal in all of them.
-std::optional<std::string> AllColumns(QuestionBank& bank) {
-    auto columns = bank.Prepare("select * from t_question limit 0");
-    if (!columns) return std::nullopt;
-    std::string list;
-    for (int i = 0; i < columns->ColumnCount(); ++i) {
-        if (i > 0) list += ", ";
-        list += "[" + columns->ColumnName(i) + "]";
-    }
-    return list;
-}
-
-// The row ids `condition` selects, for a scope that writes every such row:
-// in table order, or with duplicate removal the first row of each group of
-// equal rows, in the order of those first rows (which is where "select
-// distinct" gives each of them). `order` ends the query.
-std::optional<SqlCondition> RowIdQuery(QuestionBank& bank, const ExportRequest& request,
-                                       const SqlCondition& condition, std::string_view order) {
-    if (!request.remove_duplicates) {
-        return SqlCondition{"select rowid from t_question " + condition.sql + " " + std::string(order),
-                            condition.params};
-    }
-    const std::optional<std::string> columns = AllColumns(bank);
-    if (!columns) return std::nullopt;
-    return SqlCondition{"select min(rowid) as first_row from t_question " + condition.sql +
-                            " group by " + *columns + " " + std::string(order),
-                        condition.params};
-}
-
-// The random scope's choice for one type, or nullopt when its count box
-// holds no whole number (the query that count would make cannot run).
-std::optional<SqlCondition> RandomTypeRowIds(QuestionBank& bank, const ExportRequest& request,
-                                             size_t type_index) {
-    const std::optional<int64_t> count = WholeInteger(request.random_counts[type_index]);
-    if (!count) return std::nullopt;
-    std::optional<SqlCondition> query = RowIdQuery(
-        bank, request, {"where type = ?", {int64_t{kQuestionTypes[type_index]}}},
-        "order by random() limit ?");
-    if (query) query->params.push_back(*count);
-    return query;
-}
-
-std::optional<SqlCondition> ScopeRowIds(QuestionBank& bank, const ExportRequest& request) {
-    const SqlCondition condition = request.scope == ExportScope::kAll
-                                       ? SqlCondition{}
-                                       : BuildSearchCondition(request.search);
-    return RowIdQuery(bank, request, condition,
-                      request.remove_duplicates ? "order by first_row" : "order by rowid");
-}
-
-std::optional<std::vector<int64_t>> ChosenRows(QuestionBank& bank,
-                                               const std::optional<SqlCondition>& query) {
-    if (!query) return std::nullopt;
-    auto statement = bank.Prepare(query->sql, query->params);
-    if (!statement) return std::nullopt;
-    std::vector<int64_t> rows;
-    while (statement->Step()) rows.push_back(statement->Int(0));
-    if (statement->Failed()) return std::nullopt;
-    return rows;
-}
 
 void WriteRow(const BankStatement& row, const ExportRequest& request, ExportProgress& progress,
               RecordCounts& counts) {
@@ -197,33 +222,32 @@ bool QueryFailed(ExportProgress& progress) {
 bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress& progress,
                 RecordCounts& counts) {
     switch (request.scope) {
-        case ExportScope::kRandom:
-            for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
-                const auto rows = ChosenRows(bank, RandomTypeRowIds(bank, request, i));
+        case ExportScope::kRandom: {
+            const auto chosen = RandomRows(bank, request, progress);
+            for (const auto& rows : chosen) {
                 if (!rows || !WriteRows(bank, *rows, request, progress, counts)) {
                     return QueryFailed(progress);
                 }
             }
             return true;
+        }
         case ExportScope::kSearchResult:
         case ExportScope::kAll: {
             const auto rows = ChosenRows(bank, ScopeRowIds(bank, request));
             return (rows && WriteRows(bank, *rows, request, progress, counts)) ||
                    QueryFailed(progress);
         }
-        case ExportScope::kChecked:
-            if (!bank.HasQuestionTable()) return QueryFailed(progress);
-            progress.Restart(static_cast<int64_t>(request.checked_numbers.size()));
-            for (const std::string& number : request.checked_numbers) {
-                auto row = bank.Prepare(
-                    "select * from t_question where number = ? order by rowid limit 1", {number});
-                if (row && row->Step()) {
-                    WriteRow(*row, request, progress, counts);
-                } else {
-                    progress.Advance();
-                }
+        case ExportScope::kChecked: {
+            // Each ticked number's first row in table order, all found in one
+            // pass; a number with no row writes nothing.
+            const auto rows = RowsOfNumbers(bank, request.checked_numbers, ChoosingOn(progress));
+            if (!rows) return QueryFailed(progress);
+            std::vector<int64_t> firsts;
+            for (const std::vector<int64_t>& of_number : *rows) {
+                if (!of_number.empty()) firsts.push_back(of_number.front());
             }
-            return true;
+            return WriteRows(bank, firsts, request, progress, counts) || QueryFailed(progress);
+        }
     }
     return false;
 }
@@ -231,17 +255,17 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
 }  // namespace
 
 bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
-                  const std::string& target) {
-    int64_t copied = 0;
-    int64_t failed = 0;
+                  const std::string& target, ExportProgress& progress) {
+    CopyCounts counts;
     const QuestionBank::CopyResult result = bank.WithAttachedBank(target, [&] {
-        for (const std::optional<SqlCondition>& query : BankCopies(request)) {
-            if (query && bank.Execute("insert into new_db.t_question  " + query->sql,
-                                      query->params)) {
-                copied += bank.Changes();
-            } else {
-                ++failed;
-            }
+        const std::vector<BankCopy> copies = BankCopies(bank, request, progress);
+        int64_t rows = 0;
+        for (const BankCopy& copy : copies) rows += copy ? static_cast<int64_t>(copy->size()) : 0;
+        progress.Restart(rows);
+        auto insert = bank.Prepare(
+            "insert into new_db.t_question select * from t_question where rowid = ?", {int64_t{0}});
+        for (const BankCopy& copy : copies) {
+            CopyRows(bank, insert ? &*insert : nullptr, copy, progress, counts);
         }
         return true;
     });
@@ -254,10 +278,10 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
                         "错误！", store::box::kIconError);
         return false;
     }
-    if (failed > 0) {
-        dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(failed) +
+    if (counts.failed > 0) {
+        dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(counts.failed) +
                             "次复制没有成功（目标不是题库，或者随机条数不是整数），已复制" +
-                            std::to_string(copied) + "道题。",
+                            std::to_string(counts.copied) + "道题。",
                         "导出有错误！", store::box::kIconError);
         return false;
     }

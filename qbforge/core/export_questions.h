@@ -13,11 +13,12 @@
 namespace qbforge {
 
 // The bank exporters: the rows of the scope copied into the bank at
-// `target`. True after the success box; false after a box that says the
-// target could not be attached, or how many copies failed and how many rows
-// were copied.
+// `target`, a row at a time with the progress moving, and committed. True
+// after the success box; false after a box that says the target could not be
+// attached or the copy not committed, or how many copies failed and how many
+// rows were copied.
 bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
-                  const std::string& target);
+                  const std::string& target, ExportProgress& progress);
 
 // The exam-library exporters: opens the library at `target` with
 // `password`, writes a record per question of the scope and closes it

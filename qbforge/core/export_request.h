@@ -44,8 +44,13 @@ class ExportProgress {
 public:
     virtual ~ExportProgress() = default;
     virtual void Show() {}
+    // The rows to export are being looked for, in row id order: row id
+    // `reached` of `end`. A pass over a large bank takes seconds; the bar
+    // shows it moving.
+    virtual void Choosing(int64_t /*reached*/, int64_t /*end*/) {}
     // A run of `maximum` records begins: the position goes back to 0. The
-    // random scope starts one run per type, the other scopes one run.
+    // random scope into a library starts one run per type, the other exports
+    // one run.
     virtual void Restart(int64_t /*maximum*/) {}
     // One record of the run is done (written or failed).
     virtual void Advance() {}

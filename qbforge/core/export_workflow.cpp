@@ -63,7 +63,7 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
     progress.Show();
     const bool exported =
         request.to_bank
-            ? ExportToBank(bank, dialogs, request, result.target)
+            ? ExportToBank(bank, dialogs, request, result.target, progress)
             : ExportToExamLibrary(bank, dialogs, request, result.target, password, progress);
     bank.Commit();
     progress.Hide();

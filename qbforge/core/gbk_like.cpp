@@ -1,6 +1,7 @@
 #include "core/gbk_like.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/gbk_text.h"
@@ -28,38 +29,95 @@ bool FoldedEqual(const unsigned char* text, std::string_view run) {
     return true;
 }
 
-// Whether `run` (its letters upper-cased) occurs in `text` when the text's
-// letters are upper-cased too. Byte positions, not characters: a hit may lie
-// across two characters, which the character match then rejects.
-bool ContainsFolded(std::string_view text, std::string_view run) {
-    if (run.size() > text.size()) return false;
+// Sixteen text positions at a time: where both the first and the last byte
+// of the run could stand (a letter in either case), the run is compared
+// there. Rows of pictures are 150 KB of Base64, so most blocks hold no
+// candidate at all.
+using Block = uint8_t __attribute__((vector_size(16)));
+
+Block Splat(uint8_t byte) {
+    Block block;
+    for (int i = 0; i < 16; ++i) block[i] = byte;
+    return block;
+}
+
+Block Load(const unsigned char* at) {
+    Block block;
+    std::memcpy(&block, at, sizeof block);
+    return block;
+}
+
+bool AnySet(Block block) {
+    uint64_t halves[2];
+    std::memcpy(halves, &block, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The first position from `from` on where `run` (its letters upper-cased)
+// occurs in `text` with the text's letters upper-cased too, or npos. Byte
+// positions, not characters: a hit may lie across two characters, which the
+// callers then reject.
+size_t FindFolded(std::string_view text, std::string_view run, size_t from) {
+    constexpr size_t kNone = std::string_view::npos;
+    if (run.empty()) return from <= text.size() ? from : kNone;
+    if (run.size() > text.size()) return kNone;
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const size_t last_start = text.size() - run.size();
-    size_t anchor = 0;
-    while (anchor < run.size() && IsAsciiLetter(static_cast<unsigned char>(run[anchor]))) ++anchor;
-    if (anchor == run.size()) {
-        // Letters only: either case of the first one starts a candidate.
-        const unsigned char first = static_cast<unsigned char>(run[0]) | 0x20;
-        for (size_t i = 0; i <= last_start; ++i) {
-            if ((t[i] | 0x20) == first && FoldedEqual(t + i, run)) return true;
+    const auto first = static_cast<unsigned char>(run.front());
+    const auto last = static_cast<unsigned char>(run.back());
+    // A letter's two cases differ in bit 0x20 only; other bytes stand for
+    // themselves.
+    const uint8_t first_mask = IsAsciiLetter(first) ? 0x20 : 0;
+    const uint8_t last_mask = IsAsciiLetter(last) ? 0x20 : 0;
+    const Block first_want = Splat(first | first_mask);
+    const Block last_want = Splat(last | last_mask);
+    const Block first_fold = Splat(first_mask);
+    const Block last_fold = Splat(last_mask);
+    size_t i = from;
+    for (; i + 16 <= last_start + 1; i += 16) {
+        const Block candidates = reinterpret_cast<Block>(
+            ((Load(t + i) | first_fold) == first_want) &
+            ((Load(t + i + run.size() - 1) | last_fold) == last_want));
+        if (!AnySet(candidates)) continue;
+        for (size_t k = 0; k < 16; ++k) {
+            if (candidates[k] != 0 && FoldedEqual(t + i + k, run)) return i + k;
         }
-        return false;
     }
-    const bool has_letters = std::any_of(run.begin(), run.end(), [](char c) {
-        return IsAsciiLetter(static_cast<unsigned char>(c));
-    });
-    if (!has_letters) return ::memmem(text.data(), text.size(), run.data(), run.size()) != nullptr;
-    // A byte that is no letter stands for itself; find it and compare around.
-    const unsigned char anchor_byte = static_cast<unsigned char>(run[anchor]);
-    size_t from = anchor;
-    while (from <= last_start + anchor) {
-        const void* hit = std::memchr(t + from, anchor_byte, last_start + anchor + 1 - from);
-        if (hit == nullptr) return false;
-        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - t);
-        if (FoldedEqual(t + at - anchor, run)) return true;
-        from = at + 1;
+    for (; i <= last_start; ++i) {
+        if ((t[i] | first_mask) == (first | first_mask) && FoldedEqual(t + i, run)) return i;
     }
-    return false;
+    return kNone;
+}
+
+bool ContainsFolded(std::string_view text, std::string_view run) {
+    return FindFolded(text, run, 0) != std::string_view::npos;
+}
+
+// Whether a character of `text` begins at `pos`, as GbkCharLength reads the
+// text from its start. Two bytes below 0x80 in a row end a character
+// wherever the reading started, so the reading resumes after the last such
+// pair before `pos` instead of at the text's start.
+bool StartsCharacter(std::string_view text, size_t pos) {
+    auto ascii = [&](size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
+    size_t from = pos;
+    while (from >= 2 && !(ascii(from - 1) && ascii(from - 2))) --from;
+    if (from < 2) from = 0;
+    while (from < pos) from += GbkCharLength(text, from);
+    return from == pos;
+}
+
+// Whether the characters of `run` (as typed, not folded) are those of
+// `text` from `pos` on, `pos` starting a character.
+bool CharactersMatchAt(std::string_view text, size_t pos, std::string_view run) {
+    for (size_t r = 0; r < run.size();) {
+        if (pos >= text.size()) return false;
+        const size_t r_len = GbkCharLength(run, r);
+        const size_t t_len = GbkCharLength(text, pos);
+        if (!SameChar(run.substr(r, r_len), text.substr(pos, t_len))) return false;
+        r += r_len;
+        pos += t_len;
+    }
+    return true;
 }
 
 std::string_view BytesOf(sqlite3_value* value) {
@@ -92,15 +150,28 @@ void GbkLikeFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** arg
     sqlite3_result_int(context, pattern->Matches(BytesOf(argv[1])) ? 1 : 0);
 }
 
+bool IsWildcard(std::string_view pattern, size_t p, size_t len) {
+    return len == 1 && (pattern[p] == '%' || pattern[p] == '_');
+}
+
 }  // namespace
 
 bool GbkLike(std::string_view pattern, std::string_view text) {
     constexpr size_t kNone = std::string_view::npos;
+    // Where the pattern's closing run of "%" begins: once the match gets
+    // there, the rest of the text matches whatever it holds.
+    size_t open_end = 0;
+    for (size_t p = 0; p < pattern.size();) {
+        const size_t len = GbkCharLength(pattern, p);
+        p += len;
+        if (!(len == 1 && pattern[p - 1] == '%')) open_end = p;
+    }
     size_t p = 0;
     size_t t = 0;
     size_t star_p = kNone;
     size_t star_t = 0;
     while (t < text.size()) {
+        if (p >= open_end && p < pattern.size()) return true;
         if (p < pattern.size() && pattern[p] == '%') {
             star_p = ++p;
             star_t = t;
@@ -130,20 +201,42 @@ GbkLikePattern::GbkLikePattern(std::string_view pattern) : pattern_(pattern) {
     // The runs as GbkLike reads the pattern: character by character, a
     // single-byte "%" or "_" being a wildcard.
     std::string run;
+    size_t leading = 0;
+    size_t trailing = 0;
+    bool underscore = false;
     for (size_t p = 0; p < pattern_.size();) {
         const size_t len = GbkCharLength(pattern_, p);
-        if (len == 1 && (pattern_[p] == '%' || pattern_[p] == '_')) {
+        if (IsWildcard(pattern_, p, len)) {
+            if (pattern_[p] == '_') underscore = true;
+            if (runs_.empty() && run.empty()) ++leading;
+            ++trailing;
             if (!run.empty()) runs_.push_back(std::move(run));
             run.clear();
         } else {
+            trailing = 0;
             for (size_t i = p; i < p + len; ++i) run.push_back(Fold(pattern_[i]));
         }
         p += len;
     }
     if (!run.empty()) runs_.push_back(std::move(run));
+    // "%term%", the pattern of every search for one term without wildcards
+    // of its own.
+    if (!underscore && runs_.size() == 1 && leading > 0 && trailing > 0) {
+        term_ = pattern_.substr(leading, pattern_.size() - leading - trailing);
+    }
 }
 
 bool GbkLikePattern::Matches(std::string_view text) const {
+    if (!term_.empty()) {
+        // The term matches where its bytes stand at the start of a character
+        // and agree character by character; the first such place decides.
+        const std::string& run = runs_.front();
+        for (size_t at = FindFolded(text, run, 0); at != std::string_view::npos;
+             at = FindFolded(text, run, at + 1)) {
+            if (StartsCharacter(text, at) && CharactersMatchAt(text, at, term_)) return true;
+        }
+        return false;
+    }
     for (const std::string& run : runs_) {
         if (!ContainsFolded(text, run)) return false;
     }

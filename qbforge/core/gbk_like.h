@@ -15,11 +15,13 @@ namespace qbforge {
 // character counts as one); ASCII letters compare without regard to case.
 bool GbkLike(std::string_view pattern, std::string_view text);
 
-// A pattern made ready for many texts: GbkLike's answer, found quickly for
-// the texts that do not match. Every run of characters between the
-// wildcards must occur somewhere in a text that matches, so a byte search
-// for each run (letters folded) rules most texts out; only the texts that
-// hold every run are matched character by character.
+// A pattern made ready for many texts: GbkLike's answer, found quickly.
+// Every run of characters between the wildcards must occur somewhere in a
+// text that matches, so a byte search for each run (letters folded) rules
+// most texts out. A pattern of one term between "%" signs then only needs a
+// byte hit that starts a character and agrees character by character: the
+// first one answers, however long the rest of the text. Other patterns are
+// matched character by character in the texts that hold every run.
 class GbkLikePattern {
 public:
     explicit GbkLikePattern(std::string_view pattern);
@@ -28,6 +30,7 @@ public:
 private:
     std::string pattern_;
     std::vector<std::string> runs_;  // letters upper-cased
+    std::string term_;  // of a "%term%" pattern, as typed; "" for other patterns
 };
 
 // The SQL function name under which the bank's connection offers GbkLike:

@@ -65,6 +65,11 @@ void ListGroup::AdvanceProgress() {
     progress->setValue(std::min(progress->value() + 1, progress->maximum()));
 }
 
+void ListGroup::SetProgress(int64_t value, int64_t maximum) {
+    progress->setMaximum(ProgressMaximum(maximum));
+    progress->setValue(std::min(ProgressValue(value), progress->maximum()));
+}
+
 void ListGroup::HideProgress() {
     progress->hide();
     progress->setValue(0);

@@ -28,6 +28,8 @@ public:
     // operation (the random export's next type).
     void RestartProgress(int64_t maximum);
     void AdvanceProgress();
+    // The bar at `value` of `maximum`, for work that knows where it stands.
+    void SetProgress(int64_t value, int64_t maximum);
     void HideProgress();
 
     QCheckBox* sort_enabled;

@@ -19,6 +19,14 @@ namespace {
 
 int64_t PageSizeValue(const QLineEdit& box) { return IntegerValue(platform::ToGbk(box.text())); }
 
+// Paging counts the whole table, which takes a moment on a large bank: the
+// busy pointer shows before the count starts.
+int64_t TableRows(QuestionBank& bank) {
+    LongWork work;
+    work.Pump();
+    return bank.RowCount().value_or(0);
+}
+
 }  // namespace
 
 void WorkWindow::ClearListRows() { lists->list->ClearRows(); }
@@ -56,7 +64,7 @@ void WorkWindow::PreviousPage() {
 
 void WorkWindow::NextPage() {
     const auto offset = NextPageOffset(session_.page_offset, PageSizeValue(*lists->page_size),
-                                       session_.bank.RowCount().value_or(0));
+                                       TableRows(session_.bank));
     if (!offset) return;
     session_.page_offset = *offset;
     QueryPage();
@@ -64,7 +72,7 @@ void WorkWindow::NextPage() {
 
 void WorkWindow::LastPage() {
     session_.page_offset =
-        LastPageOffset(PageSizeValue(*lists->page_size), session_.bank.RowCount().value_or(0));
+        LastPageOffset(PageSizeValue(*lists->page_size), TableRows(session_.bank));
     QueryPage();
 }
 

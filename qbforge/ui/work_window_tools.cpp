@@ -27,6 +27,10 @@ public:
         : lists_(lists), work_(work), status_(std::move(status)) {}
     // Shown from position 0; the maximum comes with the rows to write.
     void Show() override { lists_.ShowProgress(lists_.progress->maximum()); }
+    void Choosing(int64_t reached, int64_t end) override {
+        lists_.SetProgress(reached, end);
+        work_.Pump();
+    }
     void Restart(int64_t maximum) override {
         lists_.RestartProgress(maximum);
         work_.Pump();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 #include "bank_fixture.h"
+#include "core/export_rows.h"
 #include "core/export_value.h"
 #include "core/library_import.h"
 #include "core/question_types.h"
@@ -31,6 +34,7 @@ class RecordingProgress : public ExportProgress {
 public:
     void Show() override { shown = true; }
     void Restart(int64_t m) override { maxima.push_back(m); }
+    void Choosing(int64_t reached, int64_t end) override { passes.push_back({reached, end}); }
     void Advance() override { ++position; }
     void Hide() override { hidden = true; }
     void Status(const std::string& text) override { status = text; }
@@ -39,6 +43,7 @@ public:
     bool hidden = false;
     int64_t position = 0;
     std::vector<int64_t> maxima;
+    std::vector<std::pair<int64_t, int64_t>> passes;  // reached, end
     std::string status;
 };
 
@@ -254,6 +259,103 @@ TEST_F(ExportTest, IntoABankCopiesWholeRowsAndReportsCopiesThatFail) {
     request.scope = ExportScope::kAll;
     ASSERT_EQ(Export(request, not_a_bank).outcome, ExportOutcome::kFailed);
     EXPECT_EQ(ReadFileBytes(not_a_bank), "just text");
+}
+
+TEST_F(ExportTest, IntoABankTheProgressMovesARowAtATimeAfterThePassThatFindsTheRows) {
+    ExportRequest request;
+    request.to_bank = true;
+    request.scope = ExportScope::kChecked;
+    request.checked_numbers = {"n4", "gone", "n1"};
+    ASSERT_EQ(Export(request, folder_.Path("ticked.tk")).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(progress_.passes, (std::vector<std::pair<int64_t, int64_t>>{{6, 6}}));
+    EXPECT_EQ(progress_.maxima, std::vector<int64_t>{2});
+    EXPECT_EQ(progress_.position, 2);
+
+    progress_ = {};
+    request.scope = ExportScope::kRandom;
+    request.random_counts = {"2", "0", "-1", "0", "9"};
+    ASSERT_EQ(Export(request, folder_.Path("random.tk")).outcome, ExportOutcome::kExported);
+    EXPECT_EQ(progress_.passes.size(), 1u);
+    EXPECT_EQ(progress_.maxima, std::vector<int64_t>{4});
+    EXPECT_EQ(progress_.position, 4);
+}
+
+TEST_F(ExportTest, IntoABankACopyWithARowTheTargetRefusesCopiesNothingAndTheOthersGoOn) {
+    // A bank made elsewhere whose table refuses the question n2.
+    const std::string target = folder_.Path("strict.tk");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(target.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE t_question (number TEXT(19), content BLOB, type INTEGER, "
+                           "keycount INTEGER, key TEXT(500), value NUMERIC, title TEXT(250), user "
+                           "TEXT(20), text1 TEXT(500), text2 TEXT(500), text3 TEXT(500), other1 BLOB, "
+                           "other2 BLOB, other3 BLOB, CHECK (number <> 'n2'))",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto numbers_in = [&] {
+        QuestionBank copy;
+        std::vector<std::string> numbers;
+        if (!copy.Open(target)) return numbers;
+        auto rows = copy.Prepare("select number from t_question order by rowid");
+        while (rows && rows->Step()) numbers.push_back(rows->Text(0));
+        return numbers;
+    };
+    ExportRequest request;
+    request.to_bank = true;
+    request.scope = ExportScope::kChecked;
+    request.checked_numbers = {"n1", "n2", "n3"};
+    dialogs_.QueueFile(target);
+    ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(), password_, progress_)
+                  .outcome,
+              ExportOutcome::kFailed);
+    const auto texts = dialogs_.MessageTexts();
+    EXPECT_NE(texts[texts.size() - 2].find("1次复制没有成功"), std::string::npos);
+    EXPECT_NE(texts[texts.size() - 2].find("已复制2道题"), std::string::npos);
+    EXPECT_EQ(numbers_in(), (std::vector<std::string>{"n1", "n3"}));
+    EXPECT_EQ(progress_.position, 3);
+
+    // The whole bank is one copy: the row refused halfway takes back the
+    // rows before it.
+    request.scope = ExportScope::kAll;
+    dialogs_.QueueFile(target);
+    ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(), password_, progress_)
+                  .outcome,
+              ExportOutcome::kFailed);
+    EXPECT_NE(dialogs_.MessageTexts().rbegin()[1].find("已复制0道题"), std::string::npos);
+    EXPECT_EQ(numbers_in(), (std::vector<std::string>{"n1", "n3"}));
+}
+
+// "order by random() limit n" gives every choice of n rows, and every order
+// of them, the same chance; the random scope's choice must give the same
+// chances. With a seeded generator the counts below are fixed, and each of
+// the twelve ordered pairs of four rows comes close to a twelfth of the
+// draws.
+TEST(RandomChoiceTest, EveryChoiceAndEveryOrderIsEquallyLikely) {
+    std::mt19937_64 bits(20261214);
+    const std::vector<int64_t> rows = {10, 20, 30, 40};
+    std::map<std::vector<int64_t>, int> seen;
+    constexpr int kDraws = 24000;
+    for (int i = 0; i < kDraws; ++i) ++seen[ChooseRandomRows(rows, 2, bits)];
+    EXPECT_EQ(seen.size(), 12u);
+    for (const auto& [choice, times] : seen) {
+        ASSERT_EQ(choice.size(), 2u);
+        EXPECT_NE(choice[0], choice[1]);
+        EXPECT_NEAR(times, kDraws / 12, kDraws / 12 / 10) << choice[0] << " " << choice[1];
+    }
+
+    struct Case {
+        int64_t count;
+        size_t taken;
+    };
+    for (const Case c : {Case{0, 0}, Case{-1, 4}, Case{4, 4}, Case{99, 4}, Case{3, 3}}) {
+        std::vector<int64_t> chosen = ChooseRandomRows(rows, c.count, bits);
+        EXPECT_EQ(chosen.size(), c.taken) << c.count;
+        std::sort(chosen.begin(), chosen.end());
+        EXPECT_EQ(std::unique(chosen.begin(), chosen.end()), chosen.end()) << c.count;
+        EXPECT_TRUE(std::includes(rows.begin(), rows.end(), chosen.begin(), chosen.end()));
+    }
+    EXPECT_TRUE(ChooseRandomRows({}, 5, bits).empty());
 }
 
 TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {

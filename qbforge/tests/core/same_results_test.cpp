@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <random>
 #include <tuple>
 
 #include "bank_fixture.h"
 #include "core/export_value.h"
+#include "core/bank_template.h"
 #include "core/export_workflow.h"
 #include "core/gbk_like.h"
+#include "core/gbk_text.h"
 #include "core/page_query.h"
 #include "core/question_types.h"
 #include "core/statistics.h"
@@ -95,20 +98,49 @@ protected:
 
 // Content search -------------------------------------------------------------
 
-TEST(GbkLikePatternTest, AgreesWithTheCharacterMatchOnEveryPatternAndText) {
-    // Short strings over an alphabet that holds the wildcards, both cases of
-    // a letter and bytes that start or end double-byte characters.
+// LIKE as its definition reads: the text cut into characters, "%" any run
+// of them, "_" one, letters in either case; no shortcut taken.
+bool DefinitionLike(std::string_view pattern, std::string_view text) {
+    if (pattern.empty()) return text.empty();
+    const size_t p_len = GbkCharLength(pattern, 0);
+    const std::string_view p_char = pattern.substr(0, p_len);
+    const std::string_view rest = pattern.substr(p_len);
+    if (p_char == "%") {
+        for (size_t t = 0;; t += GbkCharLength(text, t)) {
+            if (DefinitionLike(rest, text.substr(t))) return true;
+            if (t >= text.size()) return false;
+        }
+    }
+    if (text.empty()) return false;
+    const size_t t_len = GbkCharLength(text, 0);
+    const std::string_view t_char = text.substr(0, t_len);
+    const bool same = p_char == "_" ||
+                      (p_len == t_len && (p_len == 2 ? p_char == t_char
+                                                     : std::toupper(static_cast<unsigned char>(p_char[0])) ==
+                                                           std::toupper(static_cast<unsigned char>(t_char[0]))));
+    return same && DefinitionLike(rest, text.substr(t_len));
+}
+
+TEST(GbkLikePatternTest, AgreesWithTheDefinitionOnEveryPatternAndText) {
+    // Strings over an alphabet that holds the wildcards, both cases of a
+    // letter and bytes that start or end double-byte characters; texts long
+    // enough to be searched a block at a time, patterns free and of the
+    // search's own form "%term%".
     const std::string alphabet = std::string("aAb%_ ") + "\x81\x41\x61\xB0\xA1";
+    const std::string plain = std::string("aAb ") + "\x81\x41\x61\xB0\xA1";
     std::mt19937 random(17);
-    auto make = [&](size_t max_length) {
+    auto make = [&](const std::string& from, size_t max_length) {
         std::string s(random() % (max_length + 1), ' ');
-        for (char& c : s) c = alphabet[random() % alphabet.size()];
+        for (char& c : s) c = from[random() % from.size()];
         return s;
     };
-    for (int i = 0; i < 50000; ++i) {
-        const std::string pattern = make(6);
-        const std::string text = make(16);
-        ASSERT_EQ(GbkLikePattern(pattern).Matches(text), GbkLike(pattern, text))
+    for (int i = 0; i < 60000; ++i) {
+        const std::string pattern = i % 2 == 0 ? make(alphabet, 6) : "%" + make(plain, 4) + "%";
+        const std::string text = make(alphabet, i % 3 == 0 ? 16 : 48);
+        const bool expected = DefinitionLike(pattern, text);
+        ASSERT_EQ(GbkLike(pattern, text), expected)
+            << "pattern [" << pattern << "] text [" << text << "]";
+        ASSERT_EQ(GbkLikePattern(pattern).Matches(text), expected)
             << "pattern [" << pattern << "] text [" << text << "]";
     }
 }
@@ -411,6 +443,117 @@ TEST_F(ExportSameResultsTest, RandomScopeWritesEachTypesRowsOnceInTypeOrder) {
     ASSERT_EQ(three.size(), 3u);
     std::sort(three.begin(), three.end());
     EXPECT_EQ(std::unique(three.begin(), three.end()), three.end());
+}
+
+// The rows of the bank at `path`, every column, in table order.
+std::vector<std::vector<BankValue>> BankRows(const std::string& path) {
+    QuestionBank bank;
+    EXPECT_TRUE(bank.Open(path)) << path;
+    std::vector<std::vector<BankValue>> rows;
+    auto all = bank.Prepare("select * from t_question order by rowid");
+    while (all && all->Step()) {
+        std::vector<BankValue> row;
+        for (int i = 0; i < all->ColumnCount(); ++i) row.push_back(all->Value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+class BankExportSameResultsTest : public ExportSameResultsTest {
+protected:
+    std::string NewBank(const std::string& name) {
+        const std::string path = folder_.Path(name);
+        EXPECT_TRUE(WriteBankTemplate(path));
+        return path;
+    }
+
+    std::vector<std::vector<BankValue>> ExportToBank(const ExportRequest& request,
+                                                     const std::string& name) {
+        const std::string target = NewBank(name);
+        dialogs_.QueueFile(target);
+        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(),
+                              store::BuiltInPassword(), progress_)
+                      .outcome,
+                  ExportOutcome::kExported);
+        return BankRows(target);
+    }
+
+    // The former copy: one "insert ... select" per statement of the scope.
+    std::vector<std::vector<BankValue>> FormerCopy(const std::vector<SqlCondition>& statements,
+                                                   const std::string& name) {
+        const std::string target = NewBank(name);
+        EXPECT_EQ(bank_.WithAttachedBank(target,
+                                         [&] {
+                                             for (const SqlCondition& s : statements) {
+                                                 EXPECT_TRUE(bank_.Execute(
+                                                     "insert into new_db.t_question  " + s.sql,
+                                                     s.params));
+                                             }
+                                             return true;
+                                         }),
+                  QuestionBank::CopyResult::kCommitted);
+        bank_.Begin();
+        return BankRows(target);
+    }
+};
+
+TEST_F(BankExportSameResultsTest, SearchAllAndTickedScopesCopyTheFormerStatementsRowsInTheirOrder) {
+    const std::vector<std::string> ticked = {"2401_07", "2401_05", "gone", "2401_07", "2401_01"};
+    for (const bool distinct : {false, true}) {
+        const std::string select = distinct ? "select distinct * from t_question" : "select * from t_question";
+        const std::string suffix = std::to_string(distinct) + ".tk";
+        ExportRequest request;
+        request.to_bank = true;
+        request.remove_duplicates = distinct;
+
+        request.scope = ExportScope::kAll;
+        EXPECT_EQ(ExportToBank(request, "all" + suffix), FormerCopy({{select, {}}}, "former all" + suffix))
+            << distinct;
+
+        request.scope = ExportScope::kSearchResult;
+        request.search = {kSearchByContent, "fruit"};
+        const SqlCondition condition = BuildSearchCondition(request.search);
+        EXPECT_EQ(ExportToBank(request, "search" + suffix),
+                  FormerCopy({{select + " " + condition.sql, condition.params}}, "former search" + suffix))
+            << distinct;
+
+        // Every row of a ticked number, a number ticked twice copied twice.
+        request.scope = ExportScope::kChecked;
+        request.checked_numbers = ticked;
+        std::vector<SqlCondition> per_number;
+        for (const std::string& number : ticked) per_number.push_back({select + " where number = ?", {number}});
+        const auto copied = ExportToBank(request, "ticked" + suffix);
+        EXPECT_EQ(copied, FormerCopy(per_number, "former ticked" + suffix)) << distinct;
+        EXPECT_EQ(copied.size(), distinct ? 5u : 7u);
+    }
+}
+
+TEST_F(BankExportSameResultsTest, RandomScopeCopiesEachTypesRowsOnceInTypeOrder) {
+    for (const bool distinct : {false, true}) {
+        ExportRequest request;
+        request.to_bank = true;
+        request.scope = ExportScope::kRandom;
+        request.remove_duplicates = distinct;
+        request.random_counts = {"-1", "10", "-1", "-1", "-1"};
+        const auto copied = ExportToBank(request, "random" + std::to_string(distinct) + ".tk");
+        size_t begin = 0;
+        for (int type : kQuestionTypes) {
+            const std::string select = distinct ? "select distinct * " : "select * ";
+            auto want = FormerCopy({{select + "from t_question where type = ?", {type}}},
+                                   "former " + std::to_string(type) + std::to_string(distinct) + ".tk");
+            ASSERT_LE(begin + want.size(), copied.size());
+            std::vector<std::vector<BankValue>> got(copied.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                    copied.begin() + static_cast<std::ptrdiff_t>(begin + want.size()));
+            auto order = [](const std::vector<BankValue>& a, const std::vector<BankValue>& b) {
+                return a[0].bytes() + a[1].bytes() < b[0].bytes() + b[1].bytes();
+            };
+            std::sort(got.begin(), got.end(), order);
+            std::sort(want.begin(), want.end(), order);
+            EXPECT_EQ(got, want) << "type " << type << " distinct " << distinct;
+            begin += want.size();
+        }
+        EXPECT_EQ(begin, copied.size());
+    }
 }
 
 // Records the progress runs of an export.

@@ -6,7 +6,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <functional>
+#include <string_view>
 
 #include "core/question_types.h"
 #include "platform/busy_pointer.h"
@@ -98,6 +101,56 @@ TEST_F(LongWorkTest, SearchStatisticsExportAndImportShowTheBusyPointerWhileTheyW
     EXPECT_EQ(importing, std::vector<bool>(3, true));
     window().search->field->setCurrentIndex(kSearchByTitle);
     window().search->begin->setText("*");
+}
+
+TEST_F(LongWorkTest, AnExportIntoABankMovesTheBarARowAtATime) {
+    OpenSmallBank("moving.tk");
+    window().exports->to_bank->setChecked(true);
+    window().exports->all->setChecked(true);
+    std::vector<int> values;
+    const auto noted = QObject::connect(window().lists->progress, &QProgressBar::valueChanged,
+                                        [&values](int value) { values.push_back(value); });
+    dialogs_.QueueFile(Path("moving copy.tk"));
+    window().exports->start->click();
+    QObject::disconnect(noted);
+    window().exports->to_bank->setChecked(false);
+    // After the pass that finds the rows, one step per copied row.
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(std::vector<int>(values.end() - 4, values.end()), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "恭喜你，成功的完成了任务。目标文件是：" + Path("moving copy.tk"));
+}
+
+// Whether the busy pointer showed as each whole-table count of a bank
+// connection opened meanwhile began.
+std::vector<bool>* g_busy_at_count = nullptr;
+
+int NoteBusyAtCount(unsigned /*type*/, void* /*context*/, void* /*statement*/, void* sql) {
+    if (std::string_view(static_cast<const char*>(sql)).find("count(*) FROM t_question") !=
+        std::string_view::npos) {
+        g_busy_at_count->push_back(platform::BusyPointer::Showing());
+    }
+    return 0;
+}
+
+int TraceCounts(sqlite3* db, const char** /*error*/, const sqlite3_api_routines* /*api*/) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, NoteBusyAtCount, nullptr);
+    return SQLITE_OK;
+}
+
+TEST_F(LongWorkTest, PagingShowsTheBusyPointerBeforeItCountsTheTable) {
+    std::vector<bool> busy;
+    g_busy_at_count = &busy;
+    using Entry = void (*)();
+    sqlite3_auto_extension(reinterpret_cast<Entry>(TraceCounts));
+    OpenSmallBank("paging.tk");
+    window().lists->page_size->setText("1");
+    window().lists->next_page->click();
+    window().lists->last_page->click();
+    sqlite3_cancel_auto_extension(reinterpret_cast<Entry>(TraceCounts));
+    OpenSmallBank("paging again.tk");  // a connection that no longer notes
+    window().lists->page_size->setText("20");
+    g_busy_at_count = nullptr;
+    EXPECT_EQ(busy, (std::vector<bool>{true, true}));
 }
 
 TEST_F(LongWorkTest, BoxesOfAnExportAndAnImportShowTheNormalPointer) {

@@ -1,0 +1,125 @@
+#include "core/export_rows.h"
+
+#include <unordered_map>
+
+#include "core/question_types.h"
+
+namespace qbforge {
+namespace {
+
+// How many rows a pass reads between two reports of its progress.
+constexpr int64_t kRowsBetweenReports = 64;
+
+// The last row id of the table: where a pass in row id order ends.
+int64_t LastRowId(QuestionBank& bank) {
+    auto last = bank.Prepare("select max(rowid) from t_question");
+    return last && last->Step() ? last->Int(0) : 0;
+}
+
+// Steps `rows` to its end, handing each row to `take` and reporting the
+// row id of column 0 as the pass's progress. False when a step failed.
+template <typename Take>
+bool Pass(BankStatement& rows, int64_t end, const PassProgress& progress, Take take) {
+    int64_t since_report = 0;
+    while (rows.Step()) {
+        take(rows);
+        if (++since_report == kRowsBetweenReports) {
+            since_report = 0;
+            if (progress) progress(rows.Int(0), end);
+        }
+    }
+    if (rows.Failed()) return false;
+    if (progress) progress(end, end);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> AllColumns(QuestionBank& bank) {
+    auto columns = bank.Prepare("select * from t_question limit 0");
+    if (!columns) return std::nullopt;
+    std::string list;
+    for (int i = 0; i < columns->ColumnCount(); ++i) {
+        if (i > 0) list += ", ";
+        list += "[" + columns->ColumnName(i) + "]";
+    }
+    return list;
+}
+
+std::optional<std::vector<std::vector<int64_t>>> RowsOfNumbers(
+    QuestionBank& bank, const std::vector<std::string>& numbers, const PassProgress& progress) {
+    // The numbers as the bank stores text (a bound GBK text becomes UTF-8),
+    // so that stored numbers compare byte for byte as "=" compares them.
+    auto stored_form = bank.Prepare("select ?", {std::string()});
+    if (!stored_form) return std::nullopt;
+    std::unordered_map<std::string, std::vector<int64_t>> rows_of;
+    std::vector<std::string> keys;
+    for (const std::string& number : numbers) {
+        if (!stored_form->Rebind({number}) || !stored_form->Step()) return std::nullopt;
+        keys.push_back(stored_form->Bytes(0));
+        rows_of.emplace(keys.back(), std::vector<int64_t>{});
+    }
+    // The number stands first in each record: the pass reads no content.
+    // A number stored as anything but text equals no text.
+    auto rows = bank.Prepare(
+        "select rowid, number from t_question where typeof(number) = 'text' order by rowid");
+    if (!rows) return std::nullopt;
+    const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
+        const auto found = rows_of.find(row.Bytes(1));
+        if (found != rows_of.end()) found->second.push_back(row.Int(0));
+    });
+    if (!read) return std::nullopt;
+    std::vector<std::vector<int64_t>> result;
+    result.reserve(keys.size());
+    for (const std::string& key : keys) result.push_back(rows_of[key]);
+    return result;
+}
+
+std::optional<std::array<std::vector<int64_t>, 5>> RandomCandidates(QuestionBank& bank,
+                                                                    bool distinct,
+                                                                    const PassProgress& progress) {
+    // The type's position in kQuestionTypes, by the comparison "type = t"
+    // makes; NULL for rows of no question type.
+    std::string which_type = "case";
+    std::vector<BankValue> params;
+    for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
+        which_type += " when type = ? then " + std::to_string(i);
+        params.push_back(int64_t{kQuestionTypes[i]});
+    }
+    which_type += " end";
+    std::string sql;
+    if (distinct) {
+        const std::optional<std::string> columns = AllColumns(bank);
+        if (!columns) return std::nullopt;
+        sql = "select min(rowid) as first_row, " + which_type + " from t_question group by " +
+              *columns + " order by first_row";
+    } else {
+        sql = "select rowid, " + which_type + " from t_question order by rowid";
+    }
+    auto rows = bank.Prepare(sql, params);
+    if (!rows) return std::nullopt;
+    std::array<std::vector<int64_t>, 5> candidates;
+    const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
+        if (!row.IsNull(1)) candidates[static_cast<size_t>(row.Int(1))].push_back(row.Int(0));
+    });
+    if (!read) return std::nullopt;
+    return candidates;
+}
+
+std::optional<std::vector<int64_t>> DistinctRowsOfNumber(QuestionBank& bank,
+                                                         const std::string& number,
+                                                         const std::vector<int64_t>& rows) {
+    if (rows.size() < 2) return rows;
+    const std::optional<std::string> columns = AllColumns(bank);
+    if (!columns) return std::nullopt;
+    auto first_rows = bank.Prepare("select min(rowid) as first_row from t_question where number = ? "
+                                   "group by " + *columns + " order by first_row",
+                                   {number});
+    if (!first_rows) return std::nullopt;
+    std::vector<int64_t> result;
+    while (first_rows->Step()) result.push_back(first_rows->Int(0));
+    if (first_rows->Failed()) return std::nullopt;
+    return result;
+}
+
+}  // namespace qbforge
