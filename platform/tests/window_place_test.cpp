@@ -11,18 +11,12 @@
 #include "platform/box_owner.h"
 #include "platform/qt_dialogs.h"
 #include "support/drive_modal.h"
+#include "support/renewed_window.h"
 
 namespace platform {
 namespace {
 
-class RenewedWindow : public QWidget {
-public:
-    void Renew() {
-        destroy();
-        create();
-        show();
-    }
-};
+using test_support::RenewedWindow;
 
 void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -107,13 +107,14 @@ TEST_F(ServerNoticeTest, NoticeDuringTheLoginConfirmationShowsAtOnceOverIt) {
         notice_owner = modal->windowHandle()->transientParent();
         confirmation_open_under_notice = confirmation->isVisible();
         ClickButtonWithText(modal, QString::fromUtf8("确定"));
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &poll, [&] {
             if (confirmation) ClickButtonWithText(confirmation, QString::fromUtf8("是(&Y)"));
         });
     });
     poll.start();
-    // Gives up on the confirmation if the notice never comes over it.
-    QTimer::singleShot(8000, [&] {
+    // Gives up on the confirmation if the notice never comes over it; goes
+    // with the test.
+    QTimer::singleShot(8000, &poll, [&] {
         poll.stop();
         if (confirmation) ClickButtonWithText(confirmation, QString::fromUtf8("是(&Y)"));
     });
