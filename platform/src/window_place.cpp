@@ -12,8 +12,9 @@ namespace {
 class PlaceWatch : public QObject {
 public:
     explicit PlaceWatch(QWidget& window) : QObject(&window), window_(&window) {
+        correcting_.setSingleShot(true);
+        correcting_.setInterval(kCorrectingMs);
         window.installEventFilter(this);
-        Remember();
     }
 
 protected:
@@ -21,15 +22,19 @@ protected:
         if (watched != window_) return false;
         switch (event->type()) {
             case QEvent::Move:
-                Remember();
+                if (correcting_.isActive()) {
+                    // The window manager placed the window anew: back it goes.
+                    if (known_ && window_->pos() != place_) window_->move(place_);
+                } else {
+                    Remember();
+                }
                 break;
             case QEvent::Show:
-                // Before the native window is mapped: a position asked for
-                // now is one the window manager keeps.
-                Restore();
-                break;
             case QEvent::WinIdChange:
-                QTimer::singleShot(0, this, [this] { Restore(); });
+                // Asked for before the native window is mapped, the position
+                // is one the window manager may keep; where it places the
+                // window anyway, the window is moved back.
+                Restore();
                 break;
             default:
                 break;
@@ -38,6 +43,10 @@ protected:
     }
 
 private:
+    // How long after a window is shown or renewed the window manager may
+    // still be placing it.
+    static constexpr int kCorrectingMs = 1000;
+
     void Remember() {
         // Only a place the window really stood at while shown (a move while
         // shown is the window manager placing it, or the student moving it),
@@ -49,14 +58,16 @@ private:
 
     void Restore() {
         if (!known_ || window_->isMinimized()) return;
+        correcting_.start();
         // Also marks the position as asked for, so that the window manager
-        // does not choose another one.
+        // is told where the window belongs.
         window_->move(place_);
     }
 
     QPointer<QWidget> window_;
     QPoint place_;
     bool known_ = false;
+    QTimer correcting_;
 };
 
 }  // namespace
