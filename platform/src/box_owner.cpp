@@ -142,7 +142,17 @@ void CentreOnOwner(QWidget& box) {
     QWidget* owner = OwnerOf(box);
     if (owner == nullptr || !owner->isVisible()) return;
     const QRect owner_frame = owner->frameGeometry();
-    const QSize box_frame = box.frameGeometry().size();
+    // A box not yet mapped has no frame yet: it will get one like its
+    // owner's, and Qt places its client area where it is moved to.
+    const auto margins = [](const QWidget& w) {
+        const QRect frame = w.frameGeometry();
+        const QRect client = w.geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    };
+    const QMargins known = margins(box);
+    const QMargins frame_margins = known.isNull() ? margins(*owner) : known;
+    const QSize box_frame = box.size().grownBy(frame_margins);
     QPoint top_left = owner_frame.center() - QPoint(box_frame.width() / 2, box_frame.height() / 2);
     if (const QScreen* screen = owner->screen()) {
         const QRect area = screen->availableGeometry();
@@ -151,6 +161,7 @@ void CentreOnOwner(QWidget& box) {
         top_left.setY(std::clamp(top_left.y(), area.top(),
                                  std::max(area.top(), area.bottom() + 1 - box_frame.height())));
     }
+    if (known.isNull()) top_left += QPoint(frame_margins.left(), frame_margins.top());
     if (box.pos() != top_left) box.move(top_left);
 }
 
