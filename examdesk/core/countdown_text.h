@@ -14,8 +14,11 @@ inline std::string CountdownText(int32_t seconds_left) {
            "]";
 }
 
-// The single-question window's clock: "剩余时间：2分5秒".
+// The single-question window's clock: "剩余时间：2分5秒". Once the time is up
+// (the countdown submitted the paper and left -1 behind) there is no
+// remaining time to show: empty, as the exam window's part is then.
 inline std::string RemainingTimeText(int32_t seconds_left) {
+    if (seconds_left <= 0) return {};
     return "剩余时间：" + std::to_string(seconds_left / 60) + "分" +
            std::to_string(seconds_left % 60) + "秒";
 }

@@ -11,6 +11,7 @@
 
 #include "core/server_address.h"
 #include "core/server_frame_format.h"
+#include "core/server_messages.h"
 #include "platform/gbk_qt.h"
 
 namespace examdesk {
@@ -144,7 +145,10 @@ void RequestClient::OnSendStalled() {
 
 void RequestClient::OnReadyRead() {
     ReadAvailable();
-    Deliver();
+    // The socket announces no more bytes while a slot of its announcement
+    // runs, however long a handler's box stays open; handed on after it
+    // returns, a notice arriving during that box is announced and shown.
+    QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
 }
 
 void RequestClient::ReadAvailable() {
@@ -229,10 +233,23 @@ void RequestClient::CloseSocket(bool graceful) {
     decoder_ = FrameDecoder();
 }
 
+namespace {
+
+bool IsServerNotice(const ServerHandle& handle) {
+    return handle.type == ServerMessageType::kData &&
+           ClassifyServerMessage(handle.data) == ServerMessageKind::kServerNotice;
+}
+
+}  // namespace
+
 void RequestClient::Deliver() {
     // A handler may open a modal box, during which more bytes arrive and
-    // come back here: they join the queue and wait for the handler to end.
-    if (delivering_) return;
+    // come back here: they join the queue and wait for the handler to end,
+    // but for notices, which the student is to read at once.
+    if (delivering_) {
+        DeliverNoticesAtOnce();
+        return;
+    }
     delivering_ = true;
     const QPointer<RequestClient> self(this);
     for (;;) {
@@ -247,6 +264,20 @@ void RequestClient::Deliver() {
         ReadAvailable();
     }
     delivering_ = false;
+}
+
+void RequestClient::DeliverNoticesAtOnce() {
+    const QPointer<RequestClient> self(this);
+    for (;;) {
+        const auto notice = std::find_if(inbox_.begin(), inbox_.end(), IsServerNotice);
+        if (notice == inbox_.end()) return;
+        const ServerHandle handle = std::move(*notice);
+        inbox_.erase(notice);
+        // Only a notice's box: it changes nothing the handler it interrupts
+        // relies on, and later notices interrupt it in turn.
+        if (handler_) handler_(handle);
+        if (!self) return;
+    }
 }
 
 }  // namespace examdesk

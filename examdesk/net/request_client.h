@@ -7,7 +7,9 @@
 // the handler is called from there, never from another thread. Messages
 // are handed to the handler in the order they arrived. A handler that shows
 // a modal box may let further messages arrive; they wait until it returns,
-// so handlers never run inside one another.
+// so handlers never run inside one another; but a ServerNotice, which is
+// shown at once whenever it comes, is handed on at once, inside the handler
+// whose box is open (its box then stands over that one).
 
 #include <QObject>
 #include <QTimer>
@@ -69,6 +71,7 @@ private:
     void FeedSocket();
     void CloseSocket(bool graceful);
     void Deliver();
+    void DeliverNoticesAtOnce();
 
     QTcpSocket* socket_ = nullptr;  // null while not connected
     FrameEncoder encoder_;

@@ -8,6 +8,7 @@
 #include "platform/browser_control.h"
 #include "platform/installed_dialogs.h"
 #include "platform/program_folder.h"
+#include "platform/window_place.h"
 #include "ui/exam_window.h"
 #include "ui/network_mode.h"
 #include "ui/question_window.h"
@@ -68,6 +69,9 @@ ExamWindow* ExamProgram::OpenExamWindow() {
         // Boxes shown while the program is in the background go to the exam
         // window from now on.
         platform::SetMainWindow(exam_window_);
+        // It stays where it stands when the paper's browser gives it a new
+        // native window and when the single-question window gives way to it.
+        platform::KeepWindowPlace(*exam_window_);
         exam_window_->show();
     }
     // The start window gives way to the exam window.

@@ -16,6 +16,7 @@
 #include "core/paper_builder.h"
 #include "core/to_text.h"
 #include "platform/browser_control.h"
+#include "platform/busy_pointer.h"
 #include "platform/gbk_qt.h"
 #include "platform/shell_open.h"
 #include "platform/wait_pumping.h"
@@ -214,10 +215,14 @@ PageProgress ExamWindow::TitleProgress() {
 void ExamWindow::BuildPaper() {
     ExamSession& session = program_.session();
     setWindowTitle("请稍候...");
-    const PaperBuild build =
-        examdesk::BuildPaper(session, program_.library(), program_.built_in_password(),
-                             store::CurrentRandomSource(), program_.browser_major_version(),
-                             TitleProgress());
+    const PaperBuild build = [&] {
+        // A large library takes a while to draw from; the busy pointer ends
+        // before a box about it can show.
+        platform::BusyPointer busy;
+        return examdesk::BuildPaper(session, program_.library(), program_.built_in_password(),
+                                    store::CurrentRandomSource(), program_.browser_major_version(),
+                                    TitleProgress());
+    }();
     setWindowTitle(title_);
     if (build.load.status != PaperLoadStatus::kLoaded) {
         program_.dialogs().Message(PaperLoadMessage(build.load, session.library_path),

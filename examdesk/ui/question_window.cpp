@@ -35,6 +35,7 @@
 #include "ui/exam_window.h"
 #include "ui/local_time.h"
 #include "ui/sheet_canvas.h"
+#include "ui/subjective_answer_box.h"
 #include "ui/window_frame.h"
 
 namespace examdesk {
@@ -77,6 +78,7 @@ QuestionWindow::QuestionWindow(ExamProgram& program) : program_(program) {
 }
 
 QuestionWindow::~QuestionWindow() {
+    CommitPendingAnswers();
     // The exam window comes back when this one goes, however it goes.
     ShowExamWindow();
 }
@@ -219,7 +221,14 @@ void QuestionWindow::ClockTick() {
     status_->SetText(2, platform::FromGbk(DateTimeText(LocalTimeNow())));
 }
 
+void QuestionWindow::CommitPendingAnswers() {
+    for (auto* answer : frame_->findChildren<SubjectiveAnswerBox*>(Qt::FindDirectChildrenOnly)) {
+        answer->CommitPending();
+    }
+}
+
 void QuestionWindow::ClearQuestionControls() {
+    CommitPendingAnswers();
     for (QWidget* child : frame_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (ControlTagText(child) != kTemplateTag) delete child;
     }
@@ -282,11 +291,10 @@ void QuestionWindow::ShowQuestion() {
                         [this, check](bool checked) { MirrorCheck(check, checked); });
                 copy = check;
             } else if (plan.multi_line) {
-                auto* answer = new QPlainTextEdit(platform::FromGbk(q.answer), frame_);
+                auto* answer = new SubjectiveAnswerBox(platform::FromGbk(q.answer), frame_);
+                answer->SetCommit([this, answer](const QString& typed) { MirrorText(answer, typed); });
                 answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                 answer->setReadOnly(session.submitted);
-                connect(answer, &QPlainTextEdit::textChanged, this,
-                        [this, answer] { MirrorText(answer, answer->toPlainText()); });
                 copy = answer;
             } else {
                 auto* blank = new QLineEdit(platform::FromGbk(sheet.BlankText(control.tag)), frame_);
@@ -467,7 +475,8 @@ void QuestionWindow::changeEvent(QEvent* event) {
 }
 
 void QuestionWindow::closeEvent(QCloseEvent* event) {
-    // A score typed but not yet left counts as given.
+    // A score typed but not yet left counts as given, and so does an answer.
+    CommitPendingAnswers();
     CommitScore();
     QWidget::closeEvent(event);
     ShowExamWindow();

@@ -79,6 +79,9 @@ private:
     void SetUp();
     void Layout();
     void ClearQuestionControls();
+    // The subjective answer being typed reaches the session (see
+    // SubjectiveAnswerBox).
+    void CommitPendingAnswers();
     void FitQuestionScroll();
     void OnScrollBarMoved(int position);
     void MirrorRadio(const QWidget* copy);

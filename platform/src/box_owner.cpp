@@ -1,10 +1,14 @@
 #include "platform/box_owner.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 #if QT_CONFIG(xcb)
 #include <QGuiApplication>
@@ -69,18 +73,42 @@ void Bind(QWidget& box, QWidget& owner) {
     if (box.isVisible()) TellWindowManager(*box_handle, *owner_handle);
 }
 
+// A window shown a moment ago may not have been placed by the window manager
+// yet: its geometry is where it stood before, not where it will stand.
+void WaitUntilPlaced(QWidget& owner) {
+    QWindow* handle = owner.windowHandle();
+    if (handle == nullptr || handle->isExposed()) return;
+    constexpr int kPlacingLimitMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    const QPointer<QWidget> alive(&owner);
+    while (alive && alive->isVisible() && alive->windowHandle() != nullptr &&
+           !alive->windowHandle()->isExposed() && clock.elapsed() < kPlacingLimitMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+QWidget* OwnerOf(const QWidget& box);
+
 // A window that starts showing a browser, or whose window flags change, gets
 // a new native window; the box it owns must follow it, or it stays behind the
 // new window while it keeps the whole program waiting for an answer.
 class OwnerWatch : public QObject {
 public:
     OwnerWatch(QWidget& box, QWidget& owner) : QObject(&box), box_(&box), owner_(&owner) {
+        setObjectName(kWatchName);
         owner.installEventFilter(this);
+        box.installEventFilter(this);
     }
+
+    static constexpr const char* kWatchName = "box_owner_watch";
+    QWidget* owner() const { return owner_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == owner_ && event->type() == QEvent::WinIdChange) {
+        if (watched == box_ && event->type() == QEvent::Show) {
+            CentreOnOwner(*box_);
+        } else if (watched == owner_ && event->type() == QEvent::WinIdChange) {
             // After the owner's new window is shown, not while it is made.
             QTimer::singleShot(0, this, [this] { Rebind(); });
         }
@@ -101,14 +129,49 @@ private:
     QPointer<QWidget> owner_;
 };
 
+QWidget* OwnerOf(const QWidget& box) {
+    const auto* watch = box.findChild<OwnerWatch*>(OwnerWatch::kWatchName, Qt::FindDirectChildrenOnly);
+    return watch != nullptr ? watch->owner() : nullptr;
+}
+
 }  // namespace
 
 void SetMainWindow(QWidget* window) { MainWindow() = window; }
+
+void CentreOnOwner(QWidget& box) {
+    QWidget* owner = OwnerOf(box);
+    if (owner == nullptr || !owner->isVisible()) return;
+    const QRect owner_frame = owner->frameGeometry();
+    // A box not yet mapped has no frame yet: it will get one like its
+    // owner's, and Qt places its client area where it is moved to.
+    const auto margins = [](const QWidget& w) {
+        const QRect frame = w.frameGeometry();
+        const QRect client = w.geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    };
+    const QMargins known = margins(box);
+    const QMargins frame_margins = known.isNull() ? margins(*owner) : known;
+    const QSize box_frame = box.size().grownBy(frame_margins);
+    QPoint top_left = owner_frame.center() - QPoint(box_frame.width() / 2, box_frame.height() / 2);
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        top_left.setX(std::clamp(top_left.x(), area.left(),
+                                 std::max(area.left(), area.right() + 1 - box_frame.width())));
+        top_left.setY(std::clamp(top_left.y(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - box_frame.height())));
+    }
+    if (known.isNull()) top_left += QPoint(frame_margins.left(), frame_margins.top());
+    if (box.pos() != top_left) box.move(top_left);
+}
 
 QWidget* BoxOwner() { return OwnerFor(nullptr); }
 
 void GiveBoxOwner(QWidget& box) {
     QWidget* owner = OwnerFor(&box);
+    if (owner == nullptr) return;
+    WaitUntilPlaced(*owner);
+    owner = OwnerFor(&box);  // it may have gone meanwhile
     if (owner == nullptr) return;
     Bind(box, *owner);
     new OwnerWatch(box, *owner);

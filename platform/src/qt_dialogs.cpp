@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "fitted_message_box.h"
 #include "platform/box_owner.h"
 #include "platform/file_filter.h"
 #include "platform/secret_text.h"
@@ -126,8 +127,8 @@ std::optional<std::string> AskFile(const store::FileDialogRequest& request, bool
 
 int QtDialogs::Message(const std::string& text, const std::string& caption, int style,
                        int timeout_ms) {
-    QMessageBox box(IconFor(style), CaptionOrDefault(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton);
+    FittedMessageBox box(IconFor(style), CaptionOrDefault(caption), QString::fromStdString(text),
+                         QMessageBox::NoButton);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     const std::vector<BoxButton> buttons = ButtonsFor(style);

@@ -20,6 +20,7 @@
 #include "platform/qt_dialogs.h"
 #include "platform/timed_message.h"
 #include "support/drive_modal.h"
+#include "support/renewed_window.h"
 
 namespace platform {
 namespace {
@@ -115,16 +116,7 @@ TEST(BoxOwner, BoxOfAPinnedWindowBelongsToIt) {
     SetMainWindow(nullptr);
 }
 
-// A window that gets a new native window while shown, as one that starts
-// showing a browser does.
-class RenewedWindow : public QWidget {
-public:
-    void Renew() {
-        destroy();
-        create();
-        show();
-    }
-};
+using test_support::RenewedWindow;
 
 // Its open box follows it into the new native window instead of being left
 // pointing at a window that is gone (and behind the new one).

@@ -136,6 +136,14 @@ TEST(Scrolling, ANextAnswerOutOfSightIsScrolledIntoView) {
 TEST(CountdownText, MinutesAndSecondsWithoutLeadingZeros) {
     EXPECT_EQ(CountdownText(125), "剩余 [2：5]");
     EXPECT_EQ(RemainingTimeText(3600), "剩余时间：60分0秒");
+    EXPECT_EQ(RemainingTimeText(1), "剩余时间：0分1秒");
+}
+
+TEST(CountdownText, NoRemainingTimeOnceTheTimeIsUp) {
+    // 0 while the last tick submits; -1 is what the submission leaves behind.
+    for (const int32_t seconds_left : {0, -1, -61}) {
+        EXPECT_EQ(RemainingTimeText(seconds_left), "") << seconds_left;
+    }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
     auto* answer = qobject_cast<QPlainTextEdit*>(single->AnswerControl(AnswerTag(essay, 1)));
     ASSERT_NE(answer, nullptr);
     QTest::keyClicks(answer, "water");
-    EXPECT_EQ(QuestionAt(essay).second->answer, "water");
+    // A subjective answer reaches the paper when the student pauses.
+    EXPECT_TRUE(testing::WaitUntil([&] { return QuestionAt(essay).second->answer == "water"; }, 5000));
 
     single->close();
     ASSERT_TRUE(testing::WaitUntil([&] { return program_->question_window() == nullptr; }));

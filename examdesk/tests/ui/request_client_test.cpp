@@ -272,27 +272,36 @@ TEST_F(ExamServerExchange, OnlyAChunkThatStopsArrivingIsGivenUp) {
     EXPECT_TRUE(client.IsConnected());
 }
 
-TEST_F(ExamServerExchange, MessagesArrivingDuringAHandlersBoxWaitTheirTurn) {
+TEST_F(ExamServerExchange, MessagesArrivingDuringAHandlersBoxWaitTheirTurnButNoticesDoNot) {
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(QTest::qWaitFor([&] { return exam.library_received; }, kWaitMs));
-    // The first notice's box lets events run, as a modal box does; the second
-    // notice arrives meanwhile and must not be handled inside the first.
-    int depth = 0, deepest = 0;
-    std::vector<std::string> seen;
+    // The first message's box lets events run, as a modal box does. A reply
+    // arriving meanwhile must not be handled inside it; a notice arriving
+    // after that reply is shown at once, over the open box, and a notice
+    // arriving while that notice's box is open over it again.
+    const std::string reply = BuildLoginReply({"n", "", ""});
+    const std::string notice = BuildServerNotice("at once");
+    const std::string second_notice = BuildServerNotice("over that");
+    int depth = 0;
+    std::vector<std::pair<std::string, int>> seen;  // message, depth it was handled at
     client.SetHandler([&](const ServerHandle& handle) {
         ++depth;
-        deepest = std::max(deepest, depth);
-        seen.push_back(handle.data);
-        if (seen.size() == 1) {
-            server.Send(BuildServerNotice("second"));
-            QTest::qWait(100);
+        seen.emplace_back(handle.data, depth);
+        if (handle.data == "first") {
+            server.Send(reply);
+            server.Send(notice);
+            QTest::qWait(200);
+        } else if (handle.data == notice) {
+            server.Send(second_notice);
+            QTest::qWait(200);
         }
         --depth;
     });
-    server.Send(BuildServerNotice("first"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kWaitMs));
-    EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{BuildServerNotice("first"), BuildServerNotice("second")}));
+    server.Send("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }, kWaitMs));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"first", 1}, {notice, 2}, {second_notice, 3}, {reply, 1}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(RequestClient, ConnectRefusesBadPortsUnknownPlacesAndAbsentServers) {

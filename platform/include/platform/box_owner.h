@@ -24,6 +24,15 @@ QWidget* BoxOwner();
 // is open does not take the box, and the answer the box is waiting for, with
 // it. While the box is shown it follows its owner into a new native window
 // (one that starts showing a browser gets one) and stays on top of it.
+// An owner that has just been shown is first given the moment the window
+// manager needs to place it (at most a second), so that the box is not
+// centred on where the window stood before. The box is centred on its
+// owner's frame where the owner stands when the box shows, and kept on the
+// owner's screen.
 void GiveBoxOwner(QWidget& box);
+
+// Centres `box` (given an owner) on its owner's frame, within the owner's
+// screen. For a box that changes its own size as it shows.
+void CentreOnOwner(QWidget& box);
 
 }  // namespace platform
