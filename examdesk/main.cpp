@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "platform/install_platform.h"
+#include "platform/walled_engine.h"
 #include "store/process_temp_folder.h"
 #include "ui/exam_program.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     // Pages and files taken out of questions; removed after the windows and
     // the browser have gone.
     store::ProcessTempFolder temp_files("examdesk");
+    // Before the engine starts: the pages of questions reach no network.
+    platform::UseWalledEngine();
     QApplication app(argc, argv);
     // Also makes the program's folder the current folder, where names without
     // a folder (the wrong-question library) are found. A folder that cannot

@@ -86,6 +86,7 @@ private:
     void Layout();
     void ClockTick();
     void KeepCollapsedAtScreenEdge();
+    void ShowPageAgain();
 
     ExamProgram& program_;
     QString title_;

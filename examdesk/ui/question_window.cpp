@@ -127,6 +127,7 @@ void QuestionWindow::MakeControls() {
     status_ = std::make_unique<StatusParts>(this, QRect(0, 505, 810, 20));
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowQuestion(); });
+    connect(browser_, &platform::BrowserControl::RenderingEnded, this, &QuestionWindow::ShowPageAgain);
     connect(first_button_, &QPushButton::clicked, this, [this] { Step(QuestionStep::kFirst); });
     connect(previous_button_, &QPushButton::clicked, this,
             [this] { Step(QuestionStep::kPrevious); });
@@ -303,16 +304,29 @@ void QuestionWindow::ShowQuestion() {
             analysis_box_->setPlainText(platform::FromGbk(q.analysis));
         }
 
-        std::string html = PageFrameHead() + slot.question_html.at(j - 1);
-        if (type == kSubjective) html += store::gbk(kMaterialHint);
-        html += PageFrameTail();
-        PageWriter writer;
-        writer.Attach(browser_);
-        writer.WritePage(html);
+        page_html_ = PageFrameHead() + slot.question_html.at(j - 1);
+        if (type == kSubjective) page_html_ += store::gbk(kMaterialHint);
+        page_html_ += PageFrameTail();
+        WriteQuestionPage();
     }
     setWindowTitle(text);
     frame_->SetCaption(text);
     FitQuestionScroll();
+}
+
+void QuestionWindow::WriteQuestionPage() {
+    PageWriter writer;
+    writer.Attach(browser_);
+    writer.WritePage(page_html_);
+}
+
+// The answers live in the controls and the sheet, not in the page: only the
+// page is gone, and it is written again.
+void QuestionWindow::ShowPageAgain() {
+    if (page_html_.empty()) return;
+    WriteQuestionPage();
+    program_.dialogs().Message("显示题目的网页意外中止，本题已重新显示。你的答案没有丢失。",
+                               "题目已重新显示", store::box::kIconWarning);
 }
 
 void QuestionWindow::FitQuestionScroll() {
