@@ -60,8 +60,8 @@ EditorGroup::EditorGroup(QWidget* parent, QRect geometry) : QGroupBox(U8("题目
     // The editor is empty again; what was typed is gone, the bank is not.
     connect(browser, &platform::BrowserControl::RenderingEnded, this, [] {
         platform::GetDialogs().Message(
-            "编辑器的网页意外中止，正在编辑的题目内容已丢失（题库里保存的题目没有改变）。"
-            "请重新选择该题，或重新输入后再保存。",
+            "编辑器的网页意外中止，正在编辑的题目内容已丢失，题库里保存的题目没有改变。"
+            "请不要用空白的内容修改本题：从列表重新打开该题，或重新输入后再保存。",
             "题目内容已丢失", store::box::kIconWarning);
     });
 
