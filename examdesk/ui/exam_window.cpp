@@ -257,9 +257,16 @@ bool ExamWindow::ShowPage(const PageFile& page) {
 }
 
 // The answers live on the sheet, not in the page: only the page is gone, and
-// the file it was shown from is shown again.
+// the file it was shown from is shown again. Once: a page that ends its
+// renderer every time would otherwise keep the student in boxes.
 void ExamWindow::ShowPageAgain() {
     if (shown_page_.empty() || !store::FileExists(shown_page_)) return;
+    if (shown_page_ == page_shown_again_) {
+        program_.dialogs().Message("显示试卷的网页再次意外中止，试卷无法显示。答题卡上的答案没有丢失，可以继续答题。",
+                                   "试卷无法显示", store::box::kIconWarning);
+        return;
+    }
+    page_shown_again_ = shown_page_;
     browser_->Navigate(QString::fromStdString(shown_page_));
     program_.dialogs().Message("显示试卷的网页意外中止，试卷已重新显示。答题卡上的答案没有丢失。",
                                "试卷已重新显示", store::box::kIconWarning);

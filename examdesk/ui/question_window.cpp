@@ -321,9 +321,16 @@ void QuestionWindow::WriteQuestionPage() {
 }
 
 // The answers live in the controls and the sheet, not in the page: only the
-// page is gone, and it is written again.
+// page is gone, and it is written again. Once: a page that ends its renderer
+// every time would otherwise keep the student in boxes.
 void QuestionWindow::ShowPageAgain() {
     if (page_html_.empty()) return;
+    if (page_html_ == page_written_again_) {
+        program_.dialogs().Message("显示题目的网页再次意外中止，本题无法显示。你的答案没有丢失，可以继续答题。",
+                                   "题目无法显示", store::box::kIconWarning);
+        return;
+    }
+    page_written_again_ = page_html_;
     WriteQuestionPage();
     program_.dialogs().Message("显示题目的网页意外中止，本题已重新显示。你的答案没有丢失。",
                                "题目已重新显示", store::box::kIconWarning);

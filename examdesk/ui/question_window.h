@@ -96,6 +96,8 @@ private:
     // The page of the question shown (GBK), written again when the browser's
     // render process has ended.
     std::string page_html_;
+    // The page written again after its renderer ended (at most once per page).
+    std::string page_written_again_;
     QGroupBox* panel_ = nullptr;
     QPushButton* first_button_ = nullptr;
     QPushButton* previous_button_ = nullptr;

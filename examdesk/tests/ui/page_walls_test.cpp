@@ -1,6 +1,6 @@
 // The exam's pages behind their walls: a page's script cannot send 网页 to
 // an address of its own, and a page whose render process is killed is shown
-// again, with a box that says so.
+// again, once, with a box that says so.
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -61,6 +61,13 @@ TEST_F(PageWallsTest, AKilledPaperPageIsShownAgainAndTheStudentIsTold) {
     EXPECT_EQ(box->style, store::box::kIconWarning);
     EXPECT_EQ(browser->Address(), written);
     EXPECT_TRUE(Text(browser).contains(QString::fromUtf8("中国的首都是哪座城市")));
+
+    // A page that ends its renderer every time is shown again only once.
+    dialogs_.Clear();
+    KillRenderer(browser);
+    ASSERT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(dialogs_.shown()[0].caption, "试卷无法显示");
+    EXPECT_EQ(Text(browser), "");
 }
 
 TEST_F(PageWallsTest, AKilledQuestionPageIsWrittenAgainAndTheStudentIsTold) {
@@ -80,6 +87,13 @@ TEST_F(PageWallsTest, AKilledQuestionPageIsWrittenAgainAndTheStudentIsTold) {
     EXPECT_EQ(box->style, store::box::kIconWarning);
     EXPECT_EQ(Text(single->browser()), shown);
     EXPECT_EQ(single->question_list()->currentRow(), 2);
+
+    // Once per page: the second end leaves it empty and says so.
+    dialogs_.Clear();
+    KillRenderer(single->browser());
+    ASSERT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(dialogs_.shown()[0].caption, "题目无法显示");
+    EXPECT_EQ(Text(single->browser()), "");
 
     // The next question is written as ever.
     single->question_list()->setCurrentRow(3);
