@@ -352,6 +352,13 @@ addEventListener('load', function () { setTimeout(step, 0); });
     EXPECT_EQ(browser_.RunScript("next"), 8);
     EXPECT_EQ(browser_.Address(), Address(page));
 
+    // Nor do the view's own Back and Reload (its menu offers them).
+    for (const QWebEnginePage::WebAction action : {QWebEnginePage::Back, QWebEnginePage::Reload}) {
+        browser_.page()->triggerAction(action);
+        WaitPumping(500000);
+        EXPECT_EQ(browser_.RunScript("window.marker"), "the program page") << action;
+    }
+
     // The program itself still goes where it wants.
     ASSERT_TRUE(browser_.Navigate(elsewhere));
     EXPECT_EQ(browser_.RunScript("document.body.textContent"), "elsewhere");
