@@ -27,13 +27,15 @@ void PageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
     const QString scheme = url.scheme().toLower();
     if (scheme == "data" || scheme == "blob" || scheme == "about") return;
-    // The control lets only the program's own loads into the main frame.
-    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
-        info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped) {
+    if (scheme != "file") {
+        info.block(true);
         return;
     }
-    if (scheme == "file" && MayReadLocalFile(url.toLocalFile())) return;
-    info.block(true);
+    // The control lets only the program's own loads into the main frame.
+    const bool programs_load =
+        info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+        info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped;
+    if (!programs_load && !MayReadLocalFile(url.toLocalFile())) info.block(true);
 }
 
 void PageRequestFilter::SetPageFile(const QUrl& address) {

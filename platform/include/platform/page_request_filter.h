@@ -8,8 +8,8 @@
 //
 // A page may load:
 // - "data:", "blob:" and "about:" addresses (made inside the page);
-// - the document the program loaded into the view (main-frame loads the
-//   control accepted as the program's own, see BrowserControl);
+// - the local document the program loaded into the view (main-frame loads
+//   the control accepted as the program's own, see BrowserControl);
 // - a local file that is a regular file (no folder: no listings) and, with
 //   every link resolved, is the page's own file, a file the owner allowed,
 //   or a file inside a folder the owner allowed or inside the program's
