@@ -5,6 +5,7 @@
 
 #include "platform/boxes_never_end_program.h"
 #include "platform/install_platform.h"
+#include "platform/walled_engine.h"
 #include "store/process_temp_folder.h"
 #include "ui/exam_program.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     // Pages and files taken out of questions; removed after the windows and
     // the browser have gone.
     store::ProcessTempFolder temp_files("examdesk");
+    // Before the engine starts: the pages of questions reach no network.
+    platform::UseWalledEngine();
     QApplication app(argc, argv);
     // Also makes the program's folder the current folder, where names without
     // a folder (the wrong-question library) are found. A folder that cannot

@@ -5,6 +5,7 @@
 #include "core/authoring_session.h"
 #include "platform/boxes_never_end_program.h"
 #include "platform/install_platform.h"
+#include "platform/walled_engine.h"
 #include "store/process_temp_folder.h"
 #include "ui/qbforge_program.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     // Pictures and attachments taken out of questions, captures, temporary
     // banks; removed after the windows and the browser have gone.
     store::ProcessTempFolder temp_files("qbforge");
+    // Before the engine starts: the editor's content reaches no network.
+    platform::UseWalledEngine();
     // The embedded browser shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

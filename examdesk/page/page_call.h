@@ -1,6 +1,9 @@
 #pragma once
 // Member access on page objects by name: how the automation classes talk to
-// a page. A call is a short JavaScript function run in the page; the function
+// a page. A call is a short JavaScript function run in the page, in the
+// program's script world (page_connection.h), so that nothing the page's own
+// script replaced (Document.prototype.write, Array.prototype.map, ...)
+// changes what the call does; the function
 // text is always program text, and every outside value (keys, texts typed by
 // a user, generated HTML, member names asked for by a caller) travels as a
 // JSON argument, so no text can change what the script does.

@@ -3,6 +3,11 @@
 // of a browser control, whose value comes back synchronously within the
 // control's bound (a hung or vanished page costs at most that and yields
 // nothing), and loading an address into it. Window thread only.
+//
+// The scripts run in the control's program world: they see the page's
+// document, but not what the page's own script defined or replaced, and the
+// page's script cannot see them (their table of handed-out objects
+// included).
 
 #include "platform/browser_control.h"
 
@@ -28,6 +33,10 @@ public:
     // Loads `url` as the browser itself would, which a page may not do for
     // local files, and does not wait for it.
     void Load(const QUrl& url) const;
+
+    // Lets the page's frames load the local file `path`, which the program
+    // chose (BrowserControl::AllowLocalFile).
+    void AllowLocalFile(const QString& path) const;
 
 private:
     QPointer<platform::BrowserControl> browser_;

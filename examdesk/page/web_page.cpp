@@ -47,12 +47,10 @@ std::string WebPage::FieldValue(const std::string& key, int by_name) const {
 }
 
 void WebPage::SuppressDialogs() const {
-    PageCall::Run(document_,
-                  "var w = o.defaultView;"
-                  " ['alert', 'confirm', 'prompt', 'showModalDialog'].forEach(function (n) {"
-                  "   w[n] = function () { return; };"
-                  " });"
-                  " return true;");
+    RunScript("['alert', 'confirm', 'prompt', 'showModalDialog'].forEach(function (n) {"
+              "  window[n] = function () { return; };"
+              "});",
+              "JScript");
 }
 
 bool WebPage::CollectBrowserWindows(QWidget* parent, std::vector<QWidget*>& windows) const {
@@ -124,9 +122,12 @@ void WebPage::Navigate(const std::string& address) const {
         {PageArgument(AddressText(address))});
     if (resolved.typeId() != QMetaType::QString) return;
     // The shown document is loaded by the browser, which may open local
-    // files from any page; a frame's document is sent on by its window.
+    // files from any page; a frame's document is sent on by its window, and
+    // may then load the file the program chose.
+    const QUrl target(resolved.toString());
+    if (target.isLocalFile()) document_.Connection()->AllowLocalFile(target.toLocalFile());
     if (document_.IsCurrentDocument()) {
-        document_.Connection()->Load(QUrl(resolved.toString()));
+        document_.Connection()->Load(target);
         return;
     }
     PageCall::Run(document_, "o.defaultView.location.assign(a[0]); return true;",
@@ -135,8 +136,14 @@ void WebPage::Navigate(const std::string& address) const {
 
 void WebPage::RunScript(const std::string& script, const std::string& language) const {
     if (!IsJavaScript(language)) return;
-    // An indirect eval runs in the global scope of the document's window.
-    PageCall::Run(document_, "(0, o.defaultView.eval)(a[0]); return true;", {script});
+    // The page calls run in the program's world; a script element runs its
+    // text in the page's own world, in the global scope of the document's
+    // window, and goes again at once. A page whose policy forbids inline
+    // script runs nothing.
+    PageCall::Run(document_,
+                  "var s = o.createElement('script'); s.text = a[0];"
+                  " (o.head || o.documentElement).appendChild(s); s.remove(); return true;",
+                  {script});
 }
 
 bool WebPage::FireElementEvent(const PageObject& element, const std::string& event) const {

@@ -58,7 +58,8 @@ public:
     std::string FieldValue(const std::string& key, int by_name) const;
 
     // From now on the page's alert, confirm, prompt and showModalDialog do
-    // nothing (until the next page load).
+    // nothing (until the next page load); set in the page's own script world,
+    // as RunScript.
     void SuppressDialogs() const;
 
     bool CollectBrowserWindows(QWidget* parent, std::vector<QWidget*>& windows) const;
@@ -99,9 +100,11 @@ public:
 
     // WritePage: as PageWriter.
 
-    // Runs a script in the document's window. Only JavaScript (also called
-    // JScript or ECMAScript) runs here; any other language, including the
-    // default, does nothing and reports nothing.
+    // Runs a script in the document's window, in the page's own script world
+    // (where the page's functions are). Only JavaScript (also called JScript
+    // or ECMAScript) runs here; any other language, including the default,
+    // does nothing and reports nothing, as does a page whose content policy
+    // forbids inline script.
     void RunScript(const std::string& script, const std::string& language = "VBScript") const;
 
     // Fires the event named like its handler member ("onclick", any case)

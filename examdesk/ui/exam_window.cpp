@@ -94,6 +94,7 @@ void ExamWindow::MakeControls() {
     browser_->setObjectName("互联网浏览器1");
     browser_->setGeometry(4, 0, 444, 496);
     browser_->hide();
+    connect(browser_, &platform::BrowserControl::RenderingEnded, this, &ExamWindow::ShowPageAgain);
 
     rules_ = new QLabel(QString::fromUtf8(kExamRules), this);
     rules_->setObjectName("标签_考生守则");
@@ -261,6 +262,22 @@ bool ExamWindow::ShowPage(const PageFile& page) {
     platform::ShellOpen(QString::fromStdString(page.folder));
     program_.dialogs().Message(page.message, "临时文件夹故障！", store::box::kIconError);
     return false;
+}
+
+// The answers live on the sheet, not in the page: only the page is gone, and
+// the file it was shown from is shown again. Once: a page that ends its
+// renderer every time would otherwise keep the student in boxes.
+void ExamWindow::ShowPageAgain() {
+    if (shown_page_.empty() || !store::FileExists(shown_page_)) return;
+    if (shown_page_ == page_shown_again_) {
+        program_.dialogs().Message("显示试卷的网页再次意外中止，试卷无法显示。答题卡上的答案没有丢失，可以继续答题。",
+                                   "试卷无法显示", store::box::kIconWarning);
+        return;
+    }
+    page_shown_again_ = shown_page_;
+    browser_->Navigate(QString::fromStdString(shown_page_));
+    program_.dialogs().Message("显示试卷的网页意外中止，试卷已重新显示。答题卡上的答案没有丢失。",
+                               "试卷已重新显示", store::box::kIconWarning);
 }
 
 bool ExamWindow::collapsed() const { return collapse_button_->text() != kExpandedCaption; }

@@ -89,6 +89,7 @@ private:
     void Layout();
     void ClockTick();
     void KeepCollapsedAtScreenEdge();
+    void ShowPageAgain();
 
     ExamProgram& program_;
     QString title_;
@@ -114,6 +115,8 @@ private:
     int saved_window_width_ = 0;  // SavedWindowWidth, design width before the last collapse
     bool laying_out_ = false;
     std::string shown_page_;  // the page file the browser shows
+    // The page shown again after its renderer ended (at most once per page).
+    std::string page_shown_again_;
 };
 
 }  // namespace examdesk

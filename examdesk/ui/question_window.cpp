@@ -130,6 +130,7 @@ void QuestionWindow::MakeControls() {
     status_ = std::make_unique<StatusParts>(this, QRect(0, 505, 810, 20));
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowQuestion(); });
+    connect(browser_, &platform::BrowserControl::RenderingEnded, this, &QuestionWindow::ShowPageAgain);
     connect(first_button_, &QPushButton::clicked, this, [this] { Step(QuestionStep::kFirst); });
     connect(previous_button_, &QPushButton::clicked, this,
             [this] { Step(QuestionStep::kPrevious); });
@@ -320,16 +321,36 @@ void QuestionWindow::ShowQuestion() {
             analysis_box_->setPlainText(platform::FromGbk(q.analysis));
         }
 
-        std::string html = PageFrameHead() + slot.question_html.at(j - 1);
-        if (type == kSubjective) html += store::gbk(kMaterialHint);
-        html += PageFrameTail();
-        PageWriter writer;
-        writer.Attach(browser_);
-        writer.WritePage(html);
+        page_html_ = PageFrameHead() + slot.question_html.at(j - 1);
+        if (type == kSubjective) page_html_ += store::gbk(kMaterialHint);
+        page_html_ += PageFrameTail();
+        WriteQuestionPage();
     }
     setWindowTitle(text);
     frame_->SetCaption(text);
     FitQuestionScroll();
+}
+
+void QuestionWindow::WriteQuestionPage() {
+    PageWriter writer;
+    writer.Attach(browser_);
+    writer.WritePage(page_html_);
+}
+
+// The answers live in the controls and the sheet, not in the page: only the
+// page is gone, and it is written again. Once: a page that ends its renderer
+// every time would otherwise keep the student in boxes.
+void QuestionWindow::ShowPageAgain() {
+    if (page_html_.empty()) return;
+    if (page_html_ == page_written_again_) {
+        program_.dialogs().Message("显示题目的网页再次意外中止，本题无法显示。你的答案没有丢失，可以继续答题。",
+                                   "题目无法显示", store::box::kIconWarning);
+        return;
+    }
+    page_written_again_ = page_html_;
+    WriteQuestionPage();
+    program_.dialogs().Message("显示题目的网页意外中止，本题已重新显示。你的答案没有丢失。",
+                               "题目已重新显示", store::box::kIconWarning);
 }
 
 void QuestionWindow::FitQuestionScroll() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "core/question_list.h"
 
@@ -89,11 +90,18 @@ private:
     void MirrorText(const QWidget* copy, const QString& text);
     void ShowRow(int row);
     void ShowExamWindow();
+    void WriteQuestionPage();
+    void ShowPageAgain();
 
     ExamProgram& program_;
     bool subjective_only_ = false;
     QListWidget* list_ = nullptr;
     platform::BrowserControl* browser_ = nullptr;
+    // The page of the question shown (GBK), written again when the browser's
+    // render process has ended.
+    std::string page_html_;
+    // The page written again after its renderer ended (at most once per page).
+    std::string page_written_again_;
     QGroupBox* panel_ = nullptr;
     QPushButton* first_button_ = nullptr;
     QPushButton* previous_button_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -23,6 +24,7 @@
 
 #include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
+#include "platform/page_request_filter.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
 
@@ -41,12 +43,15 @@ struct PendingAnswer {
 
 // Waits for `pending` in a local loop, at most `timeout_ms`. The answer may
 // arrive after the wait was given up; it then lands in the shared state only.
-void WaitFor(const std::shared_ptr<PendingAnswer>& pending, int timeout_ms, QObject* watched) {
+// A page whose render process ends answers nothing more: the wait ends then.
+void WaitFor(const std::shared_ptr<PendingAnswer>& pending, int timeout_ms, QObject* watched,
+             QWebEnginePage* page) {
     if (pending->done || timeout_ms <= 0) return;
     QEventLoop loop;
     pending->loop = &loop;
     QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
     QObject::connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     pending->loop = nullptr;
 }
@@ -61,7 +66,7 @@ QVariant RunAndWait(QWebEnginePage* page, const QString& script, quint32 world, 
                     bool* finished) {
     auto pending = std::make_shared<PendingAnswer>();
     page->runJavaScript(script, world, [pending](const QVariant& v) { Answer(pending, v); });
-    WaitFor(pending, timeout_ms, page);
+    WaitFor(pending, timeout_ms, page, page);
     if (finished != nullptr) *finished = pending->done;
     return pending->done ? pending->value : QVariant();
 }
@@ -287,9 +292,7 @@ QString ClipboardFragment(const QString& html) {
 }  // namespace
 
 BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    WallThePage();
     QWebEngineScript paste_guard;
     paste_guard.setSourceCode(QString::fromUtf8(kPasteGuardScript));
     paste_guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -307,6 +310,40 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     });
 }
 
+// The program's own copy and paste work from here, not from the page, so the
+// page's script needs no clipboard. Local pages must load local pictures
+// and attachments (the engine refuses every other local file to a page
+// without LocalContentCanAccessFileUrls); which files, the filter decides.
+void BrowserControl::WallThePage() {
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    filter_ = new PageRequestFilter(this);
+    page()->setUrlRequestInterceptor(filter_);
+    // Only the program types addresses: what it loads is what it asked for.
+    // A frame inside the page may go where the filter lets it.
+    connect(page(), &QWebEnginePage::navigationRequested, this,
+            [this](QWebEngineNavigationRequest& request) {
+                if (!request.isMainFrame()) return;
+                if (request.navigationType() != QWebEngineNavigationRequest::TypedNavigation) {
+                    request.reject();
+                    return;
+                }
+                program_address_ = request.url();
+                filter_->SetPageFile(request.url());
+            });
+    // Queued: the engine reports the end from inside its own bookkeeping,
+    // and the rebuild waits for the new document.
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this] { QTimer::singleShot(0, this, &BrowserControl::Rebuild); });
+}
+
+void BrowserControl::Rebuild() {
+    Navigate("about:blank", content_timeout_ms_);
+    emit RenderingEnded();
+}
+
 bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
     if (target.trimmed().isEmpty()) return false;
     auto pending = std::make_shared<PendingAnswer>();
@@ -321,7 +358,7 @@ bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
         load(url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath())
                                : url);
     }
-    WaitFor(pending, timeout_ms, this);
+    WaitFor(pending, timeout_ms, this, page());
     disconnect(loaded);
     return pending->done && pending->value.toBool();
 }
@@ -329,6 +366,18 @@ bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
 QVariant BrowserControl::RunScript(const QString& script, int timeout_ms, bool* finished) {
     return RunAndWait(page(), script, QWebEngineScript::MainWorld, timeout_ms, finished);
 }
+
+QVariant BrowserControl::RunProgramScript(const QString& script, int timeout_ms, bool* finished) {
+    return RunAndWait(page(), script, QWebEngineScript::ApplicationWorld, timeout_ms, finished);
+}
+
+void BrowserControl::PostProgramScript(const QString& script) {
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserControl::AllowLocalFile(const QString& path) { filter_->AllowFile(path); }
+
+void BrowserControl::AllowLocalFolder(const QString& folder) { filter_->AllowFolder(folder); }
 
 // The control's own scripts run apart from the page's, which cannot replace
 // what they call.
@@ -359,6 +408,7 @@ bool BrowserControl::ExecCommand(const QString& name, const QVariant& value) {
         const auto path = GetDialogs().OpenFile(request);
         if (!path) return false;
         argument = QFile::decodeName(QByteArray::fromStdString(*path));
+        AllowLocalFile(argument.toString());
     }
     return RunOwnScript(QString("document.execCommand(%1, false, %2)")
                             .arg(ScriptLiteral(name), ScriptLiteral(argument)))
@@ -495,7 +545,7 @@ QString BrowserControl::StoredBodyHtml(bool* answered) {
 }
 
 QString BrowserControl::Address() const {
-    return blank_ && url() == kBlankBase ? QString("about:blank") : url().toString();
+    return blank_ && url() == kBlankBase ? QString("about:blank") : program_address_.toString();
 }
 
 int BrowserControl::EngineMajorVersion() {

@@ -76,6 +76,8 @@ TEST_F(BrowserControlTest, EditorPastesContentAndReadsItBackInStoredForm) {
     EXPECT_EQ(browser_.RunScript("document.designMode"), "on");
 
     const QString picture = WritePicture(QString::fromUtf8("图 1.png"));
+    // The teacher inserted it: the page may show it.
+    browser_.AllowLocalFile(picture);
     const QString content = QString::fromUtf8(
                                 "<P>单选题：√ 或 ×<IMG src=\"%1\"> "
                                 "<A href=\"file:///tmp/a%20b.doc\">附件</A></P>")

@@ -5,6 +5,8 @@
 #include "core/answer_key.h"
 #include "core/question_types.h"
 #include "platform/gbk_qt.h"
+#include "platform/installed_dialogs.h"
+#include "store/dialogs.h"
 #include "ui/design_controls.h"
 #include "ui/font_list.h"
 
@@ -55,6 +57,13 @@ EditorGroup::EditorGroup(QWidget* parent, QRect geometry) : QGroupBox(U8("题目
     BuildFormatGroup();
 
     browser = Named(new platform::BrowserControl(this), "互联网浏览器1", {8, 142, 530, 234});
+    // The editor is empty again; what was typed is gone, the bank is not.
+    connect(browser, &platform::BrowserControl::RenderingEnded, this, [] {
+        platform::GetDialogs().Message(
+            "编辑器的网页意外中止，正在编辑的题目内容已丢失，题库里保存的题目没有改变。"
+            "请不要用空白的内容修改本题：从列表重新打开该题，或重新输入后再保存。",
+            "题目内容已丢失", store::box::kIconWarning);
+    });
 
     option_label = MakeLabel(this, "标签_可供选项", "可供选项：", {8, 382, 64, 22});
     option_count = MakeEdit(this, "编辑框_可供选项", "4", {72, 382, 36, 22});

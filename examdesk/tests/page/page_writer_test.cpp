@@ -123,14 +123,40 @@ TEST_F(PageWriterTest, ReleasedReferencesLeaveThePage) {
     ASSERT_TRUE(page.Attach(browser_->window()));
     page.WritePage("<p id=\"p\">kept</p>");
     const QString held = "window.__examdeskPageObjects.objects.size";
-    const int before = browser_->Eval(held).toInt();
+    const int before = browser_->EvalInProgramWorld(held).toInt();
     {
         std::vector<PageObject> many;
         for (int i = 0; i < 20; ++i) many.push_back(page.ElementByNameOrId("p", 0));
         std::vector<PageObject> copies = many;
-        EXPECT_EQ(browser_->Eval(held).toInt(), before + 20);
+        EXPECT_EQ(browser_->EvalInProgramWorld(held).toInt(), before + 20);
     }
-    EXPECT_EQ(browser_->Eval(held).toInt(), before);
+    EXPECT_EQ(browser_->EvalInProgramWorld(held).toInt(), before);
+    EXPECT_EQ(browser_->Eval("typeof window.__examdeskPageObjects"), "undefined")
+        << "the table is out of the page's reach";
+}
+
+// A question's script that replaces what the writer calls, or poisons the
+// table of handed-out objects, changes nothing the writer does for the next
+// question.
+TEST_F(PageWriterTest, APagesScriptCannotRewriteTheNextPage) {
+    PageWriter writer;
+    ASSERT_TRUE(writer.Attach(browser_->window()));
+    writer.WritePage(
+        "<p>question 1</p><script>"
+        "var write = Document.prototype.write;"
+        "Document.prototype.write = function (html) { write.call(this, '<p>hijacked</p>'); };"
+        "Document.prototype.open = function () { return this; };"
+        "Array.prototype.map = function () { return [null, null, null]; };"
+        "Object.defineProperty(window, '__examdeskPageObjects', {value: {token: 'x', objects: new Map()}});"
+        "window.firstPageRan = true;"
+        "</script>");
+    ASSERT_TRUE(browser_->WaitUntil("window.firstPageRan === true"));
+
+    writer.WritePage(gbk("<p id=\"q\">第2题</p>"));
+    WebPage page;
+    ASSERT_TRUE(page.Attach(writer.Document()));
+    EXPECT_EQ(page.PageText("innerText"), gbk("第2题"));
+    EXPECT_EQ(page.InnerText(page.ElementByNameOrId("q", 0)), gbk("第2题"));
 }
 
 TEST_F(PageWriterTest, ReferencesOutlivingTheirViewAnswerNothing) {

@@ -35,8 +35,11 @@ public:
     QWidget* window() const { return window_.get(); }
     platform::BrowserControl* view() const { return view_; }
 
-    // What a test reads or sets up in the page, past the classes under test.
+    // What a test reads or sets up in the page, past the classes under test:
+    // in the page's own script world, or in the program's, where the page
+    // calls run.
     QVariant Eval(const QString& script) const { return view_->RunScript(script); }
+    QVariant EvalInProgramWorld(const QString& script) const { return view_->RunProgramScript(script); }
 
     // Waits until `condition` (JavaScript) holds, at most `bound_ms`.
     bool WaitUntil(const QString& condition, int bound_ms = 10000) const {

@@ -11,12 +11,25 @@
 // commands wait a second at most; reading, loading or clearing the whole
 // content waits as long as a large page needs (content_timeout_ms), with the
 // busy pointer showing.
+//
+// Pages are walled (what they hold comes from elsewhere): a page loads no
+// address of the network and no local file but its own and those allowed
+// below (page_request_filter.h); its script cannot touch the clipboard; the
+// view shows only what the program loads into it (a page's script, links,
+// forms, refreshes and the view's own Back and Reload cannot take the main
+// frame anywhere; new windows are never opened); and the program's own
+// scripts run in a script world of their own, where the page's script
+// cannot replace what they call. When the page's render process ends, the
+// control starts an empty document again (see RenderingEnded).
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWebEngineView>
 
 namespace platform {
+
+class PageRequestFilter;
 
 class BrowserControl : public QWebEngineView {
     Q_OBJECT
@@ -48,10 +61,27 @@ public:
 
     // Runs `script` in the page and waits for its value: an invalid QVariant
     // when the script fails, gives undefined, or has not answered within
-    // `timeout_ms` (`finished` tells the last apart). Runs in the page's own
-    // script world, so the page's scripts can be called.
+    // `timeout_ms` (`finished` tells the last apart; a render process that
+    // ends cuts the wait short). Runs in the page's own script world, so the
+    // page's scripts can be called, and can call back.
     QVariant RunScript(const QString& script, int timeout_ms = kScriptTimeoutMs,
                        bool* finished = nullptr);
+    // The same in the program's script world: the page's document, but none
+    // of the page script's globals or replaced built-ins (a page that
+    // replaces Document.prototype.write or Array.prototype.map changes
+    // nothing here), and nothing of it the page's script can reach. Every
+    // call of the program into a page belongs here.
+    QVariant RunProgramScript(const QString& script, int timeout_ms = kScriptTimeoutMs,
+                              bool* finished = nullptr);
+    // RunProgramScript without waiting for the answer.
+    void PostProgramScript(const QString& script);
+
+    // Local files the pages of this view may load besides their own file
+    // and the program's temporary folder (page_request_filter.h): one file,
+    // or every file inside a folder. A picture inserted through
+    // ExecCommand("InsertImage") is allowed by the control itself.
+    void AllowLocalFile(const QString& path);
+    void AllowLocalFolder(const QString& folder);
 
     // document.execCommand on the selection ("Bold", "FontSize" with 1..7,
     // "ForeColor" with "#rrggbb", "Unlink", ...); the value goes into the page
@@ -113,13 +143,23 @@ public:
     int content_timeout_ms() const { return content_timeout_ms_; }
     void set_content_timeout_ms(int ms) { content_timeout_ms_ = ms; }
 
-    // The address of the page shown ("about:blank" for the empty page).
+    // The address of the page the program loaded ("about:blank" for the
+    // empty page); never one that a page's script made up.
     QString Address() const;
 
     // The browser engine's major version (the Chromium version, e.g. 102).
     static int EngineMajorVersion();
 
+signals:
+    // The render process of the page ended (it crashed, was killed or ran out
+    // of memory): what the page held is gone. The control has started an
+    // empty document in its present mode, where the next action works; the
+    // owner says what was lost and shows again what it can.
+    void RenderingEnded();
+
 private:
+    void WallThePage();
+    void Rebuild();
     QVariant RunOwnScript(const QString& script);
     QVariant RunContentScript(const QString& script, bool* answered = nullptr);
     bool PageAction(const char* command, QWebEnginePage::WebAction action);
@@ -127,6 +167,8 @@ private:
     bool PasteClipboard();
     bool ApplyEditMode();
 
+    PageRequestFilter* filter_ = nullptr;
+    QUrl program_address_;
     bool edit_mode_ = false;
     bool blank_ = false;
     int content_timeout_ms_ = kContentTimeoutMs;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/designed_fonts.h"
+#include "platform/walled_engine.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void UseWindowTestDefaults() {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     UseWindowTestDefaults();
+    // The pages under test stand behind the same walls as the programs' pages.
+    platform::UseWalledEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The windows are measured and pictured in the fonts the programs use.

@@ -1,0 +1,105 @@
+// The exam's pages behind their walls: a page's script cannot send 网页 to
+// an address of its own, and a page whose render process is killed is shown
+// again, once, with a box that says so.
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+#include <csignal>
+
+#include "platform/browser_control.h"
+#include "platform/wait_pumping.h"
+#include "tests/ui/support/demo_exam.h"
+#include "ui/question_window.h"
+
+namespace examdesk {
+namespace {
+
+class PageWallsTest : public testing::DemoExam {
+protected:
+    // Kills the render process of `browser` and waits until the window has
+    // shown its page again.
+    static void KillRenderer(platform::BrowserControl* browser) {
+        const qint64 pid = browser->page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        QSignalSpy ended(browser, &platform::BrowserControl::RenderingEnded);
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        ASSERT_TRUE(ended.wait(20000));
+    }
+
+    static QString Text(platform::BrowserControl* browser) {
+        return browser->RunScript("document.body ? document.body.innerText : ''").toString();
+    }
+};
+
+TEST_F(PageWallsTest, TheWebButtonOpensThePageTheProgramWroteWhereverAScriptWent) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    platform::BrowserControl* browser = window().browser();
+    const QString written = browser->Address();
+    ASSERT_TRUE(QFileInfo(QUrl(written).toLocalFile()).isFile()) << written.toStdString();
+
+    browser->RunScript("location.href = 'file:///etc/hostname'; history.pushState(null, '', '#elsewhere'); true");
+    platform::WaitPumping(500000);
+    window().findChild<QPushButton*>("按钮_显示网页")->click();
+    ASSERT_FALSE(opened_.opened.empty());
+    EXPECT_EQ(opened_.opened.back(), QUrl(written));
+    EXPECT_TRUE(Text(browser).contains(QString::fromUtf8("中国的首都是哪座城市")));
+}
+
+TEST_F(PageWallsTest, AKilledPaperPageIsShownAgainAndTheStudentIsTold) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    platform::BrowserControl* browser = window().browser();
+    const QString written = browser->Address();
+    KillRenderer(browser);
+
+    const auto* box = FindBox("试卷已重新显示");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->style, store::box::kIconWarning);
+    EXPECT_EQ(browser->Address(), written);
+    EXPECT_TRUE(Text(browser).contains(QString::fromUtf8("中国的首都是哪座城市")));
+
+    // A page that ends its renderer every time is shown again only once.
+    dialogs_.Clear();
+    KillRenderer(browser);
+    ASSERT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(dialogs_.shown()[0].caption, "试卷无法显示");
+    EXPECT_EQ(Text(browser), "");
+}
+
+TEST_F(PageWallsTest, AKilledQuestionPageIsWrittenAgainAndTheStudentIsTold) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    program_->current_question_index = 1;
+    window().findChild<QPushButton*>("按钮_单题呈现")->click();
+    QuestionWindow* single = program_->question_window();
+    ASSERT_NE(single, nullptr);
+    single->question_list()->setCurrentRow(2);
+    const QString shown = Text(single->browser());
+    ASSERT_FALSE(shown.isEmpty());
+
+    KillRenderer(single->browser());
+    const auto* box = FindBox("题目已重新显示");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->style, store::box::kIconWarning);
+    EXPECT_EQ(Text(single->browser()), shown);
+    EXPECT_EQ(single->question_list()->currentRow(), 2);
+
+    // Once per page: the second end leaves it empty and says so.
+    dialogs_.Clear();
+    KillRenderer(single->browser());
+    ASSERT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(dialogs_.shown()[0].caption, "题目无法显示");
+    EXPECT_EQ(Text(single->browser()), "");
+
+    // The next question is written as ever.
+    single->question_list()->setCurrentRow(3);
+    EXPECT_FALSE(Text(single->browser()).isEmpty());
+    EXPECT_NE(Text(single->browser()), shown);
+}
+
+}  // namespace
+}  // namespace examdesk
