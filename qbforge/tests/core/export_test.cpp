@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/export_value.h"
 #include "core/library_import.h"
@@ -292,6 +293,50 @@ TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
         EXPECT_TRUE(copy->IsNull(8));  // user is not set by the import
     }
     EXPECT_FALSE(copy->Step());
+}
+
+// An import the bank does not take (another program holds it, the file is
+// write-protected) is told with its cause, gives the list no rows, and
+// leaves nothing for a later COMMIT to store.
+TEST_F(ExportTest, AnImportTheBankDoesNotTakeIsReportedWithNoRows) {
+    const std::string library = folder_.Path("library.edb");
+    ASSERT_EQ(Export({}, library).outcome, ExportOutcome::kExported);
+    const std::string path = bank_.BankPath();
+    const auto import_while = [&](auto held) {
+        dialogs_.Clear();
+        ImportResult result;
+        held([&] { result = ImportExamLibraryFile(bank_, dialogs_, library, password_); });
+        return result;
+    };
+    const auto reader_holds = [&](const std::function<void()>& run) {
+        testing::BankReader reader(path);
+        run();
+    };
+    // The bank is opened as a user who may only read it and stays read-only;
+    // the library is read as ourselves.
+    const auto read_only = [&](const std::function<void()>& run) {
+        bank_.Close();
+        {
+            testing::ReadOnlyAccess access(path);
+            ASSERT_TRUE(access.ReallyReadOnly());
+            ASSERT_TRUE(bank_.Open(path));
+        }
+        run();
+    };
+    for (const auto& [held, fault] :
+         {std::pair{std::function<void(const std::function<void()>&)>(reader_holds), BankFault::kBusy},
+          std::pair{std::function<void(const std::function<void()>&)>(read_only),
+                    BankFault::kReadOnly}}) {
+        const ImportResult result = import_while(held);
+        EXPECT_EQ(result.outcome, ImportOutcome::kIncomplete);
+        EXPECT_TRUE(result.rows.empty());
+        EXPECT_EQ(dialogs_.MessageTexts(),
+                  std::vector<std::string>{"考试库[" + library + "]的题目没有导入题库，" +
+                                           BankFaultReason(fault)});
+        ASSERT_TRUE(bank_.Open(path));
+        EXPECT_TRUE(bank_.Commit());
+        EXPECT_EQ(testing::CountRows(bank_), 6);
+    }
 }
 
 TEST_F(ExportTest, ImportOfALibraryThatDoesNotOpenChangesNothing) {
