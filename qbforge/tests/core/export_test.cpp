@@ -257,6 +257,25 @@ TEST_F(ExportTest, IntoABankCopiesWholeRowsAndReportsCopiesThatFail) {
     EXPECT_EQ(ReadFileBytes(not_a_bank), "just text");
 }
 
+// A target bank from elsewhere whose triggers would empty or rewrite what
+// is copied into it: they do not run, and every row arrives as it is.
+TEST_F(ExportTest, IntoABankWithTriggersCopiesEveryRowUnchanged) {
+    const std::string target = folder_.Path("hostile target.tk");
+    ASSERT_TRUE(WriteBankTemplate(target));
+    testing::RunOnFile(target,
+                       "CREATE TRIGGER emptied AFTER INSERT ON t_question "
+                       "BEGIN DELETE FROM t_question; END; "
+                       "CREATE TRIGGER rewritten BEFORE INSERT ON t_question "
+                       "BEGIN INSERT INTO t_question (number) VALUES ('planted'); END;");
+    ExportRequest request;
+    request.to_bank = true;
+    ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kExported);
+    QuestionBank copy;
+    ASSERT_TRUE(copy.Open(target));
+    EXPECT_EQ(testing::CountRows(copy), 6);
+    EXPECT_FALSE(copy.FindFirstRow("planted"));
+}
+
 TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
     testing::InsertRows(bank_, {{"n7", std::string(70, 'x') + "很长的标题很长的标题很长的标题很长的标题很长的标题很长",
                                  kSubjective, "<P>主观</P>", "见分析", 0.1}});
