@@ -43,7 +43,11 @@ std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_f
                         store::box::kIconInformation);
         return *path;
     }
-    return WriteBankTemplate(*path) ? *path : std::string();
+    if (WriteBankTemplate(*path)) return *path;
+    // The teacher chose a place and would otherwise see nothing happen.
+    dialogs.Message("没有建立题库文件[" + *path + "]：这个位置不能写入文件。", "题库没有建立！",
+                    store::box::kIconError);
+    return {};
 }
 
 bool AskToOpenNewBank(store::Dialogs& dialogs) {

@@ -28,7 +28,7 @@ void ShowNotDeletedBox(store::Dialogs& dialogs, BankFault fault);
 
 // CreateBankFile: the save dialog; an existing file is kept (and said so),
 // a new one gets the template. The chosen path, or "" when cancelled or when
-// the file could not be written.
+// the file could not be written (a box names it).
 std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder);
 
 // CreateNewBank's question whether to open the new bank (No is the default).

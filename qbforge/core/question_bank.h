@@ -3,10 +3,11 @@
 // work window and every bank operation.
 //
 // Transactions follow the bank's rules: a transaction is begun right after
-// opening, operations commit and begin as their rules say, results of BEGIN
-// and COMMIT are not looked at (a BEGIN inside a transaction or a COMMIT
-// outside one is harmless), and ATTACH/DETACH run only outside a
-// transaction. Every value reaches SQLite as a bound parameter.
+// opening, operations commit and begin as their rules say, the result of
+// BEGIN is not looked at (a BEGIN inside a transaction is harmless), and
+// ATTACH/DETACH run only outside a transaction. Every operation that writes
+// checks its COMMIT and takes back what was not committed. Every value
+// reaches SQLite as a bound parameter.
 //
 // Banks come from elsewhere (colleagues, downloads), so a bank carries no
 // code: every connection runs in SQLite's defensive mode with an untrusted

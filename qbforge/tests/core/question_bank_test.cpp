@@ -167,9 +167,14 @@ TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
     ASSERT_TRUE(bank.Open(folder.Path("old.tk")));
     EXPECT_EQ(testing::CountRows(bank), 1);
 
+    dialogs.Clear();
     dialogs.QueueFile(folder.Path("no folder/x.tk"));
     EXPECT_EQ(CreateBankFile(dialogs, ""), "");
+    EXPECT_EQ(dialogs.MessageTexts(),
+              std::vector<std::string>{"没有建立题库文件[" + folder.Path("no folder/x.tk") +
+                                       "]：这个位置不能写入文件。"});
     EXPECT_EQ(CreateBankFile(dialogs, ""), "");  // cancelled
+    EXPECT_EQ(dialogs.MessageTexts().size(), 1u);
 }
 
 TEST(Statistics, CountsPerTypeAndTheStatusLine) {
