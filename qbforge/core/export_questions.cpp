@@ -234,6 +234,7 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
                   const std::string& target) {
     int64_t copied = 0;
     int64_t failed = 0;
+    bank.ClearFault();
     const QuestionBank::CopyResult result = bank.WithAttachedBank(target, [&] {
         for (const std::optional<SqlCondition>& query : BankCopies(request)) {
             if (query && bank.Execute("insert into new_db.t_question  " + query->sql,
@@ -247,7 +248,9 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
     });
     if (result != QuestionBank::CopyResult::kCommitted) {
         dialogs.Message("目标题库[" + target + "]" +
-                            (result == QuestionBank::CopyResult::kNotAttached
+                            (bank.LastFault() == BankFault::kBusy
+                                 ? "无法写入（题库正被另一个程序使用）"
+                             : result == QuestionBank::CopyResult::kNotAttached
                                  ? "打不开"
                                  : "无法写入（可能正被别的程序使用）") +
                             "，没有导出任何题目。",

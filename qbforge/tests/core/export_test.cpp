@@ -276,6 +276,24 @@ TEST_F(ExportTest, IntoABankWithTriggersCopiesEveryRowUnchanged) {
     EXPECT_FALSE(copy.FindFirstRow("planted"));
 }
 
+TEST_F(ExportTest, IntoABankAnotherProgramHoldsSaysSoAndCopiesNothing) {
+    const std::string target = folder_.Path("held.tk");
+    ASSERT_TRUE(WriteBankTemplate(target));
+    ExportRequest request;
+    request.to_bank = true;
+    {
+        testing::BankReader reader(target);
+        ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kFailed);
+    }
+    const auto texts = dialogs_.MessageTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2],
+              "目标题库[" + target + "]无法写入（题库正被另一个程序使用），没有导出任何题目。");
+    QuestionBank copy;
+    ASSERT_TRUE(copy.Open(target));
+    EXPECT_EQ(testing::CountRows(copy), 0);
+}
+
 TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
     testing::InsertRows(bank_, {{"n7", std::string(70, 'x') + "很长的标题很长的标题很长的标题很长的标题很长的标题很长",
                                  kSubjective, "<P>主观</P>", "见分析", 0.1}});
