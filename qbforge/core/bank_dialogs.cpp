@@ -25,8 +25,13 @@ std::optional<std::string> ChooseBankToOpen(store::Dialogs& dialogs,
     return dialogs.OpenFile({"打开存在的题库文件", kBankFilter, "tk", program_folder, ""});
 }
 
-void ShowBankOpenFailedBox(store::Dialogs& dialogs) {
-    dialogs.Message("数据库没有打开，发生错误。程序将关闭", "错误！", store::box::kIconQuestion);
+void ShowBankRefusedBox(store::Dialogs& dialogs, const std::string& path, BankFault fault) {
+    dialogs.Message("没有打开文件[" + path + "]：" + BankFaultReason(fault), "题库没有打开！",
+                    store::box::kIconError);
+}
+
+void ShowNotDeletedBox(store::Dialogs& dialogs, BankFault fault) {
+    dialogs.Message("题目没有删除，" + BankFaultReason(fault), "删除失败！", store::box::kIconError);
 }
 
 std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder) {
@@ -38,7 +43,11 @@ std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_f
                         store::box::kIconInformation);
         return *path;
     }
-    return WriteBankTemplate(*path) ? *path : std::string();
+    if (WriteBankTemplate(*path)) return *path;
+    // The teacher chose a place and would otherwise see nothing happen.
+    dialogs.Message("没有建立题库文件[" + *path + "]：这个位置不能写入文件。", "题库没有建立！",
+                    store::box::kIconError);
+    return {};
 }
 
 bool AskToOpenNewBank(store::Dialogs& dialogs) {

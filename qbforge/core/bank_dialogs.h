@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/bank_fault.h"
 #include "store/dialogs.h"
 
 namespace qbforge {
@@ -18,12 +19,16 @@ void ShowNoBankBox(store::Dialogs& dialogs, int icon = store::box::kIconError);
 std::optional<std::string> ChooseBankToOpen(store::Dialogs& dialogs,
                                             const std::string& program_folder);
 
-// The box shown before the program ends when a bank cannot be opened.
-void ShowBankOpenFailedBox(store::Dialogs& dialogs);
+// The box of a chosen file that was not opened, naming it and the cause;
+// the bank open before stays open.
+void ShowBankRefusedBox(store::Dialogs& dialogs, const std::string& path, BankFault fault);
+
+// "题目没有删除，" and the cause, when the bank refused a deletion.
+void ShowNotDeletedBox(store::Dialogs& dialogs, BankFault fault);
 
 // CreateBankFile: the save dialog; an existing file is kept (and said so),
 // a new one gets the template. The chosen path, or "" when cancelled or when
-// the file could not be written.
+// the file could not be written (a box names it).
 std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder);
 
 // CreateNewBank's question whether to open the new bank (No is the default).

@@ -12,9 +12,16 @@ BankTaskOutcome OptimiseBank(QuestionBank& bank, store::Dialogs& dialogs) {
         ShowNoBankBox(dialogs);
         return BankTaskOutcome::kNeedsBank;
     }
-    bank.Commit();
-    bank.Execute("VACUUM");
+    // VACUUM runs only outside a transaction; a COMMIT that fails would make
+    // it fail too, and the teacher would take the bank as optimised.
+    bank.ClearFault();
+    const bool optimised = bank.Commit() && bank.Execute("VACUUM");
     bank.Begin();
+    if (!optimised) {
+        dialogs.Message("题库没有优化，" + BankFaultReason(bank.LastFault()), "失败！",
+                        store::box::kIconError);
+        return BankTaskOutcome::kFailed;
+    }
     return BankTaskOutcome::kDone;
 }
 
@@ -25,6 +32,7 @@ BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs
         return BankTaskOutcome::kCancelled;
     }
     const std::string temporary = store::MakeTempFileName();
+    bank.ClearFault();
     const bool copied =
         WriteBankTemplate(temporary) &&
         bank.WithAttachedBank(temporary, [&bank] {
@@ -39,8 +47,10 @@ BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs
     // The distinct rows are back in the bank, or the bank kept its own.
     store::RemoveTempFile(temporary);
     if (!copied) {
-        dialogs.Message("清除重复数据没有完成，题库中的题目都保留着。", "失败！",
-                        store::box::kIconError);
+        const BankFault fault = bank.LastFault();
+        dialogs.Message("清除重复数据没有完成，题库中的题目都保留着。" +
+                            (fault == BankFault::kNone ? std::string() : BankFaultReason(fault)),
+                        "失败！", store::box::kIconError);
         return BankTaskOutcome::kFailed;
     }
     if (refresh_list) refresh_list();
@@ -58,11 +68,18 @@ BankTaskOutcome MergeOtherBank(QuestionBank& bank, store::Dialogs& dialogs,
     const auto path = dialogs.OpenFile({"打开考试库文件，把题目附加到此题库中：",
                                         "题库文件（*.tk）|*.tk|*.*|*.*", "tk", program_folder, ""});
     if (!path) return BankTaskOutcome::kCancelled;
+    bank.ClearFault();
     const bool copied = bank.WithAttachedBank(*path, [&bank] {
         return bank.Execute("insert into t_question  select distinct * from new_db.t_question ");
     }) == QuestionBank::CopyResult::kCommitted;
     if (!copied) {
-        dialogs.Message("题库[" + *path + "]的题目没有合并进来：它不是题库，或者它的题目表与本题库不同。",
+        // A copy refused for other columns leaves no fault worth naming.
+        const BankFault fault = bank.LastFault();
+        const bool other_bank_wrong = fault == BankFault::kNotABank || fault == BankFault::kNone ||
+                                      fault == BankFault::kOther;
+        dialogs.Message("题库[" + *path + "]的题目没有合并进来：" +
+                            (other_bank_wrong ? std::string("它不是题库，或者它的题目表与本题库不同。")
+                                              : BankFaultReason(fault)),
                         "合并失败！", store::box::kIconError);
         return BankTaskOutcome::kFailed;
     }

@@ -257,6 +257,7 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
 bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
                   const std::string& target, ExportProgress& progress) {
     CopyCounts counts;
+    bank.ClearFault();
     const QuestionBank::CopyResult result = bank.WithAttachedBank(target, [&] {
         const std::vector<BankCopy> copies = BankCopies(bank, request, progress);
         int64_t rows = 0;
@@ -271,7 +272,9 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
     });
     if (result != QuestionBank::CopyResult::kCommitted) {
         dialogs.Message("目标题库[" + target + "]" +
-                            (result == QuestionBank::CopyResult::kNotAttached
+                            (bank.LastFault() == BankFault::kBusy
+                                 ? "无法写入（题库正被另一个程序使用）"
+                             : result == QuestionBank::CopyResult::kNotAttached
                                  ? "打不开"
                                  : "无法写入（可能正被别的程序使用）") +
                             "，没有导出任何题目。",

@@ -46,6 +46,12 @@ bool ImportCurrentRecord(QuestionBank& bank, ListRow& row) {
         {row.number, row.type, key, keycount, Blob{content}, row.title, value, Blob{other1}});
 }
 
+// A fault of the bank itself rather than of one record.
+bool RefusesEveryRow(BankFault fault) {
+    return fault == BankFault::kBusy || fault == BankFault::kReadOnly ||
+           fault == BankFault::kDamaged;
+}
+
 }  // namespace
 
 ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
@@ -71,11 +77,18 @@ ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
                         store::box::kIconError);
         return result;
     }
+    bank.ClearFault();
+    BankFault refused = BankFault::kNone;
     store::GoToFirstRecord();
     while (!store::IsAfterLastRecord()) {
         ListRow row;
         if (ImportCurrentRecord(bank, row)) {
             result.rows.push_back(std::move(row));
+        } else if (RefusesEveryRow(bank.LastFault())) {
+            // Every later row would wait out the same lock or meet the same
+            // file; the rows written so far are taken back below.
+            refused = bank.LastFault();
+            break;
         } else {
             ++result.failed;
         }
@@ -84,8 +97,20 @@ ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
         // importing it again and again.
         if (!store::SkipRecords(1)) break;
     }
-    bank.Commit();
+    // Rows the bank would not commit are not in it: the list gets none of
+    // them, and the transaction is taken back so no later COMMIT slips them
+    // in unannounced.
+    const bool committed = refused == BankFault::kNone && bank.Commit();
     store::CloseDatabase(path);
+    if (!committed) {
+        const BankFault fault = refused != BankFault::kNone ? refused : bank.LastFault();
+        bank.Rollback();
+        result.rows.clear();
+        result.outcome = ImportOutcome::kIncomplete;
+        dialogs.Message("考试库[" + path + "]的题目没有导入题库，" + BankFaultReason(fault),
+                        "导入有错误！", store::box::kIconError);
+        return result;
+    }
     result.outcome = ImportOutcome::kImported;
     if (result.failed > 0) {
         result.outcome = ImportOutcome::kIncomplete;

@@ -19,7 +19,8 @@ enum class ImportOutcome {
     kCancelled,
     kRefused,    // the library or the bank's table could not be opened (box shown)
     kImported,   // every record is in the bank
-    kIncomplete, // some records could not be written (box with the counts)
+    kIncomplete, // some records could not be written (box with the counts), or
+                 // the bank refused them all (box with the cause; no rows)
 };
 
 struct ImportResult {

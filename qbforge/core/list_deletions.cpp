@@ -3,13 +3,35 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/bank_dialogs.h"
+
 namespace qbforge {
 namespace {
 
 bool ReachTable(QuestionBank& bank, store::Dialogs& dialogs) {
+    bank.ClearFault();
     if (bank.HasQuestionTable()) return true;
     dialogs.Message("当前数据库关闭，请重新打开！", "错误！", store::box::kIconError);
     return false;
+}
+
+// COMMIT, BEGIN after the deletions. When one of them or the COMMIT failed
+// (read-only, damaged, another program holds the bank) they are all taken
+// back and a box says so: false, and the list keeps every row.
+bool CommitDeletions(QuestionBank& bank, store::Dialogs& dialogs) {
+    const bool committed = bank.LastFault() == BankFault::kNone && bank.Commit();
+    const BankFault fault = bank.LastFault();
+    if (!committed) bank.Rollback();
+    bank.Begin();
+    if (committed) return true;
+    ShowNotDeletedBox(dialogs, fault);
+    return false;
+}
+
+// A deletion once the bank refused one is not tried: every try would wait
+// out the lock again, and all of them are taken back anyway.
+bool DeleteWhileWritable(QuestionBank& bank, const std::string& number) {
+    return bank.LastFault() == BankFault::kNone && bank.DeleteFirstRow(number);
 }
 
 // Walks the list from its second row: a row equal to the one above it is
@@ -42,10 +64,9 @@ std::optional<std::vector<size_t>> DeleteTickedRows(QuestionBank& bank, store::D
     if (!ReachTable(bank, dialogs)) return std::nullopt;
     std::vector<size_t> removed;
     for (size_t i = std::min(numbers.size(), ticked.size()); i-- > 0;) {
-        if (ticked[i] && bank.DeleteFirstRow(numbers[i])) removed.push_back(i);
+        if (ticked[i] && DeleteWhileWritable(bank, numbers[i])) removed.push_back(i);
     }
-    bank.Commit();
-    bank.Begin();
+    if (!CommitDeletions(bank, dialogs)) removed.clear();
     return removed;
 }
 
@@ -53,9 +74,7 @@ std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs
                                      const std::string& number) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
     const bool deleted = bank.DeleteFirstRow(number);
-    bank.Commit();
-    bank.Begin();
-    return deleted;
+    return CommitDeletions(bank, dialogs) && deleted;
 }
 
 std::optional<size_t> RowOfDeletedQuestion(const std::vector<std::string>& numbers, int current_row,
@@ -77,9 +96,8 @@ std::optional<std::vector<size_t>> DeleteDuplicateRows(QuestionBank& bank,
     if (!ReachTable(bank, dialogs)) return std::nullopt;
     bank.Begin();
     std::vector<size_t> removed = WalkDuplicates(
-        numbers, [&bank](const std::string& number) { return bank.DeleteFirstRow(number); });
-    bank.Commit();
-    bank.Begin();
+        numbers, [&bank](const std::string& number) { return DeleteWhileWritable(bank, number); });
+    if (!CommitDeletions(bank, dialogs)) removed.clear();
     return removed;
 }
 

@@ -2,7 +2,9 @@
 // The list menu's deletions. The list is given as the 编号 texts of its rows
 // in order (GBK); the results are the indexes of the rows the list loses,
 // highest first, so they can be removed one after the other. A list row
-// whose bank row is not found simply stays.
+// whose bank row is not found simply stays. Deletions the bank refuses
+// (read-only, damaged, held by another program) are all taken back with a
+// box, and the list loses no row.
 
 #include <optional>
 #include <string>

@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "core/bank_file_checks.h"
 #include "core/gbk_like.h"
 
 namespace qbforge {
 namespace {
-
-constexpr int kBusyTimeoutMs = 2000;
 
 // Connections of every bank of the process, so that two of them never share
 // a stamp.
@@ -16,22 +15,6 @@ uint64_t g_connections = 0;
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Reads the table's first row, so a bank cut short before its table's first
-// page fails here too.
-constexpr const char* kQuestionTableProbe = "SELECT rowid FROM t_question LIMIT 1";
-
-bool ReadsQuestionTable(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, kQuestionTableProbe, -1, &statement, nullptr);
-    bool readable = false;
-    if (prepared == SQLITE_OK && statement != nullptr) {
-        const int step = sqlite3_step(statement);
-        readable = step == SQLITE_ROW || step == SQLITE_DONE;
-    }
-    sqlite3_finalize(statement);
-    return readable;
 }
 
 // A rollback counts as reading for SQLite, but it takes back what was
@@ -49,30 +32,23 @@ bool UndoesWrites(std::string_view sql) {
 QuestionBank::~QuestionBank() { Close(); }
 
 bool QuestionBank::Open(const std::string& path) {
+    sqlite3* db = nullptr;
+    BankFault fault = ConnectBank(path, &db);
+    if (fault == BankFault::kNone && !RegisterGbkLike(db)) fault = BankFault::kOther;
+    if (fault != BankFault::kNone) {
+        sqlite3_close_v2(db);
+        fault_ = fault;
+        return false;
+    }
     Close();
     path_ = path;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return false;
-    }
-    // Another program reading the bank holds it only briefly; wait for it
-    // rather than failing a write at once.
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Opening is lazy; preparing a read of the question table shows whether
-    // this is a bank at all. An empty file is an empty database to SQLite and
-    // a foreign database has no such table: both are refused here, before
-    // anything could be written into them.
-    if (!ReadsQuestionTable(db) || !RegisterGbkLike(db)) {
-        sqlite3_close_v2(db);
-        return false;
-    }
     // Reading pages through a mapping rather than one read call each keeps a
     // page of the list quick on a large bank (searches scan the whole table).
     sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     db_ = db;
     connection_ = ++g_connections;
     bank_open_ = true;
+    fault_ = BankFault::kNone;
     Begin();
     return true;
 }
@@ -89,12 +65,21 @@ bool QuestionBank::ExecuteIgnoringResult(const char* sql) {
     return db_ != nullptr && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool QuestionBank::Note(int code) {
+    if (code == SQLITE_OK) return true;
+    fault_ = FaultOfSqliteCode(code);
+    return false;
+}
+
 void QuestionBank::Begin() { ExecuteIgnoringResult("BEGIN"); }
 
 bool QuestionBank::Commit() {
-    if (db_ == nullptr) return false;
-    const bool in_transaction = sqlite3_get_autocommit(db_) == 0;
-    return ExecuteIgnoringResult("COMMIT") || !in_transaction;
+    if (db_ == nullptr) {
+        fault_ = BankFault::kCannotOpen;
+        return false;
+    }
+    if (sqlite3_get_autocommit(db_) != 0) return true;
+    return Note(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
 }
 
 void QuestionBank::Rollback() {
@@ -104,12 +89,16 @@ void QuestionBank::Rollback() {
 
 std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
                                                    const std::vector<BankValue>& params) {
-    if (db_ == nullptr) return std::nullopt;
+    if (db_ == nullptr) {
+        fault_ = BankFault::kCannotOpen;
+        return std::nullopt;
+    }
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) !=
-            SQLITE_OK ||
-        raw == nullptr) {
+    const int prepared =
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    if (prepared != SQLITE_OK || raw == nullptr) {
         sqlite3_finalize(raw);
+        Note(prepared == SQLITE_OK ? SQLITE_MISUSE : prepared);
         return std::nullopt;
     }
     if (!sqlite3_stmt_readonly(raw) || UndoesWrites(sql)) ++writes_;
@@ -120,10 +109,23 @@ std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
 
 bool QuestionBank::Execute(std::string_view sql, const std::vector<BankValue>& params) {
     auto statement = Prepare(sql, params);
-    return statement && statement->Run();
+    if (!statement) return false;
+    if (statement->Run()) return true;
+    Note(sqlite3_extended_errcode(db_));
+    return false;
 }
 
 int64_t QuestionBank::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes64(db_); }
+
+int64_t QuestionBank::LastInsertRowid() const {
+    return db_ == nullptr ? 0 : sqlite3_last_insert_rowid(db_);
+}
+
+bool QuestionBank::HasRow(int64_t rowid, const std::string& number) {
+    auto statement =
+        Prepare("SELECT 1 FROM t_question WHERE rowid = ? AND number = ?", {rowid, number});
+    return statement && statement->Step();
+}
 
 QuestionBank::Stamp QuestionBank::ChangeStamp() {
     Stamp stamp{connection_, writes_, 0};
@@ -148,7 +150,11 @@ std::optional<int64_t> QuestionBank::RowCount() {
 std::optional<int64_t> QuestionBank::FindFirstRow(const std::string& number) {
     auto statement =
         Prepare("SELECT rowid FROM t_question WHERE number = ? ORDER BY rowid LIMIT 1", {number});
-    if (!statement || !statement->Step()) return std::nullopt;
+    if (!statement) return std::nullopt;
+    if (!statement->Step()) {
+        if (statement->Failed()) Note(sqlite3_extended_errcode(db_));
+        return std::nullopt;
+    }
     return statement->Int(0);
 }
 
@@ -160,11 +166,17 @@ bool QuestionBank::DeleteFirstRow(const std::string& number) {
 QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
                                                         const std::function<bool()>& copy) {
     // ATTACH would create a missing file; only existing banks are attached.
-    if (db_ == nullptr || !FileExists(path)) return CopyResult::kNotAttached;
-    Commit();
+    if (db_ == nullptr || !FileExists(path)) {
+        fault_ = BankFault::kCannotOpen;
+        return CopyResult::kNotAttached;
+    }
+    // Work of the open bank that cannot be committed now would be taken into
+    // the copy's transaction and rolled back with it; it stays as it is.
+    if (!Commit()) return CopyResult::kNotAttached;
     if (!Execute("ATTACH ? AS new_db", {NativeText{path}})) return CopyResult::kNotAttached;
     // A file that is no database attaches all the same; its schema shows it.
-    if (!Execute("SELECT count(*) FROM new_db.sqlite_master")) {
+    if (const BankFault fault = CheckBankFile(db_, "new_db", path); fault != BankFault::kNone) {
+        fault_ = fault;
         ExecuteIgnoringResult("DETACH new_db");
         return CopyResult::kNotAttached;
     }

@@ -3,10 +3,16 @@
 // work window and every bank operation.
 //
 // Transactions follow the bank's rules: a transaction is begun right after
-// opening, operations commit and begin as their rules say, results of BEGIN
-// and COMMIT are not looked at (a BEGIN inside a transaction or a COMMIT
-// outside one is harmless), and ATTACH/DETACH run only outside a
-// transaction. Every value reaches SQLite as a bound parameter.
+// opening, operations commit and begin as their rules say, the result of
+// BEGIN is not looked at (a BEGIN inside a transaction is harmless), and
+// ATTACH/DETACH run only outside a transaction. Every operation that writes
+// checks its COMMIT and takes back what was not committed. Every value
+// reaches SQLite as a bound parameter.
+//
+// Banks come from elsewhere (colleagues, downloads), so a bank carries no
+// code: every connection runs in SQLite's defensive mode with an untrusted
+// schema, and no trigger or view of a file ever runs (own and attached banks
+// alike). A writer that reports success has seen its COMMIT succeed.
 
 #include <sqlite3.h>
 
@@ -17,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bank_fault.h"
 #include "core/bank_statement.h"
 #include "core/bank_value.h"
 
@@ -32,11 +39,14 @@ public:
     QuestionBank(const QuestionBank&) = delete;
     QuestionBank& operator=(const QuestionBank&) = delete;
 
-    // Commits and closes the bank that is open (so nothing done in it is
-    // lost), then opens the existing file `path` (never creating it) and
-    // begins a transaction. False, with no bank connected and nothing written
-    // into the file, when the file is missing, is not an SQLite database, or
-    // is a database without the question table (an empty file among them).
+    // Opens the existing file `path` (never creating it); once it is known
+    // to be a bank, commits and closes the bank open until now (so nothing
+    // done in it is lost), and begins a transaction. False, with the bank
+    // open until now still open and nothing written into the file, when the
+    // file is missing or unreadable, is not an SQLite database, has no plain
+    // t_question table (an empty file, a view, a virtual table), or is
+    // plainly damaged: LastFault() then tells which. The damage checks read
+    // a few pages only, so opening stays quick on a large bank.
     bool Open(const std::string& path);
     // Commits and closes. BankOpen() stays as it was.
     void Close();
@@ -48,10 +58,17 @@ public:
 
     // Results may be ignored where the bank's rules say so; Commit is false
     // when an open transaction could not be committed (another program holds
-    // the file), so a copy that was not stored is never taken as done.
+    // the file, it is read-only or damaged), so a change that was not stored
+    // is never taken as done. After a failed COMMIT the transaction is still
+    // open: roll it back, or its changes go with the next COMMIT.
     void Begin();
     bool Commit();
     void Rollback();
+
+    // Why the last failed open, statement or COMMIT failed; kNone after
+    // ClearFault() until something fails.
+    BankFault LastFault() const { return fault_; }
+    void ClearFault() { fault_ = BankFault::kNone; }
 
     // nullopt when the statement cannot be prepared or its parameters bound.
     std::optional<BankStatement> Prepare(std::string_view sql,
@@ -60,6 +77,10 @@ public:
     bool Execute(std::string_view sql, const std::vector<BankValue>& params = {});
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
+    // The rowid of the last row inserted through this connection.
+    int64_t LastInsertRowid() const;
+    // True when the row `rowid` exists and holds `number`.
+    bool HasRow(int64_t rowid, const std::string& number);
 
     // What the bank's rows are as of now: equal stamps mean that nothing
     // was written, rolled back or vacuumed in between, through this
@@ -84,7 +105,8 @@ public:
     bool DeleteFirstRow(const std::string& number);
 
     enum class CopyResult {
-        kNotAttached,  // `path` is missing or no database: nothing ran
+        kNotAttached,  // `path` is missing, no bank, or the open bank could
+                       // not be committed first: nothing ran (LastFault)
         kRolledBack,   // `copy` said no, or its work could not be committed
         kCommitted,
     };
@@ -95,6 +117,9 @@ public:
 
 private:
     bool ExecuteIgnoringResult(const char* sql);
+    // Keeps the fault of a failed SQLite call `code`; false unless it is OK.
+    bool Note(int code);
+
 
     sqlite3* db_ = nullptr;
     uint64_t connection_ = 0;
@@ -103,6 +128,7 @@ private:
     uint64_t writes_ = 0;
     std::string path_;
     bool bank_open_ = false;
+    BankFault fault_ = BankFault::kNone;
 };
 
 }  // namespace qbforge

@@ -22,6 +22,12 @@ std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string
     question.value = statement->Value(5);
     question.title = statement->Text(6);
     question.analysis = std::string(UpToNul(statement->Bytes(7)));
+    // The read ends here: a transaction kept open after it would hold the
+    // bank's read lock while the teacher edits, and no other program could
+    // commit to the bank meanwhile.
+    statement.reset();
+    bank.Commit();
+    bank.Begin();
     return question;
 }
 

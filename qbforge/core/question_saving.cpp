@@ -15,8 +15,10 @@ namespace {
 constexpr const char* kWrongButtonText = "是不是点错了按钮?";
 constexpr const char* kWrongButtonCaption = "可能有问题！";
 
-void ShowNotWritten(store::Dialogs& dialogs) {
-    dialogs.Message("题目没有写入题库，请检查题库文件是否可以写入。", "保存失败！",
+// "题目没有写入题库，" and the cause: another program holding the bank, a
+// read-only or a damaged file; the disk only when nothing more is known.
+void ShowNotWritten(store::Dialogs& dialogs, BankFault fault) {
+    dialogs.Message("题目没有写入题库，" + BankFaultReason(fault), "保存失败！",
                     store::box::kIconError);
 }
 
@@ -31,8 +33,9 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
                         const std::string& number_to_update) {
     SaveResult result;
     bank.Begin();
+    bank.ClearFault();
     if (!bank.HasQuestionTable()) {
-        ShowNotWritten(dialogs);
+        ShowNotWritten(dialogs, bank.LastFault());
         return result;
     }
     result.number = MakeQuestionNumber();
@@ -55,27 +58,44 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
                                      Blob{content},
                                      Blob{draft.analysis}};
     bool written = false;
+    int64_t written_row = 0;
     if (insert) {
         values.insert(values.begin(), result.number);
         written = bank.Execute(
             "INSERT INTO t_question (number, type, key, keycount, title, value, user, content, "
             "other1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             values);
+        written_row = bank.LastInsertRowid();
     } else {
         const std::optional<int64_t> row = bank.FindFirstRow(number_to_update);
         if (!row) {
-            ShowRowNotFound(dialogs);
+            if (bank.LastFault() != BankFault::kNone) {
+                ShowNotWritten(dialogs, bank.LastFault());
+            } else {
+                ShowRowNotFound(dialogs);
+            }
             return result;
         }
         values.push_back(*row);
+        written_row = *row;
         written = bank.Execute(
             "UPDATE t_question SET type = ?, key = ?, keycount = ?, title = ?, value = ?, "
             "user = ?, content = ?, other1 = ? WHERE rowid = ?",
             values) && bank.Changes() == 1;
     }
-    bank.Commit();
-    if (!written) {
-        ShowNotWritten(dialogs);
+    // Only a committed row is saved: a COMMIT refused by another program's
+    // lock or a read-only file leaves the row nowhere but in this
+    // transaction, which is taken back so that no later COMMIT stores it
+    // behind the teacher's back. The editor keeps the question.
+    const bool committed = written && bank.Commit();
+    if (!committed) {
+        const BankFault fault = bank.LastFault();
+        bank.Rollback();
+        ShowNotWritten(dialogs, fault);
+        return result;
+    }
+    if (!bank.HasRow(written_row, insert ? result.number : number_to_update)) {
+        ShowNotWritten(dialogs, bank.LastFault());
         return result;
     }
     dialogs.Message("题目入库完毕！", "成功！", store::box::kIconInformation);
@@ -124,11 +144,27 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
     if (dialogs.Message("确认删除？", "慎重考虑", store::box::kYesNo) != store::answer::kYes) {
         return false;
     }
-    if (!bank.FindFirstRow(loaded_number)) {
-        ShowRowNotFound(dialogs);
-        return false;
+    // The deletion is committed at once rather than left for some later
+    // operation: the bank is not held from other programs meanwhile, and a
+    // deletion the file refuses is told now instead of being lost later.
+    // Whatever happens, no read lock outlives the operation.
+    bank.ClearFault();
+    const bool found = bank.FindFirstRow(loaded_number).has_value();
+    const bool deleted = found && bank.DeleteFirstRow(loaded_number) && bank.Commit();
+    const BankFault fault = bank.LastFault();
+    if (found && !deleted) {
+        bank.Rollback();
+    } else {
+        bank.Commit();
     }
-    return bank.DeleteFirstRow(loaded_number);
+    bank.Begin();
+    if (deleted) return true;
+    if (fault == BankFault::kNone && !found) {
+        ShowRowNotFound(dialogs);
+    } else {
+        ShowNotDeletedBox(dialogs, fault);
+    }
+    return false;
 }
 
 }  // namespace qbforge

@@ -1,7 +1,6 @@
 // The work window's bank operations: open, create, guard, optimise, and the
 // close that ends the program.
 #include <QCloseEvent>
-#include <QCoreApplication>
 
 #include "core/bank_dialogs.h"
 #include "core/bank_maintenance.h"
@@ -24,19 +23,22 @@ void WorkWindow::OpenQuestionBank() {
 bool WorkWindow::ChooseAndOpenBank() {
     const auto path = ChooseBankToOpen(platform::GetDialogs(), session_.program_folder);
     if (!path || path->empty() || !MayLeaveEditorContent()) return false;
-    ShowBankCaption(*path);
     return OpenBankDatabase(*path);
 }
 
 bool WorkWindow::OpenBankDatabase(const std::string& path) {
-    session_.current_type = kSingleChoice;
-    // The bank open until now is committed and closed first, so nothing done
-    // in it is lost.
+    // A file chosen by mistake (no bank, damaged, held by another program)
+    // is refused before anything changes: the bank open until now stays
+    // open, and the editor, its boxes and the list stay as they were. The
+    // program never needs a bank to run, so none of this ends it.
     if (!session_.bank.Open(path)) {
-        ShowBankOpenFailedBox(platform::GetDialogs());
-        QCoreApplication::exit(0);
+        ShowBankRefusedBox(platform::GetDialogs(), path, session_.bank.LastFault());
         return false;
     }
+    // The bank open until now was committed and closed, so nothing done in
+    // it is lost.
+    ShowBankCaption(path);
+    session_.current_type = kSingleChoice;
     // Statistics, or the failure to count, belong to the bank they were
     // taken from.
     SetStatus(1, QString());
@@ -58,7 +60,6 @@ void WorkWindow::CreateNewBank() {
     const std::string path = CreateBankFile(dialogs, session_.program_folder);
     if (path.empty() || !AskToOpenNewBank(dialogs) || !MayLeaveEditorContent()) return;
     platform::ProcessPendingMessages();
-    ShowBankCaption(path);
     // The list stays empty until the user searches.
     OpenBankDatabase(path);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bank_access.h"
 #include "bank_fixture.h"
 #include "store/process_temp_folder.h"
 #include "store/scoped_env.h"
@@ -56,25 +57,21 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotB
     EXPECT_EQ(dialogs_.MessageTexts().back(), "清除重复数据没有完成，题库中的题目都保留着。");
 }
 
-TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheCopyBackFails) {
-    // The table is emptied before the copy back, which this trigger refuses.
-    ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON main.t_question "
-                              "BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
-    bank_.Commit();
-    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
-    EXPECT_EQ(CountRows(bank_), 3);
-}
-
-TEST_F(MaintenanceTest, DuplicateRemovalLeavesNoTemporaryBankBehind) {
+TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenItCannotBeCommitted) {
     store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
     ASSERT_FALSE(temp.path().empty());
-    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
+    {
+        testing::BankReader reader(bank_.BankPath());
+        EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
+    }
+    EXPECT_EQ(dialogs_.MessageTexts().back(),
+              "清除重复数据没有完成，题库中的题目都保留着。" + BankFaultReason(BankFault::kBusy));
+    EXPECT_EQ(refreshed_, 0);
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
-
-    ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON main.t_question "
-                              "BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
-    bank_.Commit();
-    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
+    // Nothing of the emptied table waits for a later COMMIT either.
+    EXPECT_TRUE(bank_.Commit());
+    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
@@ -110,6 +107,48 @@ TEST_F(MaintenanceTest, AMergeThatCannotCopyIsReported) {
     EXPECT_EQ(CountRows(bank_), 4);
     EXPECT_EQ(MergeOtherBank(bank_, dialogs_, "", refresh_), BankTaskOutcome::kCancelled);
     EXPECT_EQ(refreshed_, 1);
+}
+
+// Banks from elsewhere whose question table is someone's code: merging one
+// must neither run it nor copy from it.
+TEST_F(MaintenanceTest, AMergeOfABankWhoseTableIsCodeIsRefusedAtOnce) {
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"endless recursive view",
+         "DROP TABLE t_question; CREATE VIEW t_question AS WITH RECURSIVE r(n) AS (SELECT 1 "
+         "UNION ALL SELECT n + 1 FROM r) SELECT n, n, 1, 4, 'A', 2, 't', 'guest', NULL, NULL, "
+         "NULL, NULL, NULL, NULL FROM r"},
+        {"virtual table",
+         "DROP TABLE t_question; CREATE VIRTUAL TABLE t_question USING fts5(a, b, c, d, e, f, g, "
+         "h, i, j, k, l, m, n)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_.Path(std::string(c.name) + ".tk");
+        ASSERT_TRUE(WriteBankTemplate(path));
+        testing::RunOnFile(path, c.sql);
+        dialogs_.Clear();
+        dialogs_.QueueFile(path);
+        EXPECT_EQ(MergeOtherBank(bank_, dialogs_, "", refresh_), BankTaskOutcome::kFailed);
+        EXPECT_EQ(dialogs_.MessageTexts(),
+                  std::vector<std::string>{"题库[" + path +
+                                           "]的题目没有合并进来：它不是题库，或者它的题目表与本题库不同。"});
+        EXPECT_EQ(CountRows(bank_), 3);
+    }
+    EXPECT_EQ(refreshed_, 0);
+}
+
+TEST_F(MaintenanceTest, OptimiseThatCannotRunSaysSo) {
+    {
+        testing::BankReader reader(bank_.BankPath());
+        EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kFailed);
+    }
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              std::vector<std::string>{"题库没有优化，" + BankFaultReason(BankFault::kBusy)});
+    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kDone);
 }
 
 TEST(Maintenance, WithoutABankTheGuardIsShown) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/export_rows.h"
 #include "core/export_value.h"
@@ -358,6 +359,43 @@ TEST(RandomChoiceTest, EveryChoiceAndEveryOrderIsEquallyLikely) {
     EXPECT_TRUE(ChooseRandomRows({}, 5, bits).empty());
 }
 
+// A target bank from elsewhere whose triggers would empty or rewrite what
+// is copied into it: they do not run, and every row arrives as it is.
+TEST_F(ExportTest, IntoABankWithTriggersCopiesEveryRowUnchanged) {
+    const std::string target = folder_.Path("hostile target.tk");
+    ASSERT_TRUE(WriteBankTemplate(target));
+    testing::RunOnFile(target,
+                       "CREATE TRIGGER emptied AFTER INSERT ON t_question "
+                       "BEGIN DELETE FROM t_question; END; "
+                       "CREATE TRIGGER rewritten BEFORE INSERT ON t_question "
+                       "BEGIN INSERT INTO t_question (number) VALUES ('planted'); END;");
+    ExportRequest request;
+    request.to_bank = true;
+    ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kExported);
+    QuestionBank copy;
+    ASSERT_TRUE(copy.Open(target));
+    EXPECT_EQ(testing::CountRows(copy), 6);
+    EXPECT_FALSE(copy.FindFirstRow("planted"));
+}
+
+TEST_F(ExportTest, IntoABankAnotherProgramHoldsSaysSoAndCopiesNothing) {
+    const std::string target = folder_.Path("held.tk");
+    ASSERT_TRUE(WriteBankTemplate(target));
+    ExportRequest request;
+    request.to_bank = true;
+    {
+        testing::BankReader reader(target);
+        ASSERT_EQ(Export(request, target).outcome, ExportOutcome::kFailed);
+    }
+    const auto texts = dialogs_.MessageTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2],
+              "目标题库[" + target + "]无法写入（题库正被另一个程序使用），没有导出任何题目。");
+    QuestionBank copy;
+    ASSERT_TRUE(copy.Open(target));
+    EXPECT_EQ(testing::CountRows(copy), 0);
+}
+
 TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
     testing::InsertRows(bank_, {{"n7", std::string(70, 'x') + "很长的标题很长的标题很长的标题很长的标题很长的标题很长",
                                  kSubjective, "<P>主观</P>", "见分析", 0.1}});
@@ -394,6 +432,50 @@ TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
         EXPECT_TRUE(copy->IsNull(8));  // user is not set by the import
     }
     EXPECT_FALSE(copy->Step());
+}
+
+// An import the bank does not take (another program holds it, the file is
+// write-protected) is told with its cause, gives the list no rows, and
+// leaves nothing for a later COMMIT to store.
+TEST_F(ExportTest, AnImportTheBankDoesNotTakeIsReportedWithNoRows) {
+    const std::string library = folder_.Path("library.edb");
+    ASSERT_EQ(Export({}, library).outcome, ExportOutcome::kExported);
+    const std::string path = bank_.BankPath();
+    const auto import_while = [&](auto held) {
+        dialogs_.Clear();
+        ImportResult result;
+        held([&] { result = ImportExamLibraryFile(bank_, dialogs_, library, password_); });
+        return result;
+    };
+    const auto reader_holds = [&](const std::function<void()>& run) {
+        testing::BankReader reader(path);
+        run();
+    };
+    // The bank is opened as a user who may only read it and stays read-only;
+    // the library is read as ourselves.
+    const auto read_only = [&](const std::function<void()>& run) {
+        bank_.Close();
+        {
+            testing::ReadOnlyAccess access(path);
+            ASSERT_TRUE(access.ReallyReadOnly());
+            ASSERT_TRUE(bank_.Open(path));
+        }
+        run();
+    };
+    for (const auto& [held, fault] :
+         {std::pair{std::function<void(const std::function<void()>&)>(reader_holds), BankFault::kBusy},
+          std::pair{std::function<void(const std::function<void()>&)>(read_only),
+                    BankFault::kReadOnly}}) {
+        const ImportResult result = import_while(held);
+        EXPECT_EQ(result.outcome, ImportOutcome::kIncomplete);
+        EXPECT_TRUE(result.rows.empty());
+        EXPECT_EQ(dialogs_.MessageTexts(),
+                  std::vector<std::string>{"考试库[" + library + "]的题目没有导入题库，" +
+                                           BankFaultReason(fault)});
+        ASSERT_TRUE(bank_.Open(path));
+        EXPECT_TRUE(bank_.Commit());
+        EXPECT_EQ(testing::CountRows(bank_), 6);
+    }
 }
 
 TEST_F(ExportTest, ImportOfALibraryThatDoesNotOpenChangesNothing) {

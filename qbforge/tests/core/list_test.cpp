@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clocale>
 
+#include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/list_deletions.h"
 #include "core/list_sort.h"
@@ -135,6 +136,35 @@ TEST_F(ListDeletionsWithBank, DuplicateRowsGoWithTheirBankRows) {
     const auto removed = DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1", "n1", "n1", "n2"});
     EXPECT_EQ(removed, (Rows{2, 1}));
     EXPECT_EQ(testing::CountRows(bank_), 2);
+}
+
+// Deletions the bank refuses are taken back together: the list keeps every
+// row, a box says why, and the bank keeps every question.
+TEST_F(ListDeletionsWithBank, DeletionsTheBankRefusesAreReportedAndTheListKeepsItsRows) {
+    const std::string path = bank_.BankPath();
+    const auto delete_all_three_ways = [&] {
+        EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {"n1", "n2"}, {true, true}), Rows{});
+        EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n3"), false);
+        EXPECT_EQ(DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1", "n1"}), Rows{});
+    };
+    {
+        testing::BankReader reader(path);
+        delete_all_three_ways();
+    }
+    bank_.Close();
+    {
+        testing::ReadOnlyAccess read_only(path);
+        ASSERT_TRUE(read_only.ReallyReadOnly());
+        ASSERT_TRUE(bank_.Open(path));
+        delete_all_three_ways();
+        bank_.Close();
+    }
+    const std::string busy = "题目没有删除，" + BankFaultReason(BankFault::kBusy);
+    const std::string read_only = "题目没有删除，" + BankFaultReason(BankFault::kReadOnly);
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              (std::vector<std::string>{busy, busy, busy, read_only, read_only, read_only}));
+    ASSERT_TRUE(bank_.Open(path));
+    EXPECT_EQ(testing::CountRows(bank_), 4);
 }
 
 TEST_F(ListDeletionsWithBank, ABankWithoutItsTableIsReported) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/bank_dialogs.h"
 #include "core/bank_template.h"
@@ -29,10 +30,17 @@ TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
     ASSERT_TRUE(bank.Open(folder.Path("good.tk")));
     EXPECT_TRUE(bank.BankOpen());
     EXPECT_EQ(bank.BankPath(), folder.Path("good.tk"));
-    // A failed open afterwards leaves no connection but BankOpen stays.
+    // A failed open afterwards keeps the bank open until now, in use.
     EXPECT_FALSE(bank.Open(folder.Path("missing.tk")));
+    EXPECT_EQ(bank.LastFault(), BankFault::kCannotOpen);
+    EXPECT_FALSE(bank.Open(folder.Path("text.tk")));
+    EXPECT_EQ(bank.LastFault(), BankFault::kNotABank);
     EXPECT_TRUE(bank.BankOpen());
-    EXPECT_FALSE(bank.IsConnected());
+    EXPECT_TRUE(bank.IsConnected());
+    EXPECT_EQ(bank.BankPath(), folder.Path("good.tk"));
+    EXPECT_EQ(bank.RowCount(), 1);
+    EXPECT_TRUE(bank.Execute("DELETE FROM t_question"));
+    EXPECT_TRUE(bank.Commit());
 }
 
 // A database of our own making that holds some table, but not the bank's.
@@ -46,15 +54,61 @@ std::string ForeignDatabaseBytes(const testing::TempFolder& folder) {
     return testing::ReadFileBytes(path);
 }
 
+// A bank from elsewhere whose t_question was replaced by `sql`.
+std::string HostileBankBytes(const testing::TempFolder& folder, const std::string& sql) {
+    const std::string path = folder.Path("hostile.tk");
+    testing::WriteFileBytes(path, BankTemplate());
+    testing::RunOnFile(path, "DROP TABLE t_question; " + sql);
+    return testing::ReadFileBytes(path);
+}
+
+constexpr const char* kRecursiveView =
+    "CREATE VIEW t_question AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+    "SELECT n AS number, n AS content, 1 AS type, 4 AS keycount, 'A' AS key, 2 AS value, "
+    "'t' AS title, 'guest' AS user, NULL AS text1, NULL AS text2, NULL AS text3, NULL AS other1, "
+    "NULL AS other2, NULL AS other3 FROM r";
+
+// A bank of a few dozen pages, as an older SQLite leaves it: the header's
+// database-size field is 0, so the file's length is all that tells the
+// size. Cut to `length` bytes.
+std::string BankCutShort(const testing::TempFolder& folder, size_t length) {
+    const std::string path = folder.Path("whole" + std::to_string(length) + ".tk");
+    std::vector<testing::FixtureRow> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back({"n" + std::to_string(i), "题目", 1, std::string(600, 'c')});
+    }
+    testing::MakeBankFile(path, rows);
+    std::string bytes = testing::ReadFileBytes(path);
+    EXPECT_GT(bytes.size(), 30u * kBankPageSize);
+    bytes.replace(28, 4, std::string(4, '\0'));
+    return bytes.substr(0, length);
+}
+
 TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
     testing::TempFolder folder;
+    const size_t half = 16 * kBankPageSize;
     const struct {
         const char* name;
         std::string bytes;
+        BankFault fault;
     } cases[] = {
-        {"empty file", ""},
-        {"database without the question table", ForeignDatabaseBytes(folder)},
-        {"bank cut short after its first page", BankTemplate().substr(0, kBankPageSize)},
+        {"empty file", "", BankFault::kNotABank},
+        {"text file", std::string(2048, 't'), BankFault::kNotABank},
+        {"database without the question table", ForeignDatabaseBytes(folder),
+         BankFault::kNotABank},
+        {"question table that is a recursive view", HostileBankBytes(folder, kRecursiveView),
+         BankFault::kNotABank},
+        {"question table that is a virtual table",
+         HostileBankBytes(folder, "CREATE VIRTUAL TABLE t_question USING fts5(number, title)"),
+         BankFault::kNotABank},
+        {"question table without rowids",
+         HostileBankBytes(folder, "CREATE TABLE t_question (number TEXT PRIMARY KEY, title TEXT) "
+                                  "WITHOUT ROWID"),
+         BankFault::kNotABank},
+        {"bank cut short after its first page", BankTemplate().substr(0, kBankPageSize),
+         BankFault::kDamaged},
+        {"bank cut in half at a page's end", BankCutShort(folder, half), BankFault::kDamaged},
+        {"bank cut in half inside a page", BankCutShort(folder, half + 100), BankFault::kDamaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,6 +116,7 @@ TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
         testing::WriteFileBytes(path, c.bytes);
         QuestionBank bank;
         EXPECT_FALSE(bank.Open(path));
+        EXPECT_EQ(bank.LastFault(), c.fault);
         EXPECT_FALSE(bank.IsConnected());
         EXPECT_FALSE(bank.BankOpen());
         bank.Close();
@@ -112,9 +167,14 @@ TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
     ASSERT_TRUE(bank.Open(folder.Path("old.tk")));
     EXPECT_EQ(testing::CountRows(bank), 1);
 
+    dialogs.Clear();
     dialogs.QueueFile(folder.Path("no folder/x.tk"));
     EXPECT_EQ(CreateBankFile(dialogs, ""), "");
+    EXPECT_EQ(dialogs.MessageTexts(),
+              std::vector<std::string>{"没有建立题库文件[" + folder.Path("no folder/x.tk") +
+                                       "]：这个位置不能写入文件。"});
     EXPECT_EQ(CreateBankFile(dialogs, ""), "");  // cancelled
+    EXPECT_EQ(dialogs.MessageTexts().size(), 1u);
 }
 
 TEST(Statistics, CountsPerTypeAndTheStatusLine) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "bank_access.h"
 #include "bank_fixture.h"
+#include "core/bank_template.h"
 #include "core/editor_html.h"
 #include "core/question_loading.h"
 #include "core/question_number.h"
@@ -160,14 +164,122 @@ TEST_F(SavingTest, EditorHtmlWithoutBodyKeepsTheStoredContent) {
     EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
 }
 
-TEST_F(SavingTest, ARowThatCannotBeWrittenIsReportedNotSaved) {
-    ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_question "
-                              "BEGIN SELECT RAISE(ABORT, 'read-only'); END"));
-    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"));
-    EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
-    EXPECT_EQ(dialogs_.MessageTexts(),
-              std::vector<std::string>{"题目没有写入题库，请检查题库文件是否可以写入。"});
+// A question is saved only when the file has it: a COMMIT that another
+// program's read lock or a write-protected file refuses is told, the
+// question stays as typed, and no later COMMIT stores it unannounced.
+TEST_F(SavingTest, AQuestionTheBankDoesNotCommitIsReportedNotSaved) {
+    const std::string path = bank_.BankPath();
+    const auto reader_holds_the_bank = [&](auto save) {
+        testing::BankReader reader(path);
+        return save();
+    };
+    const auto bank_is_read_only = [&](auto save) {
+        bank_.Close();
+        testing::ReadOnlyAccess read_only(path);
+        if (!read_only.ReallyReadOnly()) ADD_FAILURE() << "the bank could be written";
+        EXPECT_TRUE(bank_.Open(path));
+        return save();
+    };
+    const struct {
+        const char* name;
+        std::function<SaveResult(std::function<SaveResult()>)> around;
+        BankFault fault;
+    } cases[] = {
+        {"another program reads the bank", reader_holds_the_bank, BankFault::kBusy},
+        {"the bank is write-protected", bank_is_read_only, BankFault::kReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool insert : {true, false}) {
+            dialogs_.Clear();
+            QuestionDraft draft = draft_;
+            const SaveResult result = c.around([&] {
+                return insert ? InsertQuestion(bank_, dialogs_, draft, current_type_, Body("新题"))
+                              : ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("改"),
+                                               "old_number");
+            });
+            EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
+            EXPECT_EQ(dialogs_.MessageTexts(),
+                      std::vector<std::string>{"题目没有写入题库，" + BankFaultReason(c.fault)});
+            EXPECT_EQ(draft.title, draft_.title);
+            EXPECT_EQ(draft.analysis, draft_.analysis);
+            ASSERT_TRUE(bank_.Open(path));
+            EXPECT_EQ(testing::CountRows(bank_), 1);
+            EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
+        }
+    }
+}
+
+// A bank from elsewhere may carry triggers; none of them runs, so the
+// question saved is the question typed, and it is there.
+TEST_F(SavingTest, TriggersOfABankFromElsewhereDoNotRun) {
+    const std::string path = bank_.BankPath();
+    bank_.Close();
+    testing::RunOnFile(path,
+                       "CREATE TRIGGER gone AFTER INSERT ON t_question "
+                       "BEGIN DELETE FROM t_question WHERE rowid = new.rowid; END; "
+                       "CREATE TRIGGER rewritten AFTER UPDATE ON t_question "
+                       "BEGIN UPDATE t_question SET title = 'pwned', key = 'Z'; END; "
+                       "CREATE TRIGGER refused BEFORE DELETE ON t_question "
+                       "BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    ASSERT_TRUE(bank_.Open(path));
+    QuestionDraft draft = draft_;
+    const SaveResult inserted = InsertQuestion(bank_, dialogs_, draft, current_type_, Body("x"));
+    ASSERT_EQ(inserted.outcome, SaveOutcome::kSaved);
+    draft = draft_;
+    draft.title = gbk("改过");
+    ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("y"), "old_number").outcome,
+              SaveOutcome::kSaved);
+    EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, inserted.number));
+    ASSERT_TRUE(bank_.Open(path));
     EXPECT_EQ(testing::CountRows(bank_), 1);
+    EXPECT_EQ(Column("old_number", "title"), gbk("改过"));
+    EXPECT_EQ(Column("old_number", "key"), "B");
+}
+
+TEST_F(SavingTest, ADeletionTheBankRefusesIsReportedAndNothingGoes) {
+    const std::string path = bank_.BankPath();
+    {
+        testing::BankReader reader(path);
+        EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
+    }
+    bank_.Close();
+    {
+        testing::ReadOnlyAccess read_only(path);
+        ASSERT_TRUE(read_only.ReallyReadOnly());
+        ASSERT_TRUE(bank_.Open(path));
+        EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
+        bank_.Close();
+    }
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              (std::vector<std::string>{"确认删除？", "题目没有删除，" + BankFaultReason(BankFault::kBusy),
+                                        "确认删除？",
+                                        "题目没有删除，" + BankFaultReason(BankFault::kReadOnly)}));
+    ASSERT_TRUE(bank_.Open(path));
+    EXPECT_EQ(testing::CountRows(bank_), 1);
+}
+
+// Damage that no check at opening can see (a page in the middle of the
+// table) is met by the search for the row, and named as damage.
+TEST_F(SavingTest, DamageMetWhileSavingIsNamed) {
+    const std::string path = folder_.Path("damaged.tk");
+    std::vector<testing::FixtureRow> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back({"n" + std::to_string(i), "题目", 1, std::string(600, 'c')});
+    }
+    testing::MakeBankFile(path, rows);
+    std::string bytes = testing::ReadFileBytes(path);
+    const size_t middle_page = bytes.size() / kBankPageSize / 2;
+    bytes.replace(middle_page * kBankPageSize, kBankPageSize, std::string(kBankPageSize, '\0'));
+    testing::WriteFileBytes(path, bytes);
+    ASSERT_TRUE(bank_.Open(path));
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "n39").outcome,
+              SaveOutcome::kStopped);
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "n39"));
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              (std::vector<std::string>{"题目没有写入题库，" + BankFaultReason(BankFault::kDamaged),
+                                        "确认删除？",
+                                        "题目没有删除，" + BankFaultReason(BankFault::kDamaged)}));
 }
 
 TEST_F(SavingTest, NoBankMeansTheGuard) {
@@ -184,7 +296,7 @@ TEST_F(SavingTest, NoBankMeansTheGuard) {
     EXPECT_EQ(dialogs_.shown()[1].style, store::box::kIconQuestion);
 }
 
-TEST_F(SavingTest, DeleteAsksAndWaitsForTheNextCommitWhichClosingGives) {
+TEST_F(SavingTest, DeleteAsksAndIsCommittedAtOnce) {
     dialogs_.QueueAnswer(store::answer::kNo);
     EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
     EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, ""));
@@ -193,8 +305,12 @@ TEST_F(SavingTest, DeleteAsksAndWaitsForTheNextCommitWhichClosingGives) {
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{"确认删除？", "无数据可删除！", "确认删除？", "确认删除？",
                                         "是不是点错了按钮?"}));
-    // Opening another bank commits this one first: the deletion is kept.
+    // Another program sees the deletion at once, and is not kept waiting
+    // for the bank: its own change goes in.
     const std::string path = bank_.BankPath();
+    testing::RunOnFile(path, "INSERT INTO t_question (number) VALUES ('theirs'); "
+                             "DELETE FROM t_question WHERE number = 'theirs'");
+    EXPECT_FALSE(bank_.FindFirstRow("old_number"));
     testing::MakeBankFile(folder_.Path("other.tk"), {});
     ASSERT_TRUE(bank_.Open(folder_.Path("other.tk")));
     ASSERT_TRUE(bank_.Open(path));

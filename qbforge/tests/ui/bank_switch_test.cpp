@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "core/bank_fault.h"
 #include "core/question_types.h"
 #include "core/statistics.h"
+#include "tests/core/bank_access.h"
 #include "tests/core/bank_fixture.h"
 #include "work_window_support.h"
 
@@ -15,29 +17,7 @@ namespace {
 
 constexpr const char* kLeaveQuestion = "你刚才修改了文章内容却没有保存，真的离开吗？";
 
-class BankSwitchTest : public WorkWindowTest {
-protected:
-    // The failed open ends the program's main loop, and until one runs again
-    // every local loop (the browser's waits among them) returns at once; a
-    // main loop that runs and ends here lets the later tests wait again.
-    static void RunMainLoopOnce() {
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
-};
-
-TEST_F(BankSwitchTest, FileThatIsNoBankIsReportedAtOpenAndNotWritten) {
-    OpenNewBank("first.tk");
-    const std::string empty = Path("empty.tk");
-    WriteFileBytes(empty, "");
-    dialogs_.QueueFile(empty);
-    window().search->open_bank->click();
-    RunMainLoopOnce();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"数据库没有打开，发生错误。程序将关闭"});
-    EXPECT_FALSE(window().session().bank.IsConnected());
-    EXPECT_EQ(window().lists->list->RowCount(), 0);
-    EXPECT_TRUE(ReadFileBytes(empty).empty());
-}
+class BankSwitchTest : public WorkWindowTest {};
 
 // The two ways a bank replaces the open one. Each queues its boxes' answers
 // in the order they come; `leave` answers the unsaved question, when one is
@@ -66,6 +46,63 @@ protected:
         window().search->new_bank->click();
     }
 };
+
+// A file chosen by mistake (no bank, a bank whose table is someone's view)
+// is refused with a box naming it; the program goes on with the bank it
+// had, and the list, the editor and every typed box stay as they were. The
+// file itself is not written.
+TEST_F(BankReplacementTest, AFileThatIsNoBankIsRefusedAndEverythingStays) {
+    const std::string view_bank = Path("view.tk");
+    ASSERT_TRUE(WriteBankTemplate(view_bank));
+    RunOnFile(view_bank,
+              "DROP TABLE t_question; CREATE VIEW t_question AS WITH RECURSIVE r(n) AS (SELECT 1 "
+              "UNION ALL SELECT n + 1 FROM r) SELECT n AS number FROM r");
+    const std::string text = Path("notes.tk");
+    WriteFileBytes(text, "not a bank at all, only some notes");
+    const std::string empty = Path("empty.tk");
+    WriteFileBytes(empty, "");
+    const std::string first = Path("first.tk");
+    MakeBankFile(first, {{"260101000000_100001", "kept row", kSingleChoice}});
+    OpenBank(first);
+    window().search->query->click();
+    ASSERT_EQ(window().lists->list->RowCount(), 1);
+    const QString caption = window().windowTitle();
+
+    for (const Way& way : Ways()) {
+        for (const std::string& chosen : {view_bank, text, empty}) {
+            SCOPED_TRACE(std::string(way.name) + ": " + chosen);
+            const std::string bytes = ReadFileBytes(chosen);
+            window().editor->title->setText("T1");
+            window().editor->key->setText("B");
+            window().editor->analysis->setPlainText("why");
+            TypeContent(U("<p>typed</p>"));
+            dialogs_.Clear();
+
+            (this->*way.replace)(chosen, store::answer::kYes);
+            const auto texts = Texts();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), "没有打开文件[" + chosen + "]：" +
+                                        BankFaultReason(BankFault::kNotABank));
+            EXPECT_EQ(dialogs_.shown().back().caption, "题库没有打开！");
+            EXPECT_EQ(window().session().bank.BankPath(), first);
+            EXPECT_TRUE(window().session().bank.IsConnected());
+            EXPECT_EQ(window().windowTitle(), caption);
+            EXPECT_EQ(window().StatusText(0), caption);
+            EXPECT_EQ(window().lists->list->RowCount(), 1);
+            EXPECT_EQ(window().editor->title->text(), "T1");
+            EXPECT_EQ(window().editor->key->text(), "B");
+            EXPECT_EQ(window().editor->analysis->toPlainText(), "why");
+            EXPECT_TRUE(BodyHtml().contains(U("typed")));
+            EXPECT_TRUE(window().EditorModified());
+            EXPECT_EQ(ReadFileBytes(chosen), bytes);
+        }
+    }
+    // The program still works on the bank it had.
+    dialogs_.Clear();
+    window().search->query->click();
+    EXPECT_EQ(window().lists->list->RowCount(), 1);
+    EXPECT_TRUE(Texts().empty());
+}
 
 // Typed into the editor, then the bank replaced: the user is asked first, No
 // keeps the bank and the typed question, Yes goes on.
