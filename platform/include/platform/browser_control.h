@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <optional>
+
 namespace platform {
 
 class BrowserControl : public QWebEngineView {
@@ -108,6 +110,14 @@ public:
     // ("<IMG", "<A href=", see stored_html.h): what the editor saves.
     QString StoredBodyHtml(bool* answered = nullptr);
 
+    // The editing document: MarkEditingDocument takes the document shown
+    // now as the one being edited (ClearDocument does so itself); the mark
+    // lives in the control's own script world and goes with the document.
+    // EditingBodyOuterHtml is BodyOuterHtml of that document only: nothing
+    // (with `on_document` false) when the view shows another one.
+    void MarkEditingDocument();
+    std::optional<QString> EditingBodyOuterHtml(bool* answered = nullptr);
+
     // How long the whole-content operations wait for the page; tests make it
     // short to see what a page that does not answer gives.
     int content_timeout_ms() const { return content_timeout_ms_; }
@@ -118,6 +128,10 @@ public:
 
     // The browser engine's major version (the Chromium version, e.g. 102).
     static int EngineMajorVersion();
+
+signals:
+    // A local file that the control's own picture box inserted.
+    void LocalFileInserted(const QString& path);
 
 private:
     QVariant RunOwnScript(const QString& script);
@@ -130,6 +144,7 @@ private:
     bool edit_mode_ = false;
     bool blank_ = false;
     int content_timeout_ms_ = kContentTimeoutMs;
+    QString editing_mark_;
 };
 
 // The leading number of a version text ("102.0.5005.177" gives 102) or of

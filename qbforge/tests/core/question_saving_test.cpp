@@ -22,6 +22,8 @@ std::string Body(const std::string& inner_utf8) {
     return "<body contenteditable=\"true\">" + gbk(inner_utf8) + "</body>";
 }
 
+bool AnyFile(const std::string&) { return true; }
+
 class SavingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +48,7 @@ protected:
     store::FakeRandomSource random_{{123456, 654321}};
     store::ScopedRandomSource scoped_random_{random_};
     QuestionDraft draft_;
+    ChosenFiles chosen_;
     int current_type_ = kSingleChoice;
 };
 
@@ -60,7 +63,7 @@ TEST(QuestionNumber, IsTwelveDigitsOfTimeAndSixRandomOnes) {
 }
 
 TEST_F(SavingTest, InsertWritesTheNormalisedRowAndReportsSuccess) {
-    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("<P>题干</P>"));
+    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("<P>题干</P>"), chosen_);
     ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
     EXPECT_EQ(result.number, "240305102030_123456");
     EXPECT_EQ(draft_.key, "bcd");  // trimmed back into the box
@@ -89,8 +92,8 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
     for (bool insert : {true, false}) {
         dialogs_.QueueAnswer(store::answer::kNo);
         const SaveResult result =
-            insert ? InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"))
-                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "old_number");
+            insert ? InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_)
+                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "old_number");
         EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
         ASSERT_EQ(dialogs_.shown().size(), 1u);
         EXPECT_EQ(dialogs_.shown()[0].text,
@@ -104,14 +107,14 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
     EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
 
     dialogs_.QueueAnswer(store::answer::kYes);
-    const SaveResult saved = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"));
+    const SaveResult saved = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_);
     ASSERT_EQ(saved.outcome, SaveOutcome::kSaved);
     EXPECT_EQ(Column(saved.number, "title"), gbk("题?"));
 
     // Nothing to name: no box.
     dialogs_.Clear();
     draft_.unstorable.clear();
-    EXPECT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x")).outcome,
+    EXPECT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
               SaveOutcome::kSaved);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"题目入库完毕！"});
     EXPECT_FALSE(FindUnstorableCharacters("标题", "题目 abc √"));
@@ -123,7 +126,7 @@ TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
     draft_.key = "x*y**z*";
     draft_.value = "5";
     const SaveResult result = ModifyQuestion(bank_, dialogs_, draft_, current_type_,
-                                             Body("<P>new</P>"), "old_number");
+                                             Body("<P>new</P>"), chosen_, "old_number");
     ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
     EXPECT_EQ(current_type_, kFillIn);
     auto statement = bank_.Prepare("SELECT title, key, keycount, value FROM t_question WHERE "
@@ -139,9 +142,9 @@ TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
 }
 
 TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "").outcome,
               SaveOutcome::kStopped);
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "gone").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "gone").outcome,
               SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{"你是不是按错了按钮?", "是不是点错了按钮?"}));
@@ -150,11 +153,11 @@ TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
 
 TEST_F(SavingTest, EditorHtmlWithoutBodyKeepsTheStoredContent) {
     const SaveResult result =
-        ModifyQuestion(bank_, dialogs_, draft_, current_type_, "no markup here", "old_number");
+        ModifyQuestion(bank_, dialogs_, draft_, current_type_, "no markup here", chosen_, "old_number");
     EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"不是网页内容。"});
     dialogs_.Clear();
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, "<p>x</p>", "old_number").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, "<p>x</p>", chosen_, "old_number").outcome,
               SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"没有找到body"});
     EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
@@ -163,7 +166,7 @@ TEST_F(SavingTest, EditorHtmlWithoutBodyKeepsTheStoredContent) {
 TEST_F(SavingTest, ARowThatCannotBeWrittenIsReportedNotSaved) {
     ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON t_question "
                               "BEGIN SELECT RAISE(ABORT, 'read-only'); END"));
-    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"));
+    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_);
     EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(),
               std::vector<std::string>{"题目没有写入题库，请检查题库文件是否可以写入。"});
@@ -172,9 +175,9 @@ TEST_F(SavingTest, ARowThatCannotBeWrittenIsReportedNotSaved) {
 
 TEST_F(SavingTest, NoBankMeansTheGuard) {
     QuestionBank none;
-    EXPECT_EQ(InsertQuestion(none, dialogs_, draft_, current_type_, Body("x")).outcome,
+    EXPECT_EQ(InsertQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
               SaveOutcome::kNeedsBank);
-    EXPECT_EQ(ModifyQuestion(none, dialogs_, draft_, current_type_, Body("x"), "n").outcome,
+    EXPECT_EQ(ModifyQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_, "n").outcome,
               SaveOutcome::kStopped);
     EXPECT_FALSE(DeleteQuestion(none, dialogs_, "n"));
     ASSERT_EQ(dialogs_.shown().size(), 3u);
@@ -211,7 +214,7 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     const std::string html = "<P><IMG src=\"" + picture_url + "\"> again <IMG alt=x src=\"" +
                              picture + "\"> <IMG src=\"/no/such.jpg\"> <IMG src=\"http://w/a.gif\">"
                              "<A href=\"file:///" + link + "\">notes</A></P>";
-    const std::string embedded = EmbedAttachments(EmbedImages(gbk(html)));
+    const std::string embedded = EmbedAttachments(EmbedImages(gbk(html), AnyFile), AnyFile);
     const std::string png = "data:image/png;base64," + store::Base64Encode("PNGDATA");
     EXPECT_EQ(embedded, "<P><IMG src=\"" + png + "\"> again <IMG alt=x src=\"" + png +
                             "\"> <IMG src=\"/no/such.jpg\"> <IMG src=\"http://w/a.gif\">"
@@ -222,14 +225,14 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     std::string shown = embedded;
     store::ExtractImagesToTempFiles(shown, folder_.path().string());
     store::ExtractAttachmentsToTempFiles(shown, folder_.path().string());
-    EXPECT_EQ(EmbedAttachments(EmbedImages(shown)), embedded);
+    EXPECT_EQ(EmbedAttachments(EmbedImages(shown, AnyFile), AnyFile), embedded);
 }
 
 TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string picture = folder_.Path("图片.jpg");
     testing::WriteFileBytes(picture, "JPG");
     const std::string html = gbk("<IMG src=\"" + picture + "\">");
-    EXPECT_EQ(EmbedImages(html),
+    EXPECT_EQ(EmbedImages(html, AnyFile),
               "<IMG src=\"data:image/jpg;base64," + store::Base64Encode("JPG") + "\">");
 }
 
