@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bank_fixture.h"
+#include "core/chosen_files.h"
 #include "core/editor_html.h"
 #include "core/question_loading.h"
 #include "core/question_number.h"
@@ -234,6 +235,55 @@ TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string html = gbk("<IMG src=\"" + picture + "\">");
     EXPECT_EQ(EmbedImages(html, AnyFile),
               "<IMG src=\"data:image/jpg;base64," + store::Base64Encode("JPG") + "\">");
+}
+
+// Only files the teacher put into the content here go into the bank without
+// asking; any other local file is named in a box first, once per save.
+TEST_F(SavingTest, ALocalFileNotChosenHereIsEmbeddedOnlyAfterAYes) {
+    const std::string chosen = folder_.Path("chosen.png");
+    const std::string foreign = folder_.Path("grades.xls");
+    testing::WriteFileBytes(chosen, "PNG");
+    testing::WriteFileBytes(foreign, "SCORES");
+    chosen_.Add(chosen);
+    const std::string link = "<A href=\"file:///" + store::AttachmentPathToUrlForm(foreign) + "\">g</A>";
+    const std::string content =
+        "<P><IMG src=\"" + chosen + "\">" + link + link + "<IMG src=\"/dev/zero\"></P>";
+    const std::string chosen_embedded = "<IMG src=\"data:image/png;base64," + store::Base64Encode("PNG") + "\">";
+    const std::string foreign_embedded =
+        "<A href=\"file:///data:myfile/xls;base64," + store::Base64Encode("SCORES") + "\">g</A>";
+
+    struct Case {
+        int answer;
+        std::string stored;
+    };
+    for (const Case& c : {Case{store::answer::kNo, "<P>" + chosen_embedded + link + link + "<IMG src=\"/dev/zero\"></P>"},
+                          Case{store::answer::kYes, "<P>" + chosen_embedded + foreign_embedded +
+                                                        foreign_embedded + "<IMG src=\"/dev/zero\"></P>"}}) {
+        dialogs_.Clear();
+        dialogs_.QueueAnswer(c.answer);
+        const SaveResult result =
+            InsertQuestion(bank_, dialogs_, draft_, current_type_, "<body>" + content + "</body>", chosen_);
+        ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
+        EXPECT_EQ(Column(result.number, "content"), c.stored);
+        // One box for the file named twice; none for the chosen picture or a device.
+        ASSERT_EQ(dialogs_.shown().size(), 2u);
+        EXPECT_EQ(dialogs_.shown()[0].text, EmbedFileQuestion(foreign));
+        EXPECT_EQ(dialogs_.shown()[0].caption, kEmbedFileCaption);
+        EXPECT_EQ(dialogs_.shown()[0].style, store::box::kYesNo + store::box::kIconQuestion);
+        EXPECT_EQ(dialogs_.shown()[1].text, "题目入库完毕！");
+    }
+    // A Yes counts as choosing the file: the next save does not ask again.
+    EXPECT_TRUE(chosen_.Contains(foreign));
+}
+
+TEST(LocalFiles, TheFilesAContentNamesAreThoseSavingWouldEmbed) {
+    const std::string content = gbk(
+        "<IMG src=\"file:///tmp/a%20b.png\"><IMG alt=x src=\"/tmp/图.jpg\"><IMG src=\"http://w/x.gif\">"
+        "<IMG src=\"data:image/png;base64,QQ==\"><A href=\"file:///tmp/n%20o.doc\">n</A>"
+        "<A href=\"file:///data:myfile/doc;base64,QQ==\">d</A><IMG src=\"/tmp/a b.png\">"
+        "<img src=\"/lower/case.png\">");
+    EXPECT_EQ(LocalFilesNamedBy(content),
+              (std::vector<std::string>{"/tmp/a b.png", "/tmp/图.jpg", "/http://w/x.gif", "/tmp/n o.doc"}));
 }
 
 }  // namespace
