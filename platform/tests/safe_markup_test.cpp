@@ -12,47 +12,11 @@
 
 #include "platform/browser_control.h"
 #include "platform/wait_pumping.h"
+#include "support/hostile_markup.h"
 #include "support/qt_printers.h"
 
 namespace platform {
 namespace {
-
-// Sets the mark that tells a handler ran.
-#define RAN "document.documentElement.dataset.ran=1"
-
-// Known ways past a cleaning that lists what to remove, or that trusts the
-// document it cleans: raw-text and foreign-content re-parsing, clobbered
-// properties, loosely read addresses, elements that act by themselves.
-const char* const kBypasses[] = {
-    "<img src=x onerror=\"" RAN "\">",
-    "<svg><use href=\"data:image/svg+xml,&lt;svg id='x' xmlns='http://www.w3.org/2000/svg'&gt;"
-    "&lt;image href='1' onerror='" RAN "'/&gt;&lt;/svg&gt;#x\"></use></svg>",
-    "<form onmouseover=\"" RAN "\"><input name=\"attributes\"><input name=\"children\">f</form>",
-    "<form onclick=\"" RAN "\"><img name=\"attributes\"><img name=\"firstChild\">g</form>",
-    "<noscript><p title=\"</noscript><img src=x onerror=" RAN ">\"></p></noscript>",
-    "<math><mtext><table><mglyph><style><img src=x onerror=" RAN "></style>",
-    "<svg><style><img src=x onerror=" RAN "></style></svg>",
-    "<svg><animate onbegin=\"" RAN "\" attributeName=\"x\" dur=\"1s\"></animate></svg>",
-    "<svg><a xlink:href=\"javascript:" RAN "\"><text>s</text></a></svg>",
-    "<math><mi xlink:href=\"javascript:" RAN "\">m</mi></math>",
-    "<details open ontoggle=\"" RAN "\">d</details>",
-    "<a href=\"&#106;ava&#x09;script:" RAN "\">a</a>",
-    "<a href=\"data:text/html,&lt;script&gt;parent." RAN "&lt;/script&gt;\">d</a>",
-    "<form action=\"javascript:" RAN "\"><button formaction=\"JAVASCRIPT:1\">b</button></form>",
-    "<template><img src=x onerror=\"" RAN "\"></template>",
-    "<div><template shadowrootmode=\"open\"><img src=x onerror=\"" RAN "\"></template></div>",
-    "<iframe srcdoc=\"<script>parent." RAN "</script>\"></iframe>",
-    "<video><source onerror=\"" RAN "\"></video>",
-    "<object data=\"x\"></object><embed src=\"x\"><frameset><frame src=\"x\"></frameset>",
-    "<div style=\"background: url('javascript:" RAN "')\">s</div>",
-    "<img src=\"javascript:" RAN "\"><img srcset=\"x\" src=\"y\" onload=\"" RAN "\">",
-    "<script>" RAN "</script>",
-    "<base href=\"javascript:/x/\"><meta http-equiv=\"refresh\" content=\"0;url=javascript:" RAN "\">",
-    "<xmp><img src=x onerror=" RAN "></xmp><textarea><img src=x onerror=" RAN "></textarea>",
-    "<!--<img src=\"--><img src=x onerror=" RAN ">\">",
-    "<style>@import 'x.css';</style><link rel=\"stylesheet\" href=\"x.css\"><p>s</p>",
-    "<img name=\"getElementById\" src=\"x\"><p id=\"body\">clobber</p>",
-};
 
 class SafeMarkupTest : public ::testing::Test {
 protected:
@@ -107,13 +71,9 @@ protected:
     // Every element offered the events that would start a handler left
     // behind; then whether one ran.
     bool HandlerRan() {
-        browser_.RunScript(
-            "document.body.querySelectorAll('*').forEach(function (e) {"
-            "  ['mouseover', 'click', 'focus', 'error', 'load', 'toggle', 'begin'].forEach("
-            "      function (type) { e.dispatchEvent(new Event(type)); });"
-            "});");
+        browser_.RunScript(hostile::kOfferEventsScript);
         WaitPumping(200000);
-        return browser_.RunScript("document.documentElement.dataset.ran === '1'").toBool();
+        return browser_.RunScript(hostile::kRanScript).toBool();
     }
 
     // What the body holds beyond safe question content: an unknown element,
@@ -147,7 +107,7 @@ TEST_F(SafeMarkupTest, KnownBypassesRunNothingWhicheverWayTheyArrive) {
         {"drop", [this](const QString& html) { Drop(html); }},
     };
     for (const auto& [way, bring] : ways) {
-        for (const char* markup : kBypasses) {
+        for (const char* markup : hostile::kBypasses) {
             Empty();
             bring(QString::fromUtf8("<p>before</p>") + markup + "<p>after</p>");
             const QString body = browser_.BodyInnerHtml();
