@@ -92,9 +92,10 @@ public:
     // and so on, which answer whether they were done. Copy puts the selection
     // on the clipboard as markup (pictures and links with whole addresses)
     // and as text; Paste takes markup, else a picture (embedded as a PNG data
-    // address), else text, and works in edit mode only. Pasted markup keeps
-    // its text, formatting, tables and pictures, but never a script, an event
-    // handler, a "javascript:" address or a frame.
+    // address), else text, and works in edit mode only. Pasted markup, by
+    // these or by the keyboard, and dropped markup keep only what is safe for
+    // question content: text, formatting, tables, lists, pictures and links
+    // (safe_markup.h).
     void Undo();
     void Redo();
     void Cut();

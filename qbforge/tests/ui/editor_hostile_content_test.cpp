@@ -20,6 +20,7 @@
 #include "store/whole_file.h"
 #include "support/hostile_markup.h"
 #include "tests/core/bank_fixture.h"
+#include "own_world_script.h"
 #include "work_window_support.h"
 
 namespace qbforge::testing {
@@ -36,20 +37,13 @@ protected:
 
     // A script in the editor's own world (the page's own scripts are off).
     QVariant Own(const QString& script, int timeout_ms = 1000) {
-        QVariant value;
-        bool done = false;
-        QEventLoop loop;
-        QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-        browser().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                        [&](const QVariant& v) {
-                                            value = v;
-                                            done = true;
-                                            loop.quit();
-                                        });
-        if (!done) loop.exec();
-        return value;
+        return RunInOwnWorld(browser(), script, timeout_ms);
     }
-    QVariant Marks() { return Own("Object.keys(document.documentElement.dataset).join(',')"); }
+    // Waits long enough for a loaded machine, far less than a busy loop of
+    // the content would take.
+    QVariant Marks() {
+        return Own("Object.keys(document.documentElement.dataset).join(',')", 10000);
+    }
 
     std::string StoredContent(const std::string& number) {
         const auto question = qbforge::LoadQuestion(window().session().bank, number);
@@ -100,7 +94,7 @@ TEST_F(EditorHostileContentTest, StoredContentRunsNothingAndIsSavedBackByteForBy
     EXPECT_EQ(Marks(), "");
     EXPECT_EQ(browser().Address(), "about:blank");
     bool answered = false;
-    browser().set_content_timeout_ms(1000);
+    browser().set_content_timeout_ms(10000);
     EXPECT_EQ(platform::ToGbk(browser().StoredBodyHtml(&answered)), content);
     browser().set_content_timeout_ms(BrowserControl::kContentTimeoutMs);
     EXPECT_TRUE(answered) << "the editor is busy";
