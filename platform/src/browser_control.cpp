@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineNavigationRequest>
+#include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -27,6 +28,7 @@
 #include "platform/page_request_filter.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
+#include "safe_markup.h"
 
 namespace platform {
 namespace {
@@ -165,42 +167,6 @@ constexpr const char* kInsertHtmlScript = R"((function (html) {
   return document.execCommand('insertHTML', false, html);
 })(%1))";
 
-// Markup from the clipboard comes from anywhere: it is taken apart in a
-// document that runs nothing, and everything that could run (scripts, event
-// handlers, script addresses in any attribute, frames, plug-ins, and what
-// would act on the whole page) is dropped. The result is parsed again until
-// it is stable, so that what the editor parses is exactly what was checked;
-// null when it does not settle.
-constexpr const char* kSafeMarkupScript = R"(
-  var kActiveElements = 'script,noscript,template,iframe,frame,frameset,object,embed,applet,' +
-      'portal,fencedframe,base,meta,link,style';
-  function dropActiveContent(root) {
-    root.querySelectorAll(kActiveElements).forEach(function (e) { e.remove(); });
-    root.querySelectorAll('*').forEach(function (e) {
-      for (var i = e.attributes.length - 1; i >= 0; --i) {
-        var name = e.attributes[i].name;
-        // Browsers skip spaces and control characters inside a scheme name.
-        var value = e.attributes[i].value.replace(/[\u0000-\u0020\u007f-\u00a0]/g, '')
-                        .toLowerCase();
-        if (/^on/i.test(name) || /^srcdoc$/i.test(name) || /(java|vb)script:/.test(value)) {
-          e.removeAttribute(name);
-        }
-      }
-    });
-  }
-  function safeMarkup(html) {
-    var holder = document.implementation.createHTMLDocument('').body;
-    var markup = html;
-    for (var pass = 0; pass < 4; ++pass) {
-      holder.innerHTML = markup;
-      dropActiveContent(holder);
-      if (holder.innerHTML === markup) return markup;
-      markup = holder.innerHTML;
-    }
-    return null;
-  }
-)";
-
 constexpr const char* kPasteMarkupScript = R"((function (html) {
   var safe = safeMarkup(html);
   if (safe === null) return null;
@@ -235,66 +201,12 @@ constexpr const char* kCopySelectionScript = R"((function () {
   return [holder.innerHTML, selection.toString()];
 })())";
 
-// The editor's own paste and drop already drop scripts, handlers and script
-// addresses, but keep frames and plug-ins, which would load whatever they
-// name into the student's paper. What such a paste inserts is taken out at
-// once; content loaded into the editor is left as it is.
-constexpr const char* kPasteGuardScript = R"((function () {
-  var kFrames = 'iframe,frame,frameset,object,embed,applet,portal,fencedframe';
-  var pasting = false;
-  var added = [];
-  function dropFrames(node) {
-    if (node.nodeType !== Node.ELEMENT_NODE || !node.isConnected) return;
-    if (node.matches(kFrames)) {
-      node.remove();
-      return;
-    }
-    node.querySelectorAll(kFrames).forEach(function (e) { e.remove(); });
-  }
-  function keep(records) {
-    records.forEach(function (record) {
-      record.addedNodes.forEach(function (node) { added.push(node); });
-    });
-  }
-  var observer = new MutationObserver(function (records) {
-    if (pasting) keep(records);
-  });
-  observer.observe(document, {childList: true, subtree: true});
-  // Removed only once the paste has finished: taking a node out while the
-  // browser is still inserting would cut the paste short.
-  function finish() {
-    keep(observer.takeRecords());
-    added.forEach(dropFrames);
-    added = [];
-    pasting = false;
-  }
-  ['paste', 'drop'].forEach(function (type) {
-    document.addEventListener(type, function () {
-      if (!pasting) setTimeout(finish, 0);
-      pasting = true;
-    }, true);
-  });
-})())";
-
-// Programs put a whole document on the clipboard and mark the copied part.
-QString ClipboardFragment(const QString& html) {
-    const QString start = "<!--StartFragment-->";
-    const qsizetype from = html.indexOf(start);
-    const qsizetype to = html.indexOf("<!--EndFragment-->");
-    if (from >= 0 && to > from) return html.mid(from + start.size(), to - from - start.size());
-    static const QRegularExpression body("<body[^>]*>(.*)</body>",
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = body.match(html);
-    return match.hasMatch() ? match.captured(1) : html;
-}
-
 }  // namespace
 
 BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     WallThePage();
     QWebEngineScript paste_guard;
-    paste_guard.setSourceCode(QString::fromUtf8(kPasteGuardScript));
+    paste_guard.setSourceCode(PasteAndDropGuardScript());
     paste_guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
     paste_guard.setWorldId(QWebEngineScript::ApplicationWorld);
     paste_guard.setRunsOnSubFrames(false);
@@ -409,6 +321,7 @@ bool BrowserControl::ExecCommand(const QString& name, const QVariant& value) {
         if (!path) return false;
         argument = QFile::decodeName(QByteArray::fromStdString(*path));
         AllowLocalFile(argument.toString());
+        emit LocalFileInserted(argument.toString());
     }
     return RunOwnScript(QString("document.execCommand(%1, false, %2)")
                             .arg(ScriptLiteral(name), ScriptLiteral(argument)))
@@ -473,7 +386,7 @@ bool BrowserControl::PasteClipboard() {
     if (data == nullptr) return false;
     if (data->hasHtml()) {
         const QVariant pasted = RunOwnScript(
-            QString::fromUtf8(kCaretInBodyScript) + kSafeMarkupScript +
+            QString::fromUtf8(kCaretInBodyScript) + SafeMarkupScript() +
             QString::fromUtf8(kPasteMarkupScript).arg(ScriptLiteral(ClipboardFragment(data->html()))));
         // Markup that never settles goes in as its text only.
         if (!pasted.isNull()) return pasted.toBool();
@@ -514,7 +427,31 @@ bool BrowserControl::InsertHtml(const QString& html) {
 bool BrowserControl::ClearDocument() {
     BusyPointer busy;
     if (!Navigate("about:blank", content_timeout_ms_)) return false;
+    MarkEditingDocument();
     return RunContentScript(QString::fromUtf8(kCaretInBodyScript) + kCaretAtStartScript).toBool();
+}
+
+// A random mark in the control's own world: the page's scripts can neither
+// read nor set it, and a document the view is taken to does not have it.
+void BrowserControl::MarkEditingDocument() {
+    editing_mark_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RunContentScript(QString("window.editingDocumentMark = %1; true").arg(ScriptLiteral(editing_mark_)));
+}
+
+std::optional<QString> BrowserControl::EditingBodyOuterHtml(bool* answered) {
+    // Read through the prototype: a named element of the content cannot
+    // stand in for the body.
+    const QVariant html = RunContentScript(
+        QString("(function (mark) {"
+                "  if (window.editingDocumentMark !== mark) return null;"
+                "  var body = Object.getOwnPropertyDescriptor(Document.prototype, 'body')"
+                "                .get.call(document);"
+                "  return body ? body.outerHTML : '';"
+                "})(%1)")
+            .arg(ScriptLiteral(editing_mark_)),
+        answered);
+    if (editing_mark_.isEmpty() || html.isNull() || !html.isValid()) return std::nullopt;
+    return html.toString();
 }
 
 bool BrowserControl::DeleteSelection() {

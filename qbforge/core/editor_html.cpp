@@ -2,6 +2,8 @@
 
 #include <boost/regex.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "core/gbk_text.h"
@@ -45,14 +47,46 @@ std::string ExtensionOf(std::string_view name, std::string_view fallback) {
     return LowerAscii(std::string(name.substr(dot + 1)));
 }
 
-// The Base64 text of a local file named in the content (GBK), or "" when it
-// cannot be read or is empty.
-std::string EncodedFile(const std::string& gbk_path) {
+// The UTF-8 path of a local file named in the content (GBK); "" for none.
+std::string LocalPath(const std::string& gbk_path) {
     std::string path = store::GbkToUtf8(gbk_path);
     if (path.empty()) return {};
     if (path.front() != '/') path.insert(path.begin(), '/');
+    return path;
+}
+
+std::string PicturePath(const std::string& source) {
+    if (source.empty() || source.rfind("data:", 0) == 0) return {};
+    std::string path = source;
+    store::ReplaceAllIgnoringAsciiCase(path, "file:///", "");
+    store::ReplaceAllIgnoringAsciiCase(path, "file://", "");
+    return LocalPath(ReplaceAllGbk(path, "%20", " "));
+}
+
+std::string AttachmentPath(const std::string& target) {
+    if (target.empty() || target.rfind("data:", 0) == 0) return {};
+    return LocalPath(store::AttachmentUrlFormToPath(target));
+}
+
+// The Base64 text of a local file, or "" when it is no regular file, cannot
+// be read, is empty or may not be embedded. Reading a device or a pipe
+// would never end.
+std::string EncodedFile(const std::string& path, const MayEmbedFile& may_embed) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
+    if (!may_embed(path)) return {};
     const auto bytes = store::ReadWholeFile(path);
     return bytes ? store::Base64EncodeData(*bytes) : std::string();
+}
+
+const boost::regex& ImagePattern() {
+    static const boost::regex kImage(R"re(<IMG(.*?)src="(.*?)"(.*?)>)re", boost::regex::perl);
+    return kImage;
+}
+
+const boost::regex& AttachmentPattern() {
+    static const boost::regex kLink(R"re(<A(\s)href="file:///(.*?)">)re", boost::regex::perl);
+    return kLink;
 }
 
 std::string EscapeForPattern(std::string_view text) {
@@ -93,14 +127,9 @@ std::optional<std::string> ExtractBodyInnerHtml(std::string_view body_outer_html
     return inner[1].str();
 }
 
-std::string EmbedImages(std::string content) {
-    static const boost::regex kImage(R"re(<IMG(.*?)src="(.*?)"(.*?)>)re", boost::regex::perl);
-    for (const std::string& source : CollectGroups(content, kImage, 2)) {
-        if (source.empty() || source.rfind("data:", 0) == 0) continue;
-        std::string path = source;
-        store::ReplaceAllIgnoringAsciiCase(path, "file:///", "");
-        store::ReplaceAllIgnoringAsciiCase(path, "file://", "");
-        const std::string encoded = EncodedFile(ReplaceAllGbk(path, "%20", " "));
+std::string EmbedImages(std::string content, const MayEmbedFile& may_embed) {
+    for (const std::string& source : CollectGroups(content, ImagePattern(), 2)) {
+        const std::string encoded = EncodedFile(PicturePath(source), may_embed);
         if (encoded.empty()) continue;
         store::ReplaceAllIgnoringAsciiCase(
             content, source, "data:image/" + ExtensionOf(source, "jpg") + ";base64," + encoded);
@@ -108,16 +137,28 @@ std::string EmbedImages(std::string content) {
     return content;
 }
 
-std::string EmbedAttachments(std::string content) {
-    static const boost::regex kLink(R"re(<A(\s)href="file:///(.*?)">)re", boost::regex::perl);
-    for (const std::string& target : CollectGroups(content, kLink, 2)) {
-        if (target.empty() || target.rfind("data:", 0) == 0) continue;
-        const std::string encoded = EncodedFile(store::AttachmentUrlFormToPath(target));
+std::string EmbedAttachments(std::string content, const MayEmbedFile& may_embed) {
+    for (const std::string& target : CollectGroups(content, AttachmentPattern(), 2)) {
+        const std::string encoded = EncodedFile(AttachmentPath(target), may_embed);
         if (encoded.empty()) continue;
         store::ReplaceAllIgnoringAsciiCase(
             content, target, "data:myfile/" + ExtensionOf(target, "") + ";base64," + encoded);
     }
     return content;
+}
+
+std::vector<std::string> LocalFilesNamedBy(const std::string& content) {
+    std::vector<std::string> paths;
+    auto add = [&paths](const std::string& path) {
+        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) {
+            paths.push_back(path);
+        }
+    };
+    for (const std::string& source : CollectGroups(content, ImagePattern(), 2)) add(PicturePath(source));
+    for (const std::string& target : CollectGroups(content, AttachmentPattern(), 2)) {
+        add(AttachmentPath(target));
+    }
+    return paths;
 }
 
 }  // namespace qbforge

@@ -29,8 +29,8 @@ void ShowRowNotFound(store::Dialogs& dialogs) {
 }  // namespace
 
 SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
-                        int type, const std::string& body_outer_html, bool insert,
-                        const std::string& number_to_update) {
+                        int type, const std::string& body_outer_html, ChosenFiles& chosen,
+                        bool insert, const std::string& number_to_update) {
     SaveResult result;
     bank.Begin();
     bank.ClearFault();
@@ -46,7 +46,8 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         bank.Commit();
         return result;
     }
-    const std::string content = EmbedAttachments(EmbedImages(*html));
+    const MayEmbedFile may_embed = chosen.AskingWith(dialogs);
+    const std::string content = EmbedAttachments(EmbedImages(*html, may_embed), may_embed);
     const StoredKey key = NormaliseKey(type, draft.key, draft.option_count, draft.yes_checked);
 
     std::vector<BankValue> values = {int64_t{type},
@@ -104,19 +105,21 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
 }
 
 SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
-                          int& current_type, const std::string& body_outer_html) {
+                          int& current_type, const std::string& body_outer_html,
+                          ChosenFiles& chosen) {
     if (!bank.BankOpen()) {
         ShowNoBankBox(dialogs);
         return {SaveOutcome::kNeedsBank, {}};
     }
     if (!CheckAndDefault(draft, current_type, dialogs)) return {};
     if (!ConfirmUnstorableCharacters(dialogs, draft.unstorable)) return {};
-    return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, /*insert=*/true);
+    return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, chosen,
+                        /*insert=*/true);
 }
 
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
-                          const std::string& loaded_number) {
+                          ChosenFiles& chosen, const std::string& loaded_number) {
     if (!bank.BankOpen()) {
         ShowNoBankBox(dialogs, store::box::kIconQuestion);
         return {};
@@ -127,8 +130,8 @@ SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
     }
     if (!CheckAndDefault(draft, current_type, dialogs)) return {};
     if (!ConfirmUnstorableCharacters(dialogs, draft.unstorable)) return {};
-    return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, /*insert=*/false,
-                        loaded_number);
+    return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, chosen,
+                        /*insert=*/false, loaded_number);
 }
 
 bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,

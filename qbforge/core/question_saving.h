@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/chosen_files.h"
 #include "core/question_bank.h"
 #include "core/question_draft.h"
 #include "store/dialogs.h"
@@ -25,28 +26,30 @@ struct SaveResult {
 };
 
 // SaveQuestion: begins a transaction, makes a new number, takes the content
-// from the editor body's outerHTML with local files embedded, normalises
+// from the editor body's outerHTML with local files embedded (those in
+// `chosen`, and others only after the box asks), normalises
 // key and keycount by `type`, writes the row (insert, or update of the first
 // row whose number is `number_to_update`) and commits. "题目入库完毕！" on
 // success; a row that cannot be written is reported and gives kStopped, so
 // the question is never shown as saved. `draft.key` is trimmed in place when
 // the trim box is ticked.
 SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
-                        int type, const std::string& body_outer_html, bool insert,
-                        const std::string& number_to_update = {});
+                        int type, const std::string& body_outer_html, ChosenFiles& chosen,
+                        bool insert, const std::string& number_to_update = {});
 
 // InsertQuestion: guard, checks and defaults, the box about characters the
 // plain-text boxes cannot keep (draft.unstorable; going back stops), then
 // SaveQuestion(insert).
 SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
-                          int& current_type, const std::string& body_outer_html);
+                          int& current_type, const std::string& body_outer_html,
+                          ChosenFiles& chosen);
 
 // ModifyQuestion: "你没有打开题库" (no open dialog) or "你是不是按错了按钮?" when no
 // question is loaded, then checks and defaults, the box about characters the
 // plain-text boxes cannot keep, and SaveQuestion(update).
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
-                          const std::string& loaded_number);
+                          ChosenFiles& chosen, const std::string& loaded_number);
 
 // DeleteQuestion: after "确认删除？" the first row with the loaded number is
 // deleted inside the open transaction (committed by the next operation).

@@ -10,6 +10,27 @@ std::vector<std::string> SplitSmartPaste(std::string_view gbk_text) {
 
 std::string SmartPasteTitle(std::string_view piece) { return std::string(FirstBytes(piece, 127)); }
 
+std::string SmartPasteHtml(std::string_view text) {
+    std::string html;
+    html.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            default:
+                html.push_back(c);
+        }
+    }
+    return html;
+}
+
 void ApplySmartPasteDefaults(QuestionDraft& draft) {
     if (draft.key.empty()) draft.key = "A";
     if (draft.value.empty()) draft.value = "4";

@@ -20,6 +20,11 @@ std::vector<std::string> SplitSmartPaste(std::string_view gbk_text);
 // The title of a piece: its first 127 bytes (possibly half a character).
 std::string SmartPasteTitle(std::string_view piece);
 
+// A piece as the HTML of its text: "&", "<" and ">" become references, so
+// that what was copied is what is stored and nothing in it becomes markup.
+// Works on GBK and UTF-8 alike (no trail byte of either is one of these).
+std::string SmartPasteHtml(std::string_view text);
+
 // The boxes an empty key, score or option count get before each piece: "A",
 // "4", "4".
 void ApplySmartPasteDefaults(QuestionDraft& draft);

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QWebEngineNavigationRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+#include <algorithm>
 
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
@@ -24,10 +29,29 @@ QuestionEditor::QuestionEditor(EditorGroup& group, AuthoringSession& session)
             [this] { browser_.ExecCommand("BackColor", group_.back->ColorText()); });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    connect(&browser_, &platform::BrowserControl::LocalFileInserted, this,
+            [this](const QString& path) { chosen_files_.Add(path.toStdString()); });
+    // Whatever arrives as content runs nothing here: no script, no handler.
+    browser_.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    RefuseForeignNavigation();
+}
+
+// Content could still take the view away without a script (a refresh in a
+// meta element): the view then would show a page that a save would take
+// for the question.
+void QuestionEditor::RefuseForeignNavigation() {
+    connect(browser_.page(), &QWebEnginePage::navigationRequested, this,
+            [this](QWebEngineNavigationRequest& request) {
+                if (request.isMainFrame() && !navigating_) request.reject();
+            });
 }
 
 void QuestionEditor::InitEditor() {
+    navigating_ = true;
     browser_.Navigate("about:blank");
+    navigating_ = false;
+    browser_.MarkEditingDocument();
+    prepared_ = true;
     ProcessPendingMessages();
     browser_.SelectAll();
     browser_.SendCommand(platform::BrowserControl::kDelete);
@@ -38,14 +62,24 @@ void QuestionEditor::InitEditor() {
 }
 
 bool QuestionEditor::ClearEditor() {
+    navigating_ = true;
     const bool cleared = browser_.ClearDocument();
+    navigating_ = false;
     ProcessPendingMessages();
     return cleared;
 }
 
 bool QuestionEditor::ShowContent(std::string content) {
+    const std::vector<std::string> named_before = LocalFilesNamedBy(content);
     if (session_.browser_major_version < 9) store::ExtractImagesToTempFiles(content);
     store::ExtractAttachmentsToTempFiles(content);
+    // The files just written for the stored pictures and attachments go back
+    // into the question when it is saved again.
+    for (const std::string& path : LocalFilesNamedBy(content)) {
+        if (std::find(named_before.begin(), named_before.end(), path) == named_before.end()) {
+            chosen_files_.Add(path);
+        }
+    }
     if (!ClearEditor()) return false;
     const bool shown = browser_.PasteHtml(platform::FromGbk(content));
     ProcessPendingMessages();
@@ -59,17 +93,29 @@ void QuestionEditor::ReplaceSelection(const QString& html) {
 }
 
 void QuestionEditor::InsertAsEditingStep(const QString& html) {
+    chosen_files_.AddNamedBy(platform::WithStoredTagCase(platform::HtmlToGbk(html)));
     browser_.InsertHtml(html);
     ProcessPendingMessages();
 }
 
-std::optional<std::string> QuestionEditor::BodyOuterHtml() {
+std::optional<std::string> QuestionEditor::ContentForSaving() {
     bool answered = false;
-    const QString html = browser_.BodyOuterHtml(&answered);
-    if (!answered) return std::nullopt;
+    // Before InitEditor the view holds the empty page it was made with, which
+    // nothing can have taken away: a save then meets the bank's guard.
+    const std::optional<QString> html =
+        prepared_ ? browser_.EditingBodyOuterHtml(&answered) : browser_.BodyOuterHtml(&answered);
+    if (!answered) {
+        ReportNoAnswer(kEditorNoAnswerSave);
+        return std::nullopt;
+    }
+    if (!html) {
+        platform::GetDialogs().Message(kEditorLeftDocument, kEditorLeftDocumentCaption,
+                                       store::box::kIconWarning);
+        return std::nullopt;
+    }
     // Characters GBK cannot hold are kept as character references, so the
     // question shows as typed wherever it is shown again.
-    return platform::WithStoredTagCase(platform::HtmlToGbk(html));
+    return platform::WithStoredTagCase(platform::HtmlToGbk(*html));
 }
 
 void QuestionEditor::ReportNoAnswer(const char* text) {

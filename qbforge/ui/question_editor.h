@@ -4,6 +4,11 @@
 // question's content is shown and how the content is read back for saving.
 // Also tells whether the content was changed since it was last shown or
 // saved, which is part of EditorModified.
+//
+// Nothing of the content runs in the editor: the page's own scripts are
+// off (the editor's calls run in the control's own script world, which
+// stays on), and the view never leaves the document being edited. It keeps
+// the local files the teacher put into the content here (ChosenFiles).
 
 #include <QObject>
 #include <QString>
@@ -12,6 +17,7 @@
 #include <string>
 
 #include "core/authoring_session.h"
+#include "core/chosen_files.h"
 #include "ui/editor_group.h"
 #include "ui/screen_capture_tool.h"
 
@@ -25,6 +31,10 @@ inline constexpr const char* kEditorNoAnswerCaption = "编辑器没有回应";
 inline constexpr const char* kEditorNoAnswerSave = "编辑器没有回应，题目没有保存。";
 inline constexpr const char* kEditorNoAnswerLoad = "编辑器没有回应，题目没有载入。";
 inline constexpr const char* kEditorNoAnswerClear = "编辑器没有回应，页面没有清空。";
+// Shown when the view no longer holds the document being edited.
+inline constexpr const char* kEditorLeftDocument =
+    "编辑器中已不是正在编辑的题目内容，题目没有保存。请重新载入题目。";
+inline constexpr const char* kEditorLeftDocumentCaption = "题目没有保存";
 
 class QuestionEditor : public QObject {
     Q_OBJECT
@@ -48,8 +58,9 @@ public:
     void InsertAsEditingStep(const QString& html);
     // The body's outerHTML as GBK (characters GBK lacks as numeric character
     // references), pictures and links in the stored tag form; nothing when
-    // the page did not answer, however large the content.
-    std::optional<std::string> BodyOuterHtml();
+    // the page did not answer, however large the content, or when the view
+    // does not show the document being edited (a box then says so).
+    std::optional<std::string> ContentForSaving();
     // "编辑器没有回应…" with `text`, one of kEditorNoAnswer*.
     static void ReportNoAnswer(const char* text);
 
@@ -66,6 +77,7 @@ public:
     void InsertAttachment();
 
     ScreenCaptureTool& capture_tool() { return capture_tool_; }
+    ChosenFiles& chosen_files() { return chosen_files_; }
 
 signals:
     void HintRequested(const QString& text);
@@ -74,11 +86,16 @@ private:
     void OnFocusChanged(QWidget* now);
     void ApplyFontName();
     void ApplyFontSize();
+    void RefuseForeignNavigation();
 
     EditorGroup& group_;
     AuthoringSession& session_;
     platform::BrowserControl& browser_;
     ScreenCaptureTool capture_tool_;
+    ChosenFiles chosen_files_;
+    // The editor's own loads of an empty document are the only navigation.
+    bool navigating_ = false;
+    bool prepared_ = false;
     // An editor that has shown nothing yet holds no question of the user's.
     std::optional<QString> reference_ = QString();
 };

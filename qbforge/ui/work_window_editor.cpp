@@ -109,14 +109,12 @@ void WorkWindow::ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraf
 
 void WorkWindow::InsertDraft(QuestionDraft& draft) {
     // However large the question, it is read whole or not saved at all.
-    const std::optional<std::string> html = question_editor_->BodyOuterHtml();
-    if (!html) {
-        QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
-        return;
-    }
+    const std::optional<std::string> html = question_editor_->ContentForSaving();
+    if (!html) return;
     const QuestionDraft typed = draft;
-    const SaveResult result = qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft,
-                                                      session_.current_type, *html);
+    const SaveResult result =
+        qbforge::InsertQuestion(session_.bank, platform::GetDialogs(), draft, session_.current_type,
+                                *html, question_editor_->chosen_files());
     ShowCheckedDraft(typed, draft);
     if (result.outcome == SaveOutcome::kNeedsBank) {
         OpenQuestionBank();
@@ -134,14 +132,12 @@ void WorkWindow::ModifyQuestion() {
     QuestionDraft draft = DraftToSave();
     const QuestionDraft typed = draft;
     const std::string loaded = ToGbk(editor->number->text());
-    const std::optional<std::string> html = question_editor_->BodyOuterHtml();
-    if (!html) {
-        QuestionEditor::ReportNoAnswer(kEditorNoAnswerSave);
-        return;
-    }
+    const std::optional<std::string> html = question_editor_->ContentForSaving();
+    if (!html) return;
     // Finding the row to rewrite looks through the whole table.
     const SaveResult result = AsLongWork(platform::GetDialogs(), [&](store::Dialogs& boxes) {
-        return qbforge::ModifyQuestion(session_.bank, boxes, draft, session_.current_type, *html, loaded);
+        return qbforge::ModifyQuestion(session_.bank, boxes, draft, session_.current_type, *html,
+                                       question_editor_->chosen_files(), loaded);
     });
     ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
@@ -185,11 +181,12 @@ void WorkWindow::SmartPaste() {
     if (!AskSmartPaste(dialogs)) return;
     ClearListRows();
     const QString text = ClipboardTextWithCrLf();
-    // Titles are plain GBK text; the piece put into the editor is taken as
-    // HTML, so there characters GBK lacks stay as character references. The
-    // two differ only inside pieces: they split alike.
+    // Titles are plain GBK text; the piece put into the editor is its text as
+    // HTML (a "<" stays a "<"), where characters GBK lacks stay as character
+    // references. The two differ only inside pieces: they split alike.
     const std::vector<std::string> pieces = SplitSmartPaste(ToGbk(text));
-    const std::vector<std::string> html_pieces = SplitSmartPaste(platform::HtmlToGbk(text));
+    const std::vector<std::string> html_pieces = SplitSmartPaste(platform::HtmlToGbk(
+        QString::fromStdString(SmartPasteHtml(text.toStdString()))));
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::string& piece = pieces[i];
         question_editor_->ClearEditor();
@@ -197,8 +194,9 @@ void WorkWindow::SmartPaste() {
         ApplySmartPasteDefaults(draft);
         draft.title = SmartPasteTitle(piece);
         editor->ShowDraft(draft);
-        // The piece is taken as HTML: its line breaks show as spaces.
-        question_editor_->ReplaceSelection(FromGbk(i < html_pieces.size() ? html_pieces[i] : piece));
+        // Its line breaks show as spaces.
+        question_editor_->ReplaceSelection(
+            FromGbk(i < html_pieces.size() ? html_pieces[i] : SmartPasteHtml(piece)));
         platform::ProcessPendingMessages();
         platform::WaitPumping(100000);
         InsertDraft(draft);

@@ -27,6 +27,8 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <optional>
+
 namespace platform {
 
 class PageRequestFilter;
@@ -120,9 +122,10 @@ public:
     // and so on, which answer whether they were done. Copy puts the selection
     // on the clipboard as markup (pictures and links with whole addresses)
     // and as text; Paste takes markup, else a picture (embedded as a PNG data
-    // address), else text, and works in edit mode only. Pasted markup keeps
-    // its text, formatting, tables and pictures, but never a script, an event
-    // handler, a "javascript:" address or a frame.
+    // address), else text, and works in edit mode only. Pasted markup, by
+    // these or by the keyboard, and dropped markup keep only what is safe for
+    // question content: text, formatting, tables, lists, pictures and links
+    // (safe_markup.h).
     void Undo();
     void Redo();
     void Cut();
@@ -137,6 +140,14 @@ public:
     // The body's inner HTML with pictures and links in the stored form
     // ("<IMG", "<A href=", see stored_html.h): what the editor saves.
     QString StoredBodyHtml(bool* answered = nullptr);
+
+    // The editing document: MarkEditingDocument takes the document shown
+    // now as the one being edited (ClearDocument does so itself); the mark
+    // lives in the control's own script world and goes with the document.
+    // EditingBodyOuterHtml is BodyOuterHtml of that document only: nothing
+    // (with `on_document` false) when the view shows another one.
+    void MarkEditingDocument();
+    std::optional<QString> EditingBodyOuterHtml(bool* answered = nullptr);
 
     // How long the whole-content operations wait for the page; tests make it
     // short to see what a page that does not answer gives.
@@ -156,6 +167,8 @@ signals:
     // empty document in its present mode, where the next action works; the
     // owner says what was lost and shows again what it can.
     void RenderingEnded();
+    // A local file that the control's own picture box inserted.
+    void LocalFileInserted(const QString& path);
 
 private:
     void WallThePage();
@@ -172,6 +185,7 @@ private:
     bool edit_mode_ = false;
     bool blank_ = false;
     int content_timeout_ms_ = kContentTimeoutMs;
+    QString editing_mark_;
 };
 
 // The leading number of a version text ("102.0.5005.177" gives 102) or of

@@ -108,5 +108,21 @@ TEST(SmartPaste, SplitsAtTwoEmptyLines) {
     EXPECT_EQ(draft.option_count, "4");
 }
 
+// Each piece goes into the editor as the text it is: nothing in it becomes
+// an element, and what was copied is what is stored.
+TEST(SmartPaste, APieceIsItsTextAsHtml) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a<b test one", "a&lt;b test one"},
+        {"if a<b and c>d", "if a&lt;b and c&gt;d"},
+        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        {"&amp; stays &amp;", "&amp;amp; stays &amp;amp;"},
+        {"&#20013;", "&amp;#20013;"},
+        {gbk("第一题<选>"), gbk("第一题&lt;选&gt;")},
+        {"line\r\nbreak", "line\r\nbreak"},
+        {"", ""},
+    };
+    for (const auto& [piece, html] : cases) EXPECT_EQ(SmartPasteHtml(piece), html) << piece;
+}
+
 }  // namespace
 }  // namespace qbforge

@@ -7,6 +7,7 @@
 #include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/bank_template.h"
+#include "core/chosen_files.h"
 #include "core/editor_html.h"
 #include "core/question_loading.h"
 #include "core/question_number.h"
@@ -25,6 +26,8 @@ using store::gbk;
 std::string Body(const std::string& inner_utf8) {
     return "<body contenteditable=\"true\">" + gbk(inner_utf8) + "</body>";
 }
+
+bool AnyFile(const std::string&) { return true; }
 
 class SavingTest : public ::testing::Test {
 protected:
@@ -50,6 +53,7 @@ protected:
     store::FakeRandomSource random_{{123456, 654321}};
     store::ScopedRandomSource scoped_random_{random_};
     QuestionDraft draft_;
+    ChosenFiles chosen_;
     int current_type_ = kSingleChoice;
 };
 
@@ -64,7 +68,7 @@ TEST(QuestionNumber, IsTwelveDigitsOfTimeAndSixRandomOnes) {
 }
 
 TEST_F(SavingTest, InsertWritesTheNormalisedRowAndReportsSuccess) {
-    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("<P>题干</P>"));
+    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("<P>题干</P>"), chosen_);
     ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
     EXPECT_EQ(result.number, "240305102030_123456");
     EXPECT_EQ(draft_.key, "bcd");  // trimmed back into the box
@@ -93,8 +97,8 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
     for (bool insert : {true, false}) {
         dialogs_.QueueAnswer(store::answer::kNo);
         const SaveResult result =
-            insert ? InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"))
-                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "old_number");
+            insert ? InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_)
+                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "old_number");
         EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
         ASSERT_EQ(dialogs_.shown().size(), 1u);
         EXPECT_EQ(dialogs_.shown()[0].text,
@@ -108,14 +112,14 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
     EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
 
     dialogs_.QueueAnswer(store::answer::kYes);
-    const SaveResult saved = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"));
+    const SaveResult saved = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_);
     ASSERT_EQ(saved.outcome, SaveOutcome::kSaved);
     EXPECT_EQ(Column(saved.number, "title"), gbk("题?"));
 
     // Nothing to name: no box.
     dialogs_.Clear();
     draft_.unstorable.clear();
-    EXPECT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x")).outcome,
+    EXPECT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
               SaveOutcome::kSaved);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"题目入库完毕！"});
     EXPECT_FALSE(FindUnstorableCharacters("标题", "题目 abc √"));
@@ -127,7 +131,7 @@ TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
     draft_.key = "x*y**z*";
     draft_.value = "5";
     const SaveResult result = ModifyQuestion(bank_, dialogs_, draft_, current_type_,
-                                             Body("<P>new</P>"), "old_number");
+                                             Body("<P>new</P>"), chosen_, "old_number");
     ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
     EXPECT_EQ(current_type_, kFillIn);
     auto statement = bank_.Prepare("SELECT title, key, keycount, value FROM t_question WHERE "
@@ -143,9 +147,9 @@ TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
 }
 
 TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "").outcome,
               SaveOutcome::kStopped);
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "gone").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "gone").outcome,
               SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{"你是不是按错了按钮?", "是不是点错了按钮?"}));
@@ -154,11 +158,11 @@ TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
 
 TEST_F(SavingTest, EditorHtmlWithoutBodyKeepsTheStoredContent) {
     const SaveResult result =
-        ModifyQuestion(bank_, dialogs_, draft_, current_type_, "no markup here", "old_number");
+        ModifyQuestion(bank_, dialogs_, draft_, current_type_, "no markup here", chosen_, "old_number");
     EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"不是网页内容。"});
     dialogs_.Clear();
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, "<p>x</p>", "old_number").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, "<p>x</p>", chosen_, "old_number").outcome,
               SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"没有找到body"});
     EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
@@ -194,8 +198,8 @@ TEST_F(SavingTest, AQuestionTheBankDoesNotCommitIsReportedNotSaved) {
             dialogs_.Clear();
             QuestionDraft draft = draft_;
             const SaveResult result = c.around([&] {
-                return insert ? InsertQuestion(bank_, dialogs_, draft, current_type_, Body("新题"))
-                              : ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("改"),
+                return insert ? InsertQuestion(bank_, dialogs_, draft, current_type_, Body("新题"), chosen_)
+                              : ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("改"), chosen_,
                                                "old_number");
             });
             EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
@@ -224,11 +228,11 @@ TEST_F(SavingTest, TriggersOfABankFromElsewhereDoNotRun) {
                        "BEGIN SELECT RAISE(ABORT, 'no'); END;");
     ASSERT_TRUE(bank_.Open(path));
     QuestionDraft draft = draft_;
-    const SaveResult inserted = InsertQuestion(bank_, dialogs_, draft, current_type_, Body("x"));
+    const SaveResult inserted = InsertQuestion(bank_, dialogs_, draft, current_type_, Body("x"), chosen_);
     ASSERT_EQ(inserted.outcome, SaveOutcome::kSaved);
     draft = draft_;
     draft.title = gbk("改过");
-    ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("y"), "old_number").outcome,
+    ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("y"), chosen_, "old_number").outcome,
               SaveOutcome::kSaved);
     EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, inserted.number));
     ASSERT_TRUE(bank_.Open(path));
@@ -273,7 +277,7 @@ TEST_F(SavingTest, DamageMetWhileSavingIsNamed) {
     bytes.replace(middle_page * kBankPageSize, kBankPageSize, std::string(kBankPageSize, '\0'));
     testing::WriteFileBytes(path, bytes);
     ASSERT_TRUE(bank_.Open(path));
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), "n39").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "n39").outcome,
               SaveOutcome::kStopped);
     EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "n39"));
     EXPECT_EQ(dialogs_.MessageTexts(),
@@ -284,9 +288,9 @@ TEST_F(SavingTest, DamageMetWhileSavingIsNamed) {
 
 TEST_F(SavingTest, NoBankMeansTheGuard) {
     QuestionBank none;
-    EXPECT_EQ(InsertQuestion(none, dialogs_, draft_, current_type_, Body("x")).outcome,
+    EXPECT_EQ(InsertQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
               SaveOutcome::kNeedsBank);
-    EXPECT_EQ(ModifyQuestion(none, dialogs_, draft_, current_type_, Body("x"), "n").outcome,
+    EXPECT_EQ(ModifyQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_, "n").outcome,
               SaveOutcome::kStopped);
     EXPECT_FALSE(DeleteQuestion(none, dialogs_, "n"));
     ASSERT_EQ(dialogs_.shown().size(), 3u);
@@ -327,7 +331,7 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     const std::string html = "<P><IMG src=\"" + picture_url + "\"> again <IMG alt=x src=\"" +
                              picture + "\"> <IMG src=\"/no/such.jpg\"> <IMG src=\"http://w/a.gif\">"
                              "<A href=\"file:///" + link + "\">notes</A></P>";
-    const std::string embedded = EmbedAttachments(EmbedImages(gbk(html)));
+    const std::string embedded = EmbedAttachments(EmbedImages(gbk(html), AnyFile), AnyFile);
     const std::string png = "data:image/png;base64," + store::Base64Encode("PNGDATA");
     EXPECT_EQ(embedded, "<P><IMG src=\"" + png + "\"> again <IMG alt=x src=\"" + png +
                             "\"> <IMG src=\"/no/such.jpg\"> <IMG src=\"http://w/a.gif\">"
@@ -338,15 +342,64 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     std::string shown = embedded;
     store::ExtractImagesToTempFiles(shown, folder_.path().string());
     store::ExtractAttachmentsToTempFiles(shown, folder_.path().string());
-    EXPECT_EQ(EmbedAttachments(EmbedImages(shown)), embedded);
+    EXPECT_EQ(EmbedAttachments(EmbedImages(shown, AnyFile), AnyFile), embedded);
 }
 
 TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string picture = folder_.Path("图片.jpg");
     testing::WriteFileBytes(picture, "JPG");
     const std::string html = gbk("<IMG src=\"" + picture + "\">");
-    EXPECT_EQ(EmbedImages(html),
+    EXPECT_EQ(EmbedImages(html, AnyFile),
               "<IMG src=\"data:image/jpg;base64," + store::Base64Encode("JPG") + "\">");
+}
+
+// Only files the teacher put into the content here go into the bank without
+// asking; any other local file is named in a box first, once per save.
+TEST_F(SavingTest, ALocalFileNotChosenHereIsEmbeddedOnlyAfterAYes) {
+    const std::string chosen = folder_.Path("chosen.png");
+    const std::string foreign = folder_.Path("grades.xls");
+    testing::WriteFileBytes(chosen, "PNG");
+    testing::WriteFileBytes(foreign, "SCORES");
+    chosen_.Add(chosen);
+    const std::string link = "<A href=\"file:///" + store::AttachmentPathToUrlForm(foreign) + "\">g</A>";
+    const std::string content =
+        "<P><IMG src=\"" + chosen + "\">" + link + link + "<IMG src=\"/dev/zero\"></P>";
+    const std::string chosen_embedded = "<IMG src=\"data:image/png;base64," + store::Base64Encode("PNG") + "\">";
+    const std::string foreign_embedded =
+        "<A href=\"file:///data:myfile/xls;base64," + store::Base64Encode("SCORES") + "\">g</A>";
+
+    struct Case {
+        int answer;
+        std::string stored;
+    };
+    for (const Case& c : {Case{store::answer::kNo, "<P>" + chosen_embedded + link + link + "<IMG src=\"/dev/zero\"></P>"},
+                          Case{store::answer::kYes, "<P>" + chosen_embedded + foreign_embedded +
+                                                        foreign_embedded + "<IMG src=\"/dev/zero\"></P>"}}) {
+        dialogs_.Clear();
+        dialogs_.QueueAnswer(c.answer);
+        const SaveResult result =
+            InsertQuestion(bank_, dialogs_, draft_, current_type_, "<body>" + content + "</body>", chosen_);
+        ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
+        EXPECT_EQ(Column(result.number, "content"), c.stored);
+        // One box for the file named twice; none for the chosen picture or a device.
+        ASSERT_EQ(dialogs_.shown().size(), 2u);
+        EXPECT_EQ(dialogs_.shown()[0].text, EmbedFileQuestion(foreign));
+        EXPECT_EQ(dialogs_.shown()[0].caption, kEmbedFileCaption);
+        EXPECT_EQ(dialogs_.shown()[0].style, store::box::kYesNo + store::box::kIconQuestion);
+        EXPECT_EQ(dialogs_.shown()[1].text, "题目入库完毕！");
+    }
+    // A Yes counts as choosing the file: the next save does not ask again.
+    EXPECT_TRUE(chosen_.Contains(foreign));
+}
+
+TEST(LocalFiles, TheFilesAContentNamesAreThoseSavingWouldEmbed) {
+    const std::string content = gbk(
+        "<IMG src=\"file:///tmp/a%20b.png\"><IMG alt=x src=\"/tmp/图.jpg\"><IMG src=\"http://w/x.gif\">"
+        "<IMG src=\"data:image/png;base64,QQ==\"><A href=\"file:///tmp/n%20o.doc\">n</A>"
+        "<A href=\"file:///data:myfile/doc;base64,QQ==\">d</A><IMG src=\"/tmp/a b.png\">"
+        "<img src=\"/lower/case.png\">");
+    EXPECT_EQ(LocalFilesNamedBy(content),
+              (std::vector<std::string>{"/tmp/a b.png", "/tmp/图.jpg", "/http://w/x.gif", "/tmp/n o.doc"}));
 }
 
 }  // namespace

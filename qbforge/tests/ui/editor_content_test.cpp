@@ -3,6 +3,7 @@
 // redo of inserted pictures and attachments, and cancelled inserts.
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -15,6 +16,7 @@
 #include "store/whole_file.h"
 #include "tests/core/bank_fixture.h"
 #include "ui/screen_capture_window.h"
+#include "own_world_script.h"
 #include "work_window_support.h"
 
 namespace qbforge::testing {
@@ -27,12 +29,18 @@ protected:
     void TearDown() override {
         browser().set_content_timeout_ms(BrowserControl::kContentTimeoutMs);
         // A page left busy by a test answers before the next test starts.
-        bool answered = false;
-        browser().RunScript("1", 60000, &answered);
+        Own("1", 60000);
         QApplication::clipboard()->clear();
     }
 
     BrowserControl& browser() { return *window().editor->browser; }
+
+    // Runs `script` in the editor's own script world, where the program's
+    // calls run (the page's own scripts are off in the editor), and waits
+    // for its value; invalid when it did not answer within `timeout_ms`.
+    QVariant Own(const QString& script, int timeout_ms = 1000) {
+        return RunInOwnWorld(browser(), script, timeout_ms);
+    }
 
     // A bank whose one question begins in italics.
     void OpenBankWithStyledQuestion() {
@@ -48,7 +56,7 @@ protected:
     void KeepPageBusy(int ms) {
         browser().page()->runJavaScript(
             QString("var until = Date.now() + %1; while (Date.now() < until) {}").arg(ms),
-            QWebEngineScript::MainWorld);
+            QWebEngineScript::ApplicationWorld);
     }
 
     std::string StoredContent(const std::string& number) {
@@ -59,10 +67,9 @@ protected:
     // The body as the editor saves it (stored tag form), as UTF-8.
     std::string Body() { return browser().StoredBodyHtml().toStdString(); }
 
-    // A variable that the page's own scripts would see.
-    QVariant PageGlobal(const char* name) {
-        return browser().RunScript(QString("typeof window.%1 === 'undefined' ? 'unset' : 'set'")
-                                       .arg(QString::fromLatin1(name)));
+    // The marks that handlers of the content would leave on the document.
+    QVariant RanMarks() {
+        return Own("Object.keys(document.documentElement.dataset).join(',')");
     }
 
     void PutHtmlOnClipboard(const QString& html, const QString& text) {
@@ -129,7 +136,7 @@ TEST_F(EditorContentTest, AnEditorThatDoesNotAnswerSavesNothingAndSaysSo) {
         button->click();
         EXPECT_EQ(Texts(), std::vector<std::string>{kEditorNoAnswerSave}) << button->text().toStdString();
         EXPECT_EQ(dialogs_.shown()[0].caption, kEditorNoAnswerCaption);
-        browser().RunScript("1", 60000);
+        Own("1", 60000);
     }
     EXPECT_EQ(window().lists->list->RowCount(), 1);
     EXPECT_EQ(StoredContent("260101000000_100001"), "<p>stored</p>");
@@ -141,12 +148,15 @@ TEST_F(EditorContentTest, AnEditorThatDoesNotAnswerSavesNothingAndSaysSo) {
 constexpr const char* kHostilePage =
     "<html><body><!--StartFragment-->"
     "<p>text <b>bold</b> <i>italic</i></p>"
-    "<script>window.ranScript = 1;</script>"
-    "<img src=\"x\" onerror=\"window.ranHandler = 1; document.body.style.background = 'red'\">"
-    "<p onclick=\"window.ranClick = 1\">click</p>"
-    "<a href=\" JaVa&#x09;Script:window.ranLink = 1\">link</a>"
-    "<iframe srcdoc=\"<script>parent.ranFrame = 1</script>\"></iframe>"
-    "<iframe src=\"javascript:parent.ranFrameAddress = 1\"></iframe>"
+    "<script>document.documentElement.dataset.ranScript = 1;</script>"
+    "<img src=\"x\" onerror=\"document.documentElement.dataset.ranHandler = 1; "
+    "document.body.style.background = 'red'\">"
+    "<p onclick=\"document.documentElement.dataset.ranClick = 1\">click</p>"
+    "<a href=\" JaVa&#x09;Script:document.documentElement.dataset.ranLink = 1\">link</a>"
+    "<iframe srcdoc=\"<script>parent.document.documentElement.dataset.ranFrame = 1</script>\">"
+    "</iframe>"
+    "<iframe src=\"javascript:parent.document.documentElement.dataset.ranFrameAddress = 1\">"
+    "</iframe>"
     "<object data=\"x.swf\"></object><embed src=\"x.swf\">"
     "<table border=\"1\"><tr><td style=\"color: red\">cell</td></tr></table>"
     "<img src=\"data:image/png;base64,iVBORw0KGgo=\">"
@@ -173,11 +183,8 @@ TEST_F(EditorContentTest, ThePasteButtonKeepsNoScriptHandlerScriptAddressOrFrame
     // Nothing ran, in the editor or when the question is shown again.
     SelectRow(0);
     platform::WaitPumping(300000);
-    for (const char* name : {"ranScript", "ranHandler", "ranClick", "ranLink", "ranFrame",
-                             "ranFrameAddress"}) {
-        EXPECT_EQ(PageGlobal(name), "unset") << name;
-    }
-    EXPECT_EQ(browser().RunScript("document.body.style.background"), "");
+    EXPECT_EQ(RanMarks(), "");
+    EXPECT_EQ(Own("document.body.style.background"), "");
 }
 
 TEST_F(EditorContentTest, ClearingLeavesNoFormattingForWhatIsTypedNext) {
@@ -196,8 +203,7 @@ TEST_F(EditorContentTest, ClearingLeavesNoFormattingForWhatIsTypedNext) {
     for (const Case& c : cases) {
         SelectRow(window().lists->list->RowCount() - 1);
         // The caret inside the italic start, as after clicking there.
-        browser().RunScript(
-            "var r = document.createRange(); r.setStart(document.querySelector('i').firstChild, 2);"
+        Own("var r = document.createRange(); r.setStart(document.querySelector('i').firstChild, 2);"
             "getSelection().removeAllRanges(); getSelection().addRange(r);");
         c.clear();
         EXPECT_EQ(Body(), "") << c.what;
@@ -207,7 +213,7 @@ TEST_F(EditorContentTest, ClearingLeavesNoFormattingForWhatIsTypedNext) {
         // Plain text pasted after a cleared styled paragraph takes no style.
         SelectRow(window().lists->list->RowCount() - 1);
         dialogs_.QueueAnswer(store::answer::kYes);  // let the typed text go
-        browser().RunScript("getSelection().selectAllChildren(document.querySelector('p'))");
+        Own("getSelection().selectAllChildren(document.querySelector('p'))");
         c.clear();
         QApplication::clipboard()->setText("plain");
         PressPasteButton();

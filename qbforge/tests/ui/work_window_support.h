@@ -108,7 +108,7 @@ protected:
     }
 
     QString BodyHtml() {
-        return platform::FromGbk(window_.question_editor().BodyOuterHtml().value_or(""));
+        return platform::FromGbk(window_.question_editor().ContentForSaving().value_or(""));
     }
 
     std::vector<std::string> Texts() const { return dialogs_.MessageTexts(); }
