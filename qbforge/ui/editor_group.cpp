@@ -58,10 +58,13 @@ EditorGroup::EditorGroup(QWidget* parent, QRect geometry) : QGroupBox(U8("题目
 
     browser = Named(new platform::BrowserControl(this), "互联网浏览器1", {8, 142, 530, 234});
     // The editor is empty again; what was typed is gone, the bank is not.
-    connect(browser, &platform::BrowserControl::RenderingEnded, this, [] {
+    // The loaded question's number goes too, so that 修改本题 cannot write the
+    // empty editor over that question.
+    connect(browser, &platform::BrowserControl::RenderingEnded, this, [this] {
+        number->clear();
         platform::GetDialogs().Message(
             "编辑器的网页意外中止，正在编辑的题目内容已丢失，题库里保存的题目没有改变。"
-            "请不要用空白的内容修改本题：从列表重新打开该题，或重新输入后再保存。",
+            "要修改该题，请从列表重新打开它。",
             "题目内容已丢失", store::box::kIconWarning);
     });
 

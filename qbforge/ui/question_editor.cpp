@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -33,23 +32,15 @@ QuestionEditor::QuestionEditor(EditorGroup& group, AuthoringSession& session)
             [this](const QString& path) { chosen_files_.Add(path.toStdString()); });
     // Whatever arrives as content runs nothing here: no script, no handler.
     browser_.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    RefuseForeignNavigation();
-}
-
-// Content could still take the view away without a script (a refresh in a
-// meta element): the view then would show a page that a save would take
-// for the question.
-void QuestionEditor::RefuseForeignNavigation() {
-    connect(browser_.page(), &QWebEnginePage::navigationRequested, this,
-            [this](QWebEngineNavigationRequest& request) {
-                if (request.isMainFrame() && !navigating_) request.reject();
-            });
+    // The control has started an empty document of its own: what is typed
+    // into it from now on is the teacher's and may be saved.
+    connect(&browser_, &platform::BrowserControl::RenderingEnded, this, [this] {
+        if (prepared_) browser_.MarkEditingDocument();
+    });
 }
 
 void QuestionEditor::InitEditor() {
-    navigating_ = true;
     browser_.Navigate("about:blank");
-    navigating_ = false;
     browser_.MarkEditingDocument();
     prepared_ = true;
     ProcessPendingMessages();
@@ -62,9 +53,7 @@ void QuestionEditor::InitEditor() {
 }
 
 bool QuestionEditor::ClearEditor() {
-    navigating_ = true;
     const bool cleared = browser_.ClearDocument();
-    navigating_ = false;
     ProcessPendingMessages();
     return cleared;
 }

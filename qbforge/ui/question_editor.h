@@ -86,15 +86,12 @@ private:
     void OnFocusChanged(QWidget* now);
     void ApplyFontName();
     void ApplyFontSize();
-    void RefuseForeignNavigation();
 
     EditorGroup& group_;
     AuthoringSession& session_;
     platform::BrowserControl& browser_;
     ScreenCaptureTool capture_tool_;
     ChosenFiles chosen_files_;
-    // The editor's own loads of an empty document are the only navigation.
-    bool navigating_ = false;
     bool prepared_ = false;
     // An editor that has shown nothing yet holds no question of the user's.
     std::optional<QString> reference_ = QString();

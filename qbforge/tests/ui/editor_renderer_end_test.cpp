@@ -39,7 +39,13 @@ TEST_F(EditorRendererEndTest, AKilledEditorSaysWhatWasLostAndTakesTheQuestionAga
     bool answered = false;
     EXPECT_EQ(browser.BodyInnerHtml(&answered), "");
     EXPECT_TRUE(answered) << "the empty editor answers at once";
-    EXPECT_EQ(browser.RunScript("document.designMode"), "on");
+    EXPECT_EQ(browser.RunProgramScript("document.designMode"), "on");
+
+    // The empty editor cannot be written over the question it held.
+    EXPECT_TRUE(window().editor->number->text().isEmpty());
+    dialogs_.Clear();
+    window().editor->modify->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"你是不是按错了按钮?"});
 
     // Opening a question from the list shows it, as the box advises (the
     // emptied editor counts as an unsaved change to leave).
