@@ -1,5 +1,7 @@
 #include "core/server_session.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -236,6 +238,25 @@ TEST_F(ServerSessionTest, LibraryThatCannotBeWrittenIsReportedNotTakenForReceive
     EXPECT_EQ(dialogs.shown()[0].caption, "考试库错误！");
     EXPECT_NE(dialogs.shown()[0].text.find("无法保存从服务器收到的考试库"), std::string::npos);
     EXPECT_NE(dialogs.shown()[0].text.find("ksdata"), std::string::npos);
+    EXPECT_FALSE(exam.library_received);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
+}
+
+TEST_F(ServerSessionTest, LibraryIsNotWrittenThroughAnotherUsersLinkInTheProgramFolder) {
+    const fs::path ksdata = fs::path(folder) / "ksdata";
+    const fs::path victim = fs::path(folder) / "their-notes.txt";
+    fs::create_directory(ksdata);
+    std::ofstream(victim) << "theirs";
+    fs::create_symlink(victim, ksdata / "net_ks.EDT");
+    if (::lchown((ksdata / "net_ks.EDT").c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    Connect();
+    session.HandleServerMessage(Data(BuildLibraryReply("edb", "edt")));
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_NE(dialogs.shown()[0].text.find("无法保存从服务器收到的考试库"), std::string::npos);
+    EXPECT_NE(dialogs.shown()[0].text.find("其他用户建立的链接"), std::string::npos);
+    EXPECT_EQ(ReadFile(victim), "theirs");
+    EXPECT_FALSE(fs::exists(ksdata / "net_ks.edb")) << "neither half is written";
     EXPECT_FALSE(exam.library_received);
     EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
 }
