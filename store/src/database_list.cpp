@@ -45,8 +45,9 @@ int32_t DatabaseList::Find(std::string_view name) const {
     for (int32_t k = size() - 1; k >= 0; --k) {
         if (EqualIgnoringAsciiCase(databases_[size_t(k)]->full_path(), name)) return k;
     }
-    // Named as Open names the file it opens.
-    const std::string path = ResolveNameCase(FullPath(DatabaseFileName(name)));
+    // The name as it stands: unlike Open, no extension is added, so a path
+    // without one names no library.
+    const std::string path = ResolveNameCase(FullPath(name));
     struct stat named;
     if (::stat(path.c_str(), &named) != 0) return -1;
     for (int32_t k = size() - 1; k >= 0; --k) {
