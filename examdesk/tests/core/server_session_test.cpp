@@ -397,6 +397,24 @@ TEST_F(ServerSessionTest, RejectedDataGivesOneBoxPerBurstAndOtherEventsNone) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+TEST_F(ServerSessionTest, LibraryLargerThanAnyExamLibraryIsRefusedWithItsOwnBoxEachTime) {
+    Connect();
+    session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(""))));
+    const ServerHandle too_large{ServerMessageType::kRejected, {}, FrameFault::kMessageTooLarge};
+    session.HandleServerMessage(too_large);
+    session.HandleServerMessage(too_large);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    for (const Shown& shown : dialogs.shown()) {
+        ExpectBox(shown,
+                  "从服务器收到的数据超过512MB，不可能是考试库，已拒收，没有写入任何文件。"
+                  "请检查服务器上的考试库后重新运行程序。",
+                  "考试库错误！", 16);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "ksdata"));
+    EXPECT_FALSE(exam.library_received);
+    EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(ServerSessionTest, ScoreReportGoesOutOrTheStudentIsTold) {
     LogIn({"y", gbk("张三"), "x"});
     const std::string report = BuildScoreReport({"20240102_030405", "1001", gbk("张三(李四)"), 87.5f, {}});
