@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "store/file_seam.h"
+#include "store/link_guard.h"
 
 namespace store {
 namespace {
@@ -190,13 +191,22 @@ public:
         if (path.empty()) return FileError::kFileNotFound;
         const bool writable = access == FileAccess::kReadWrite;
         int flags = O_CLOEXEC | O_RDWR;
-        if (disposition == OpenDisposition::kCreateAlways) flags |= O_CREAT;
+        // A file whose contents are replaced is reached through no link of
+        // another user (link_guard.h); the file found is then opened without
+        // following a link put there meanwhile.
+        std::string reached = path;
+        if (disposition == OpenDisposition::kCreateAlways) {
+            const WriteTarget target = ResolveWriteTarget(path);
+            if (!target.allowed()) return FileError::kAccessDenied;
+            reached = target.path;
+            flags |= O_CREAT | O_NOFOLLOW;
+        }
         const bool create_new = disposition == OpenDisposition::kCreateNew;
         if (create_new) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-        int fd = OpenRetryingInterrupts(path, flags);
+        int fd = OpenRetryingInterrupts(reached, flags);
         bool exclusive_locks = true;
         if (fd < 0 && !writable && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            fd = OpenRetryingInterrupts(path, flags & ~O_RDWR);
+            fd = OpenRetryingInterrupts(reached, flags & ~O_RDWR);
             exclusive_locks = false;
         }
         if (fd < 0) return FromErrno(errno);

@@ -80,6 +80,21 @@ TEST_F(PlantedLinks, ReplacingFollowsOnlyTheUsersOwnLinks) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), {}), 5);
 }
 
+TEST_F(PlantedLinks, ALibraryIsCreatedOverAFileOnlyThroughTheUsersOwnLink) {
+    // A user's own link to a library name elsewhere: created there.
+    const std::string elsewhere = dir_ / "elsewhere.edb";
+    ASSERT_TRUE(PlantLink(elsewhere, dir_ / "own.edb"));
+    ASSERT_TRUE(CreateDatabase(dir_ / "own.edb", testing::ExamLibraryFields()));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "own.edb"));
+    EXPECT_GT(fs::file_size(elsewhere), 0u);
+
+    // Another user's link in the folder, to a file the user cares about.
+    if (!PlantLink(victim_, dir_ / "wrong questions.edb", kOtherUser)) GTEST_SKIP() << "lchown needs root";
+    EXPECT_FALSE(CreateDatabase(dir_ / "wrong questions.edb", testing::ExamLibraryFields()));
+    EXPECT_EQ(LastDatabaseError(), -6) << "access denied";
+    ExpectVictimUntouched();
+}
+
 TEST_F(PlantedLinks, LinkChainsThatEndNowhereOrNeverEndAreNotWritten) {
     ASSERT_TRUE(PlantLink("loop-b", dir_ / "loop-a"));
     ASSERT_TRUE(PlantLink("loop-a", dir_ / "loop-b"));

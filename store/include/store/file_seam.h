@@ -35,7 +35,10 @@ ShareMode ShareModeFromNumber(int32_t n);
 
 enum class OpenDisposition {
     kOpenExisting,
-    kCreateAlways,  // create, or replace the contents of an existing file
+    // Create, or replace the contents of an existing file; through a
+    // symbolic link only of this user or root (link_guard.h), else
+    // kAccessDenied and nothing changes.
+    kCreateAlways,
     // Create here or fail with kFileExists: a file or symbolic link of the
     // name is never opened, so nothing is written through a planted link.
     kCreateNew,
