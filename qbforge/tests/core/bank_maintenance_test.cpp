@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bank_fixture.h"
 #include "store/process_temp_folder.h"
@@ -68,14 +70,22 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheCopyBackFails) {
 TEST_F(MaintenanceTest, DuplicateRemovalLeavesNoTemporaryBankBehind) {
     store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
     ASSERT_FALSE(temp.path().empty());
+    // The folder's own mark is all that may be in it.
+    const auto only_the_mark = [&temp] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names == std::vector<std::string>{store::kMadeMark};
+    };
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    EXPECT_TRUE(only_the_mark());
 
     ASSERT_TRUE(bank_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON main.t_question "
                               "BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
     bank_.Commit();
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    EXPECT_TRUE(only_the_mark());
 }
 
 TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
