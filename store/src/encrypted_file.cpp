@@ -20,13 +20,18 @@ int32_t EncryptedFile::Open(FileSystem& fs, const std::string& path, FileAccess 
     std::unique_ptr<File> file;
     const int32_t code = OpenFileWithRetry(fs, path, access, share, disposition, &file);
     if (code != dberr::kOk) return code;
+    Adopt(fs, std::move(file), path, access, share);
+    return dberr::kOk;
+}
+
+void EncryptedFile::Adopt(FileSystem& fs, std::unique_ptr<File> file, const std::string& path,
+                          FileAccess access, ShareMode share) {
     fs_ = &fs;
     file_ = std::move(file);
     path_ = path;
     access_ = access;
     share_ = share;
     SetPassword({}, 0);
-    return dberr::kOk;
 }
 
 void EncryptedFile::Swap(EncryptedFile& other) {
@@ -109,11 +114,7 @@ bool ReencipheredCopy::Make(EncryptedFile& source, std::string_view new_password
     if (CreateSiblingFile(fs, source.path(), ".new", source.share(), &made, &temp) != FileError::kNone) {
         return false;
     }
-    copy_.fs_ = &fs;
-    copy_.file_ = std::move(made);
-    copy_.path_ = temp;
-    copy_.access_ = FileAccess::kReadWrite;
-    copy_.share_ = source.share();
+    copy_.Adopt(fs, std::move(made), temp, FileAccess::kReadWrite, source.share());
     fs.CopyPermissions(source.path(), temp);
     copy_.SetPassword(new_password, source.plain_prefix());
 
