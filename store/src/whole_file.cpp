@@ -44,6 +44,11 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, bool sync,
     return ok;
 }
 
+bool Refused(const WriteTarget& target, std::string* cause) {
+    if (cause) *cause = target.refusal;
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -68,10 +73,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* cause) {
     static std::atomic<unsigned> sequence{0};
     const WriteTarget target = ResolveWriteTarget(path);
-    if (!target.allowed()) {
-        if (cause) *cause = target.refusal;
-        return false;
-    }
+    if (!target.allowed()) return Refused(target, cause);
     struct stat st;
     const mode_t mode = ::lstat(target.path.c_str(), &st) == 0 ? st.st_mode : mode_t(-1);
     // The name beside the target is ours alone: a file or link already there
@@ -86,6 +88,22 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     if (error == 0 && ::rename(temp.c_str(), target.path.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());
+    }
+    if (error != 0 && cause) *cause = path + ": " + std::strerror(error);
+    return error == 0;
+}
+
+bool AppendFileContents(const std::string& path, std::string_view bytes, std::string* cause) {
+    const WriteTarget target = ResolveWriteTarget(path);
+    if (!target.allowed()) return Refused(target, cause);
+    // The end of the chain was no link when looked at; one put there since
+    // is not followed.
+    const int fd =
+        ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+        if (::close(fd) != 0 && error == 0) error = errno;
     }
     if (error != 0 && cause) *cause = path + ": " + std::strerror(error);
     return error == 0;
