@@ -1,23 +1,25 @@
 // WritePaperPage: the page document into a new temporary ".htm" file.
 #include <cstdlib>
+#include <optional>
 
 #include "core/paper_page.h"
 #include "store/temp_file_name.h"
-#include "store/whole_file.h"
 
 namespace examdesk {
 
 PageFile WritePaperPage(const ExamSession& session, PageKind kind, const PageProgress& progress) {
     const std::string body = BuildPageHtml(session, kind, progress);
     PageFile page;
-    const std::string name = store::MakeTempFileNameWithExtension("htm");
+    const std::optional<std::string> made =
+        store::CreateTempFile("htm", PageFrameHead() + body + PageFrameTail());
+    const std::string name = made ? *made : store::MakeTempFileNameWithExtension("htm");
     const size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
         page.folder = name.substr(0, slash + 1);
     } else if (const char* temp = std::getenv("TMPDIR")) {
         page.folder = temp;
     }
-    if (store::WriteWholeFile(name, PageFrameHead() + body + PageFrameTail())) {
+    if (made) {
         page.written = true;
         page.path = name;
     } else {

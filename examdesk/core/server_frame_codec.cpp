@@ -93,6 +93,7 @@ const char* FrameFaultName(FrameFault fault) {
         case FrameFault::kOverlongMessage: return "chunks longer than their message";
         case FrameFault::kBadEnvelope: return "malformed envelope";
         case FrameFault::kStalled: return "transfer stalled";
+        case FrameFault::kMessageTooLarge: return "message larger than 512 MiB";
     }
     return "unknown";
 }
@@ -156,8 +157,31 @@ void FrameDecoder::TakeChunks(std::vector<FrameEvent>& events) {
     if (peer_closed_) DropBuffered();
 }
 
+bool FrameDecoder::TakeRefusedChunk(const ChunkHeader& header, std::size_t data_size) {
+    refusing_ = refusing_ && header.id == refused_id_ && header.total == refused_total_ &&
+                header.index == refused_next_index_;
+    if (!refusing_) return false;
+    ++refused_next_index_;
+    refused_seen_ += data_size;
+    refusing_ = refused_seen_ < refused_total_;
+    return true;
+}
+
 void FrameDecoder::TakeChunk(const ChunkHeader& header, std::string_view data,
                              std::vector<FrameEvent>& events) {
+    if (TakeRefusedChunk(header, data.size())) return;
+    if (header.index == 0 && header.total > frame::kMaxMessageTotal) {
+        if (gathering_) events.push_back(FrameEvent::Rejected(FrameFault::kOutOfSequence));
+        gathering_ = false;
+        gathered_.clear();
+        events.push_back(FrameEvent::Rejected(FrameFault::kMessageTooLarge));
+        refusing_ = true;
+        refused_id_.assign(header.id);
+        refused_total_ = header.total;
+        refused_next_index_ = 1;
+        refused_seen_ = data.size();
+        return;
+    }
     const bool continues = gathering_ && header.id == gathered_id_ &&
                            header.total == gathered_total_ && header.index == next_index_;
     if (!continues) {

@@ -53,6 +53,7 @@ enum class FrameFault {
     kOverlongMessage,  // chunks brought more bytes than their header's total
     kBadEnvelope,      // the joined bytes were not a well-formed envelope
     kStalled,          // the peer stopped sending in the middle of a chunk
+    kMessageTooLarge,  // a first chunk announced more than frame::kMaxMessageTotal
 };
 
 const char* FrameFaultName(FrameFault fault);
@@ -71,8 +72,10 @@ struct FrameEvent {
 // Reassembles messages from the received stream. Chunks are joined while
 // each continues the previous one (same id and total, index one above);
 // anything else drops what was gathered. Nothing is read past the bytes
-// that have arrived, whatever a header or an envelope claims. After the
-// peer's close envelope every further byte is ignored.
+// that have arrived, whatever a header or an envelope claims. A message
+// whose first header announces more than frame::kMaxMessageTotal is refused
+// there, and the chunks that continue it are dropped unread and unreported.
+// After the peer's close envelope every further byte is ignored.
 class FrameDecoder {
 public:
     // Takes the next bytes of the stream and returns, in order, what they
@@ -114,6 +117,15 @@ private:
     std::string buffer_;      // received bytes not yet taken as chunks
     std::size_t start_ = 0;   // first untaken byte of buffer_
     uint64_t last_bytes_ms_ = 0;  // tick of the latest bytes received
+
+    bool TakeRefusedChunk(const ChunkHeader& header, std::size_t data_size);
+
+    // The message refused as too large, while its chunks still arrive.
+    bool refusing_ = false;
+    std::string refused_id_;
+    uint32_t refused_total_ = 0;
+    uint64_t refused_next_index_ = 0;
+    uint64_t refused_seen_ = 0;
 
     bool gathering_ = false;  // chunks of one message are being joined
     std::string gathered_id_;

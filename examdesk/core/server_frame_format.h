@@ -42,6 +42,11 @@ inline constexpr std::size_t kEnvelopeTailSize = kEnvelopeClose.size() + kIdSize
 inline constexpr int kFirstId = 10;
 inline constexpr int kLastId = 9999;
 
+// The largest T a receiver takes: the library message is the largest there
+// is, and a school's exam library is far below 512 MiB. A larger one is
+// refused at its first chunk header, before its bytes are gathered.
+inline constexpr std::size_t kMaxMessageTotal = std::size_t(512) * 1024 * 1024;
+
 // The receiver reads the socket in blocks of this size.
 inline constexpr std::size_t kReadBlockSize = 10240;
 

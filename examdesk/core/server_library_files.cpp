@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/server_session.h"
+#include "store/link_guard.h"
 #include "store/whole_file.h"
 
 namespace examdesk {
@@ -22,11 +23,17 @@ SavedLibrary SaveReceivedLibrary(const std::string& program_folder, const Receiv
         }
     }
     const std::string memo_path = (folder / kReceivedMemoName).string();
-    if (!store::ReplaceFileContents(saved.library_path, library.edb)) {
-        saved.error = saved.library_path;
-    } else if (!store::ReplaceFileContents(memo_path, library.edt)) {
-        saved.error = memo_path;
-    } else {
+    // A refused link is found before either file changes, so the pair on
+    // disk never mixes an old and a new half.
+    for (const std::string& path : {saved.library_path, memo_path}) {
+        const store::WriteTarget target = store::ResolveWriteTarget(path);
+        if (!target.allowed()) {
+            saved.error = target.refusal;
+            return saved;
+        }
+    }
+    if (store::ReplaceFileContents(saved.library_path, library.edb, &saved.error) &&
+        store::ReplaceFileContents(memo_path, library.edt, &saved.error)) {
         saved.ok = true;
     }
     return saved;

@@ -25,6 +25,8 @@ constexpr const char* kSettingsBrokenCaption = "考试设置错误！";
 constexpr const char* kSettingsBrokenText =
     "从服务器收到的考试设置不完整，无法开始考试！请检查服务器后重新运行程序。";
 constexpr const char* kLibraryBrokenText = "从服务器收到的考试库不完整，无法开始考试！请重新运行程序。";
+constexpr const char* kLibraryTooLargeText =
+    "从服务器收到的数据超过512MB，不可能是考试库，已拒收，没有写入任何文件。请检查服务器上的考试库后重新运行程序。";
 constexpr const char* kLibraryNotSavedText = "无法保存从服务器收到的考试库，请重新运行程序。\n";
 constexpr const char* kRejectedCaption = "数据错误";
 constexpr const char* kRejectedText =
@@ -86,7 +88,11 @@ void ServerSession::HandleServerMessage(const ServerHandle& handle) {
             dialogs_.Message(kDisconnectedText);
             return;
         case ServerMessageType::kRejected:
-            ReportRejectedData();
+            if (handle.fault == FrameFault::kMessageTooLarge) {
+                dialogs_.Message(kLibraryTooLargeText, kLibraryErrorCaption, store::box::kIconError);
+            } else {
+                ReportRejectedData();
+            }
             return;
         case ServerMessageType::kNoConnection:
             return;

@@ -36,7 +36,10 @@ public:
         bar_->setGeometry(geometry);
         // Placed by SetWidths, not by the bar's layout, which would put
         // gaps and margins between the sections and take room from the last.
-        for (QLabel*& part : parts_) part = new QLabel(bar_);
+        for (QLabel*& part : parts_) {
+            part = new QLabel(bar_);
+            part->setTextFormat(Qt::PlainText);  // texts show as spelt, never as markup
+        }
     }
 
     QStatusBar* bar() const { return bar_; }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +84,9 @@ std::optional<std::string> AskText(const std::string& prompt, const std::string&
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(CaptionOrDefault(caption));
     dialog.setLabelText(QString::fromStdString(prompt));
+    // A prompt may carry a file name or a server's text: shown as it stands,
+    // never as markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(echo);
     dialog.setTextValue(QString::fromStdString(initial));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,6 +88,24 @@ TEST(QtDialogs, InputReturnsTypedTextOrNothingWhenCancelled) {
 
     WhenModalShown([](QWidget* box) { static_cast<QInputDialog*>(box)->reject(); });
     EXPECT_EQ(dialogs.Input("p", "c", ""), std::nullopt);
+}
+
+TEST(QtDialogs, InputPromptShowsANameAsItIsSpelt) {
+    QtDialogs dialogs;
+    const QString prompt = QString::fromUtf8("保存到 <b>x</b><img src=\"a.png\">？");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModalShown([&](QWidget* box) {
+        auto* label = box->findChild<QLabel*>();
+        if (label != nullptr) {
+            shown = label->text();
+            format = label->textFormat();
+        }
+        static_cast<QInputDialog*>(box)->reject();
+    });
+    dialogs.Input(prompt.toStdString(), "c", "");
+    EXPECT_EQ(shown, prompt);
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST(QtDialogs, PasswordInputIsMasked) {

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <optional>
+#include <string>
 
 #include "store/temp_file_name.h"
 #include "ui/screen_capture_bmp_image.h"
@@ -76,10 +78,15 @@ void ScreenCaptureTool::EditorCaptureCommand(
     if (!CaptureScreenArea(options)) return;
 
     // The ".jpg" name must not exist either, so an earlier capture that a
-    // question still shows is never overwritten.
-    const QString name = QFile::decodeName(QByteArray::fromStdString(
-        store::MakeTempFileNameWithExtension("jpg")));
-    if (!SavePictureAs(last_captured_picture_, kPictureJpeg, name)) return;
+    // question still shows is never overwritten; the file is made new here,
+    // never through a link, before the picture is written into it.
+    const std::optional<std::string> made = store::CreateTempFile("jpg", {});
+    if (!made) return;
+    const QString name = QFile::decodeName(QByteArray::fromStdString(*made));
+    if (!SavePictureAs(last_captured_picture_, kPictureJpeg, name)) {
+        QFile::remove(name);
+        return;
+    }
     replace_selection(QStringLiteral("<IMG src=\"") + name + QStringLiteral("\">"));
     QCoreApplication::processEvents();
 }

@@ -38,6 +38,8 @@ WorkWindow::WorkWindow(AuthoringSession& session, QWidget* parent)
     status_bar->setSizeGripEnabled(false);
     for (QLabel*& part : status_parts_) {
         part = new QLabel(status_bar);
+        // The bank's path and the user's texts show as they are spelt.
+        part->setTextFormat(Qt::PlainText);
         status_bar->addWidget(part);
     }
     resizeEvent(nullptr);

@@ -1,9 +1,18 @@
 #include "store/database_list.h"
 
+#include <sys/stat.h>
+
 #include "store/database_error.h"
 #include "store/database_names.h"
 
 namespace store {
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
 
 int32_t DatabaseList::Open(const OpenRequest& request) {
     if (request.path.empty()) return dberr::kFileNotFound;
@@ -35,6 +44,15 @@ int32_t DatabaseList::Find(std::string_view name) const {
     }
     for (int32_t k = size() - 1; k >= 0; --k) {
         if (EqualIgnoringAsciiCase(databases_[size_t(k)]->full_path(), name)) return k;
+    }
+    // The name as it stands: unlike Open, no extension is added, so a path
+    // without one names no library.
+    const std::string path = ResolveNameCase(FullPath(name));
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0) return -1;
+    for (int32_t k = size() - 1; k >= 0; --k) {
+        struct stat open;
+        if (::stat(databases_[size_t(k)]->full_path().c_str(), &open) == 0 && SameFile(open, named)) return k;
     }
     return -1;
 }

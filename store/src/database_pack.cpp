@@ -1,9 +1,6 @@
 #include "store/database_pack.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,18 +10,12 @@
 #include "store/file_locking.h"
 #include "store/memo_store.h"
 #include "store/record_commands.h"
+#include "store/sibling_file.h"
 
 namespace store {
 namespace {
 
 int32_t Code(FileError e) { return e == FileError::kNone ? dberr::kOk : MapFileError(e); }
-
-// A name of its own for every pack, so that a packed file kept after a
-// failure is never overwritten by a later pack.
-std::string PackedName(const std::string& library) {
-    static std::atomic<unsigned> counter{0};
-    return library + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".pack";
-}
 
 // The packed .edb beside the library: the unchanged bytes in front of the
 // first removed record, then the kept records closed up, every byte
@@ -34,7 +25,6 @@ public:
     explicit PackedFile(TableDatabase& db)
         : db_(db),
           fs_(db.database_file().file_system()),
-          path_(PackedName(db.database_file().path())),
           record_size_(db.record_size()) {}
     ~PackedFile() {
         if (!file_) return;
@@ -50,9 +40,11 @@ public:
     // Creates the file and copies the library's bytes up to `first_removed`.
     int32_t Begin(int32_t first_removed) {
         first_removed_ = kept_ = first_removed;
-        if (int32_t code = OpenFileWithRetry(fs_, path_, FileAccess::kReadWrite, ShareMode::kExclusive,
-                                             OpenDisposition::kCreateAlways, &file_)) {
-            fs_.Remove(path_);
+        // A name of its own for every pack, so that a packed file kept after
+        // a failure is never overwritten by a later pack.
+        if (int32_t code = Code(CreateSiblingFile(fs_, db_.database_file().path(), ".pack",
+                                                  ShareMode::kExclusive, &file_, &path_))) {
+            path_.clear();
             return code;
         }
         fs_.CopyPermissions(db_.database_file().path(), path_);

@@ -1,24 +1,16 @@
 #include "store/encrypted_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 
 #include "store/database_error.h"
 #include "store/file_locking.h"
+#include "store/sibling_file.h"
 
 namespace store {
 namespace {
 
 constexpr size_t kRewriteChunk = 10240;
 constexpr size_t kKeptWriteBuffer = 16384;
-
-// A name beside path that no other open of this process or another uses.
-std::string SiblingName(const std::string& path, const char* suffix) {
-    static std::atomic<unsigned> counter{0};
-    return path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + suffix;
-}
 
 }  // namespace
 
@@ -28,13 +20,18 @@ int32_t EncryptedFile::Open(FileSystem& fs, const std::string& path, FileAccess 
     std::unique_ptr<File> file;
     const int32_t code = OpenFileWithRetry(fs, path, access, share, disposition, &file);
     if (code != dberr::kOk) return code;
+    Adopt(fs, std::move(file), path, access, share);
+    return dberr::kOk;
+}
+
+void EncryptedFile::Adopt(FileSystem& fs, std::unique_ptr<File> file, const std::string& path,
+                          FileAccess access, ShareMode share) {
     fs_ = &fs;
     file_ = std::move(file);
     path_ = path;
     access_ = access;
     share_ = share;
     SetPassword({}, 0);
-    return dberr::kOk;
 }
 
 void EncryptedFile::Swap(EncryptedFile& other) {
@@ -112,12 +109,12 @@ bool ReencipheredCopy::Make(EncryptedFile& source, std::string_view new_password
     committed_ = false;
     if (!source.is_open() || source.access() != FileAccess::kReadWrite) return false;
     FileSystem& fs = source.file_system();
-    const std::string temp = SiblingName(source.path(), ".new");
-    if (copy_.Open(fs, temp, FileAccess::kReadWrite, source.share(),
-                   OpenDisposition::kCreateAlways) != dberr::kOk) {
-        fs.Remove(temp);
+    std::string temp;
+    std::unique_ptr<File> made;
+    if (CreateSiblingFile(fs, source.path(), ".new", source.share(), &made, &temp) != FileError::kNone) {
         return false;
     }
+    copy_.Adopt(fs, std::move(made), temp, FileAccess::kReadWrite, source.share());
     fs.CopyPermissions(source.path(), temp);
     copy_.SetPassword(new_password, source.plain_prefix());
 
@@ -152,11 +149,9 @@ FileError CommitCopies(const std::vector<std::pair<EncryptedFile*, ReencipheredC
         EncryptedFile& copy = pairs[k].second->copy_;
         const bool last = k + 1 == pairs.size();
         if (!last) {
-            backups.push_back(SiblingName(source.path(), ".old"));
-            if ((failure = fs.Rename(source.path(), backups.back())) != FileError::kNone) {
-                backups.pop_back();
-                break;
-            }
+            std::string backup;
+            if ((failure = RenameToSibling(fs, source.path(), ".old", &backup)) != FileError::kNone) break;
+            backups.push_back(backup);
         }
         if ((failure = fs.Rename(copy.path(), source.path())) != FileError::kNone) {
             if (!last) {

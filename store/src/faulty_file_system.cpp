@@ -99,6 +99,11 @@ FileError FaultyFileSystem::Rename(const std::string& from, const std::string& t
     return base_.Rename(from, to);
 }
 
+FileError FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (FileError e = Check(Op::kRename, to); e != FileError::kNone) return e;
+    return base_.RenameNoReplace(from, to);
+}
+
 void FaultyFileSystem::CopyPermissions(const std::string& from, const std::string& to) {
     base_.CopyPermissions(from, to);
 }

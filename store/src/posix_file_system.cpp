@@ -2,12 +2,14 @@
 // locks for byte ranges and for the emulated sharing modes.
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "store/file_seam.h"
+#include "store/link_guard.h"
 
 namespace store {
 namespace {
@@ -38,6 +40,7 @@ FileError FromErrno(int e) {
         case ESPIPE:
         case EOVERFLOW: return FileError::kBadSeek;
         case EIO: return FileError::kHardwareIo;
+        case EEXIST: return FileError::kFileExists;
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return FileError::kDiskFull;
@@ -188,19 +191,38 @@ public:
         if (path.empty()) return FileError::kFileNotFound;
         const bool writable = access == FileAccess::kReadWrite;
         int flags = O_CLOEXEC | O_RDWR;
-        if (disposition == OpenDisposition::kCreateAlways) flags |= O_CREAT;
-        int fd = OpenRetryingInterrupts(path, flags);
+        // A file whose contents are replaced is reached through no link of
+        // another user (link_guard.h); the file found is then opened without
+        // following a link put there meanwhile.
+        std::string reached = path;
+        if (disposition == OpenDisposition::kCreateAlways) {
+            const WriteTarget target = ResolveWriteTarget(path);
+            if (!target.allowed()) return FileError::kAccessDenied;
+            reached = target.path;
+            flags |= O_CREAT | O_NOFOLLOW;
+        }
+        const bool create_new = disposition == OpenDisposition::kCreateNew;
+        if (create_new) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+        int fd = OpenRetryingInterrupts(reached, flags);
         bool exclusive_locks = true;
         if (fd < 0 && !writable && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            fd = OpenRetryingInterrupts(path, flags & ~O_RDWR);
+            fd = OpenRetryingInterrupts(reached, flags & ~O_RDWR);
             exclusive_locks = false;
         }
         if (fd < 0) return FromErrno(errno);
         auto opened = std::make_unique<PosixFile>(fd, writable, exclusive_locks);
+        // A file made here and not handed out is not left behind.
+        const auto made_in_vain = [&](FileError e) {
+            if (create_new) {
+                opened.reset();
+                ::unlink(path.c_str());
+            }
+            return e;
+        };
         struct stat st;
-        if (::fstat(fd, &st) != 0) return FromErrno(errno);
+        if (::fstat(fd, &st) != 0) return made_in_vain(FromErrno(errno));
         if (S_ISDIR(st.st_mode)) return FileError::kAccessDenied;
-        if (FileError e = ClaimSharing(fd, access, share); e != FileError::kNone) return e;
+        if (FileError e = ClaimSharing(fd, access, share); e != FileError::kNone) return made_in_vain(e);
         // Replace the contents only once no other open is in the way.
         if (disposition == OpenDisposition::kCreateAlways) {
             if (FileError e = opened->SetLength(0); e != FileError::kNone) return e;
@@ -215,6 +237,22 @@ public:
 
     FileError Rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str()) == 0 ? FileError::kNone : FromErrno(errno);
+    }
+
+    FileError RenameNoReplace(const std::string& from, const std::string& to) override {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return FileError::kNone;
+        }
+        if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno);
+        // A file system without that rename: a second name that link()
+        // refuses to put over anything, then the first name goes.
+        if (::link(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+        if (::unlink(from.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(to.c_str());
+            return FromErrno(error);
+        }
+        return FileError::kNone;
     }
 
     void CopyPermissions(const std::string& from, const std::string& to) override {

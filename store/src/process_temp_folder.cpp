@@ -84,6 +84,20 @@ int OpenLocked(const std::string& path) {
     return fd;
 }
 
+// Gives a folder just made its kMadeMark, made new and never through a link.
+bool MarkMadeHere(int folder_fd) {
+    const int fd = openat(folder_fd, kMadeMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    return close(fd) == 0;
+}
+
+// The folder carries a kMadeMark of this user: a plain file, no link.
+bool WasMadeHere(int folder_fd) {
+    struct stat mark {};
+    return fstatat(folder_fd, kMadeMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(mark.st_mode) &&
+           mark.st_uid == geteuid();
+}
+
 bool RecentlyHandedOut(const std::string& folder, std::chrono::seconds kept) {
     struct stat mark {};
     if (lstat(Join(folder, kHandedOutMark).c_str(), &mark) != 0) return false;
@@ -109,14 +123,15 @@ ProcessTempFolder::ProcessTempFolder(std::string_view program, std::string_view 
         std::string made = Join(in, name);
         if (mkdtemp(made.data()) == nullptr) return;
         const int fd = OpenLocked(made);
-        if (fd >= 0 && IsOursAndUnheld(made, fd)) {
+        if (fd >= 0 && IsOursAndUnheld(made, fd) && MarkMadeHere(fd)) {
             path_ = Normal(made);
             lock_ = fd;
-        } else if (fd >= 0) {
-            close(fd);
+        } else {
+            // It went, or cannot be marked as ours: an empty folder without
+            // a mark would stay for good, so it goes, and the next is tried.
+            if (fd >= 0) close(fd);
+            rmdir(made.c_str());
         }
-        // Otherwise another program's start took the new folder for a stale
-        // one in the moment before it was locked, and removes it.
     }
     if (path_.empty()) return;
     ActiveFolder& active = Active();
@@ -168,7 +183,9 @@ bool RemoveTempFile(std::string_view path) {
     std::lock_guard<std::mutex> guard(active.mutex);
     const std::string normal = Normal(path);
     if (normal == active.path || !IsWithin(normal, active.path)) return false;
-    if (normal == Join(active.path, kHandedOutMark)) return false;
+    if (normal == Join(active.path, kHandedOutMark) || normal == Join(active.path, kMadeMark)) {
+        return false;
+    }
     // A file handed out stays, and so does everything when the whole folder
     // was handed out (a file manager shows it).
     if (active.handed_out.count(normal) > 0 || active.handed_out.count(active.path) > 0) return false;
@@ -190,7 +207,8 @@ int RemoveStaleTempFolders(std::string_view program, std::string_view parent,
     for (const std::string& folder : candidates) {
         const int fd = OpenLocked(folder);
         if (fd < 0) continue;  // its program still runs
-        if (IsOursAndUnheld(folder, fd) && !RecentlyHandedOut(folder, handed_out_kept)) {
+        if (IsOursAndUnheld(folder, fd) && WasMadeHere(fd) &&
+            !RecentlyHandedOut(folder, handed_out_kept)) {
             std::error_code ignored;
             if (fs::remove_all(folder, ignored) > 0 && !ignored) ++removed;
         }

@@ -87,8 +87,9 @@ void ExtractEmbeddedFiles(std::string& content, const EmbeddedKind& kind,
         std::string_view header = std::string_view(target).substr(0, target.find(kBase64Marker));
         if (header.find(kind.type_prefix) == std::string_view::npos) return;
         const std::string extension = DiskExtension(PieceAfter(header, kind.type_prefix));
-        const std::string path = MakeTempFileNameWithExtension(extension, temp_folder);
-        WriteWholeFile(path, Base64DecodeData(PieceAfter(target, kBase64Marker)));
+        const std::optional<std::string> made =
+            CreateTempFile(extension, Base64DecodeData(PieceAfter(target, kBase64Marker)), temp_folder);
+        const std::string path = made ? *made : MakeTempFileNameWithExtension(extension, temp_folder);
         const std::string shown = kind.url_form ? AttachmentPathToUrlForm(path) : path;
         ReplaceAllIgnoringAsciiCase(content, target, Utf8ToGbk(shown));
     }

@@ -1,6 +1,9 @@
 #include "store/temp_file_name.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,12 @@ std::string FolderWithSlash(std::string_view folder) {
     return result;
 }
 
+// A file, folder or link of the name, even a link that leads nowhere.
+bool NameTaken(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::string Hex(uint64_t number) {
     char text[32];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(number));
@@ -33,8 +42,8 @@ std::string FreeName(std::string_view folder, const std::string_view* extension)
     uint64_t number = CurrentClock().TickCountMs() + call_counter.fetch_add(1) + 1;
     for (;; ++number) {
         std::string base = prefix + Hex(number) + ".";
-        if (FileExists(base + "tmp")) continue;
-        if (extension && FileExists(base + std::string(*extension))) continue;
+        if (NameTaken(base + "tmp")) continue;
+        if (extension && NameTaken(base + std::string(*extension))) continue;
         return extension ? base + std::string(*extension) : base + "tmp";
     }
 }
@@ -50,6 +59,17 @@ std::string MakeTempFileName(std::string_view folder) { return FreeName(folder, 
 
 std::string MakeTempFileNameWithExtension(std::string_view extension, std::string_view folder) {
     return FreeName(folder, &extension);
+}
+
+std::optional<std::string> CreateTempFile(std::string_view extension, std::string_view bytes,
+                                          std::string_view folder) {
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string name = MakeTempFileNameWithExtension(extension, folder);
+        if (CreateNewFile(name, bytes)) return name;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace store

@@ -6,8 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstring>
+
+#include "store/link_guard.h"
 
 namespace store {
 namespace {
@@ -24,26 +25,28 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes `bytes` to a file that `open_flags` creates, closing it in all cases.
-// The file is removed again when anything fails.
-bool WriteNewFile(const std::string& path, int open_flags, std::string_view bytes,
-                  bool sync) {
-    int fd = ::open(path.c_str(), open_flags | O_WRONLY | O_CLOEXEC, 0666);
+// Writes `bytes` to a file created new at `path` (never through a link),
+// closing it in all cases; the file is removed again when anything fails,
+// and errno tells the cause. `mode_from`, unless mode_t(-1), is a stat mode
+// whose permission bits the new file takes.
+bool WriteNewFile(const std::string& path, std::string_view bytes, bool sync,
+                  mode_t mode_from = mode_t(-1)) {
+    int fd = ::open(path.c_str(), kNewFileFlags | O_WRONLY, 0666);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
+    bool ok = (mode_from == mode_t(-1) || ::fchmod(fd, mode_from & 07777) == 0) &&
+              WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
-    if (!ok) ::unlink(path.c_str());
+    if (!ok) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        errno = error;
+    }
     return ok;
 }
 
-// The real file behind a symbolic link, so that replacing content keeps the
-// link; the path itself when it is no link or cannot be resolved.
-std::string FollowLink(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return path;
-    return resolved;
+bool Refused(const WriteTarget& target, std::string* cause) {
+    if (cause) *cause = target.refusal;
+    return false;
 }
 
 }  // namespace
@@ -67,25 +70,52 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* cause) {
     static std::atomic<unsigned> sequence{0};
-    const std::string target = FollowLink(path);
-    const std::string temp = target + ".new-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(sequence.fetch_add(1));
-    if (!WriteNewFile(temp, O_CREAT | O_EXCL, bytes, true)) return false;
-
+    const WriteTarget target = ResolveWriteTarget(path);
+    if (!target.allowed()) return Refused(target, cause);
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+    const mode_t mode = ::lstat(target.path.c_str(), &st) == 0 ? st.st_mode : mode_t(-1);
+    // The name beside the target is ours alone: a file or link already there
+    // (left behind, or planted) makes us draw the next one.
+    std::string temp;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temp = target.path + ".new-" + std::to_string(::getpid()) + "-" +
+               std::to_string(sequence.fetch_add(1));
+        error = WriteNewFile(temp, bytes, true, mode) ? 0 : errno;
     }
-    return true;
+    if (error == 0 && ::rename(temp.c_str(), target.path.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+    }
+    if (error != 0 && cause) *cause = path + ": " + std::strerror(error);
+    return error == 0;
+}
+
+bool AppendFileContents(const std::string& path, std::string_view bytes, std::string* cause) {
+    const WriteTarget target = ResolveWriteTarget(path);
+    if (!target.allowed()) return Refused(target, cause);
+    // The end of the chain was no link when looked at; one put there since
+    // is not followed.
+    const int fd =
+        ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+        if (::close(fd) != 0 && error == 0) error = errno;
+    }
+    if (error != 0 && cause) *cause = path + ": " + std::strerror(error);
+    return error == 0;
 }
 
 bool CreateFileIfMissing(const std::string& path, std::string_view bytes) {
-    if (WriteNewFile(path, O_CREAT | O_EXCL, bytes, false)) return true;
+    if (WriteNewFile(path, bytes, false)) return true;
     return FileExists(path);
+}
+
+bool CreateNewFile(const std::string& path, std::string_view bytes) {
+    return WriteNewFile(path, bytes, false);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {

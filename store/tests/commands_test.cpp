@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "database_fixture.h"
@@ -14,6 +15,20 @@ using testing::ExamLibraryFields;
 using testing::I32At;
 using testing::ReadBytes;
 using testing::ScratchFolder;
+
+// Relative paths are taken from `folder` while the object lives.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::string& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingDirectory() { std::filesystem::current_path(previous_); }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 
 struct FatalErrorThrown : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -330,6 +345,39 @@ TEST_F(CommandsTest, DatabaseListFindsAliasesBeforeTitles) {
     list.CloseAt(1);
     EXPECT_EQ(list.current_index(), -1);
     EXPECT_EQ(list.size(), 1);
+}
+
+TEST_F(CommandsTest, ClosingByPathFindsTheFileHoweverItIsSpelt) {
+    const std::filesystem::path sub = std::filesystem::path(dir_.path()) / "sub";
+    std::filesystem::create_directory(sub);
+    OpenLibrary(1, "sub/lib.edb");
+    CloseDatabase();
+    std::filesystem::create_directory_symlink(sub, std::filesystem::path(dir_.path()) / "linked");
+    const ScopedWorkingDirectory in_dir(dir_.path());
+    struct Case {
+        const char* opened_as;
+        std::string closed_as;
+    } const cases[] = {
+        {"sub/lib.edb", "sub/lib.edb"},
+        {"sub/lib.edb", "./sub/../sub/lib.edb"},
+        {"sub/lib.edb", (sub / "lib.edb").string()},
+        {"sub/lib.edb", "linked/lib.edb"},
+        {"linked/lib.edb", "sub/lib.edb"},
+        {"sub/lib.edb", "sub/LIB.EDB"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OpenDatabase(c.opened_as)) << c.opened_as;
+        CloseDatabase(c.closed_as);
+        EXPECT_EQ(ProcessDatabaseList().size(), 0) << c.opened_as << " closed as " << c.closed_as;
+        CloseAll();
+    }
+    // Another file, or none, closes nothing.
+    OpenLibrary(0, "other.edb");
+    ASSERT_TRUE(OpenDatabase("sub/lib.edb"));
+    for (const char* name : {"sub/missing.edb", "sub"}) {
+        CloseDatabase(name);
+        EXPECT_EQ(ProcessDatabaseList().size(), 2) << name;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ void MakeFolderWithFile(const std::string& folder) {
     ASSERT_TRUE(WriteWholeFile(folder + "/page.htm", "page"));
 }
 
+// A folder as a program of ours makes it: with the mark that says so.
+void MakeOurFolderWithFile(const std::string& folder) {
+    MakeFolderWithFile(folder);
+    ASSERT_TRUE(WriteWholeFile(folder + "/" + kMadeMark, ""));
+}
+
 // Marks a folder as handed out `age` ago.
 void MarkHandedOutAgo(const std::string& folder, std::chrono::hours age) {
     const std::string mark = folder + "/" + kHandedOutMark;
@@ -50,6 +56,8 @@ TEST(ProcessTempFolder, NamesAreDrawnInItAndAllOfItGoesWhenTheProgramEnds) {
         const std::string name = fs::path(folder).filename().string();
         EXPECT_EQ(name.rfind("prog-" + std::to_string(getpid()) + "-", 0), 0u) << name;
         EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/" + kMadeMark)));
+        EXPECT_FALSE(RemoveTempFile(folder + "/" + kMadeMark));
 
         EXPECT_EQ(TempFileFolder(), folder);
         const std::string page = MakeTempFileNameWithExtension("htm");
@@ -64,17 +72,24 @@ TEST(ProcessTempFolder, NamesAreDrawnInItAndAllOfItGoesWhenTheProgramEnds) {
 TEST(ProcessTempFolder, OnlyFoldersOfEndedProgramsOfTheSameNameAreRemoved) {
     testing::ScratchFolder parent;
     const auto at = [&](const std::string& name) { return parent / name; };
-    MakeFolderWithFile(at("prog-123-abcDE1"));  // ended
-    MakeFolderWithFile(at("prog-124-abcdef"));  // still running: holds its lock
-    MakeFolderWithFile(at("prog-125-abcdef"));  // ended, handed a page out an hour ago
+    MakeOurFolderWithFile(at("prog-123-abcDE1"));  // ended
+    MakeOurFolderWithFile(at("prog-124-abcdef"));  // still running: holds its lock
+    MakeOurFolderWithFile(at("prog-125-abcdef"));  // ended, handed a page out an hour ago
     MarkHandedOutAgo(at("prog-125-abcdef"), std::chrono::hours(1));
-    MakeFolderWithFile(at("prog-126-abcdef"));  // ended, handed out two days ago
+    MakeOurFolderWithFile(at("prog-126-abcdef"));  // ended, handed out two days ago
     MarkHandedOutAgo(at("prog-126-abcdef"), std::chrono::hours(48));
     // Not ours: another program, other name shapes, a file, a link.
     for (const char* name : {"other-127-abcdef", "prog-128-abcdefg", "prog-x-abcdef", "prog--abcdef",
                              "prog-129", "xprog-130-abcdef"}) {
-        MakeFolderWithFile(at(name));
+        MakeOurFolderWithFile(at(name));
     }
+    // The right name but no mark of ours: a user's own folder, or a mark
+    // that is a link or a folder.
+    MakeFolderWithFile(at("prog-2024-backup"));
+    MakeFolderWithFile(at("prog-133-abcdef"));
+    fs::create_symlink(at("elsewhere/page.htm"), at("prog-133-abcdef") + "/" + kMadeMark);
+    MakeFolderWithFile(at("prog-134-abcdef"));
+    fs::create_directory(at("prog-134-abcdef") + "/" + kMadeMark);
     ASSERT_TRUE(WriteWholeFile(at("prog-131-abcdef"), "a file of that name"));
     MakeFolderWithFile(at("elsewhere"));
     fs::create_directory_symlink(at("elsewhere"), at("prog-132-abcdef"));
@@ -89,7 +104,9 @@ TEST(ProcessTempFolder, OnlyFoldersOfEndedProgramsOfTheSameNameAreRemoved) {
     EXPECT_FALSE(Exists(at("prog-126-abcdef")));
     for (const char* name : {"prog-124-abcdef", "prog-125-abcdef", "other-127-abcdef",
                              "prog-128-abcdefg", "prog-x-abcdef", "prog--abcdef", "prog-129",
-                             "xprog-130-abcdef", "prog-131-abcdef", "prog-132-abcdef"}) {
+                             "xprog-130-abcdef", "prog-131-abcdef", "prog-132-abcdef",
+                             "prog-2024-backup/page.htm", "prog-133-abcdef/page.htm",
+                             "prog-134-abcdef/page.htm"}) {
         EXPECT_TRUE(Exists(at(name))) << name;
     }
     EXPECT_TRUE(Exists(at("elsewhere/page.htm")));

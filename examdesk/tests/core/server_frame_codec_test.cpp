@@ -231,6 +231,34 @@ TEST(ServerFrameCodec, InterruptedMessageGivesWayToAFreshOne) {
     EXPECT_EQ(Messages(events), std::vector<std::string>{"fresh"});
 }
 
+TEST(ServerFrameCodec, MessageAnnouncedLargerThanAnyLibraryIsRefusedAtItsFirstHeader) {
+    const auto too_large = static_cast<uint32_t>(frame::kMaxMessageTotal + 1);
+    const std::string data(frame::kMaxChunkData, 'L');
+    FrameDecoder decoder;
+    // The header alone, before any data: nothing is refused or kept yet.
+    EXPECT_TRUE(decoder.Feed(Chunk("0011", too_large, 0, data).substr(0, 20)).empty());
+    EXPECT_EQ(Faults(decoder.Feed(data)), std::vector<FrameFault>{FrameFault::kMessageTooLarge});
+    EXPECT_FALSE(decoder.HasPartial()) << "no byte of the refused message is held";
+
+    // The chunks that continue it go unread and unreported ...
+    for (uint32_t index = 1; index <= 3; ++index) {
+        EXPECT_TRUE(decoder.Feed(Chunk("0011", too_large, index, data)).empty()) << index;
+        EXPECT_FALSE(decoder.HasPartial());
+    }
+    // ... and the next message decodes.
+    FrameEncoder encoder;
+    EXPECT_EQ(Messages(decoder.Feed(*encoder.Encode("next"))), std::vector<std::string>{"next"});
+
+    // The largest allowed total is gathered as usual.
+    FrameDecoder at_limit;
+    const auto limit = static_cast<uint32_t>(frame::kMaxMessageTotal);
+    EXPECT_TRUE(at_limit.Feed(Chunk("0012", limit, 0, data)).empty());
+    EXPECT_TRUE(at_limit.HasPartial());
+    // A refusal also ends a message that was being gathered.
+    EXPECT_EQ(Faults(at_limit.Feed(Chunk("0013", UINT32_MAX, 0, data))),
+              (std::vector<FrameFault>{FrameFault::kOutOfSequence, FrameFault::kMessageTooLarge}));
+}
+
 // A message of two chunks received under a clock that the test moves.
 class ReceiveStall : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "core/server_session.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -240,6 +242,25 @@ TEST_F(ServerSessionTest, LibraryThatCannotBeWrittenIsReportedNotTakenForReceive
     EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
 }
 
+TEST_F(ServerSessionTest, LibraryIsNotWrittenThroughAnotherUsersLinkInTheProgramFolder) {
+    const fs::path ksdata = fs::path(folder) / "ksdata";
+    const fs::path victim = fs::path(folder) / "their-notes.txt";
+    fs::create_directory(ksdata);
+    std::ofstream(victim) << "theirs";
+    fs::create_symlink(victim, ksdata / "net_ks.EDT");
+    if (::lchown((ksdata / "net_ks.EDT").c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    Connect();
+    session.HandleServerMessage(Data(BuildLibraryReply("edb", "edt")));
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_NE(dialogs.shown()[0].text.find("无法保存从服务器收到的考试库"), std::string::npos);
+    EXPECT_NE(dialogs.shown()[0].text.find("其他用户建立的链接"), std::string::npos);
+    EXPECT_EQ(ReadFile(victim), "theirs");
+    EXPECT_FALSE(fs::exists(ksdata / "net_ks.edb")) << "neither half is written";
+    EXPECT_FALSE(exam.library_received);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
+}
+
 TEST_F(ServerSessionTest, StartPaperBeforeTheLibraryArrivedAsksToWait) {
     Connect();
     session.StartPaper();
@@ -373,6 +394,24 @@ TEST_F(ServerSessionTest, RejectedDataGivesOneBoxPerBurstAndOtherEventsNone) {
     EXPECT_EQ(dialogs.shown().size(), 1u);
     session.HandleServerMessage(rejected);
     EXPECT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ServerSessionTest, LibraryLargerThanAnyExamLibraryIsRefusedWithItsOwnBoxEachTime) {
+    Connect();
+    session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(""))));
+    const ServerHandle too_large{ServerMessageType::kRejected, {}, FrameFault::kMessageTooLarge};
+    session.HandleServerMessage(too_large);
+    session.HandleServerMessage(too_large);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    for (const Shown& shown : dialogs.shown()) {
+        ExpectBox(shown,
+                  "从服务器收到的数据超过512MB，不可能是考试库，已拒收，没有写入任何文件。"
+                  "请检查服务器上的考试库后重新运行程序。",
+                  "考试库错误！", 16);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "ksdata"));
+    EXPECT_FALSE(exam.library_received);
     EXPECT_TRUE(host.calls.empty());
 }
 

@@ -69,7 +69,13 @@ protected:
     void Respond(TestExamServer& s, const std::string& message) {
         switch (ClassifyServerMessage(message)) {
             case ServerMessageKind::kSettingsRequest: s.Send(BuildSettingsReply(settings_fields)); break;
-            case ServerMessageKind::kLibraryRequest: s.Send(BuildLibraryReply(edb, edt)); break;
+            case ServerMessageKind::kLibraryRequest:
+                if (raw_library_reply.empty()) {
+                    s.Send(BuildLibraryReply(edb, edt));
+                } else {
+                    s.SendRaw(raw_library_reply);
+                }
+                break;
             case ServerMessageKind::kLoginRequest: {
                 const auto request = ParseLoginRequest(message);
                 const bool known = request && request->login_number == "1001" &&
@@ -104,6 +110,7 @@ protected:
     std::string edb = Bytes(20000, 1);  // more than two chunks
     std::string edt = Bytes(3000, 2);
     std::vector<std::string> login_reply = {"y", gbk("张三"), "x"};
+    std::string raw_library_reply;  // sent as it stands instead of the library
 
     std::string folder = MakeTempFolder();
     TestExamServer server;
@@ -238,6 +245,32 @@ TEST_F(ExamServerExchange, GarbledOrStalledDataIsReportedAndTheConnectionGoesOn)
     server.Send(BuildServerNotice(gbk("通告二")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 4; }, kWaitMs));
     EXPECT_EQ(LastBoxText(), "通告二");
+    EXPECT_TRUE(client.IsConnected());
+}
+
+// A chunk of a message whose header announces `total` bytes.
+std::string ChunkAnnouncing(uint32_t total, uint32_t index, const std::string& data) {
+    std::string chunk = "EMSG0077";
+    for (uint32_t value : {total, index, static_cast<uint32_t>(data.size())}) {
+        for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+    return chunk + data;
+}
+
+TEST_F(ExamServerExchange, LibraryAnnouncedLargerThan512MBIsRefusedAndNothingIsWritten) {
+    const std::string data(8192, 'L');
+    const uint32_t announced = 600u * 1024 * 1024;
+    for (uint32_t index = 0; index < 4; ++index) raw_library_reply += ChunkAnnouncing(announced, index, data);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 1; }, kWaitMs));
+    EXPECT_EQ(dialogs.shown().back().caption, "考试库错误！");
+    EXPECT_NE(LastBoxText().find("超过512MB"), std::string::npos) << LastBoxText();
+    // The chunks after the first bring no further box.
+    server.Send(BuildServerNotice(gbk("通告")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 2; }, kWaitMs));
+    EXPECT_EQ(LastBoxText(), "通告");
+    EXPECT_FALSE(exam.library_received);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "ksdata"));
     EXPECT_TRUE(client.IsConnected());
 }
 

@@ -16,10 +16,14 @@ namespace platform {
 // programs.
 bool IsAlreadyRunning(const std::string& mutex_name);
 
-// The lock file of `mutex_name`: "<name>.lock" in $XDG_RUNTIME_DIR when that
-// is set, else "<name>-<uid>.lock" in the temporary folder ($TMPDIR or
-// /tmp), so that users sharing the folder do not lock each other out.
-// Characters that cannot stand in a file name become '_'.
+// The lock file of `mutex_name`, "<name>.lock", in a folder that only this
+// user can write, so that no other user can hold the lock and keep the
+// program from starting: $XDG_RUNTIME_DIR when that is set; else the
+// folder "exam-locks-<uid>" in the temporary folder ($TMPDIR or /tmp), made
+// here with mode 0700 and used only while it is a real folder of this user
+// that nobody else may write; else the home folder ($HOME) under the same
+// condition. Empty when there is no such folder. Characters that cannot
+// stand in a file name become '_'.
 std::string SingleInstanceLockPath(const std::string& mutex_name);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -105,15 +108,80 @@ TEST_F(SingleInstance, AMissingRuntimeFolderCountsAsNoOtherInstance) {
     EXPECT_FALSE(IsAlreadyRunning(""));
 }
 
-TEST(SingleInstanceLockPath, RuntimeFolderElseTemporaryFolderWithTheUser) {
+TEST(SingleInstanceLockPath, RuntimeFolderWhenSet) {
     const store::ScopedEnv keep_runtime("XDG_RUNTIME_DIR", "/run/user/1000");
-    const store::ScopedEnv keep_tmpdir("TMPDIR", std::nullopt);
     EXPECT_EQ(SingleInstanceLockPath("usb756"), "/run/user/1000/usb756.lock");
     EXPECT_EQ(SingleInstanceLockPath("a/../b"), "/run/user/1000/a_.._b.lock");
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", "/var/tmp", 1);
-    EXPECT_EQ(SingleInstanceLockPath("usb854"),
-              "/var/tmp/usb854-" + std::to_string(getuid()) + ".lock");
+}
+
+// Without a runtime folder the lock must still be out of other users' reach.
+class LockWithoutRuntimeFolder : public SingleInstance {
+protected:
+    void SetUp() override {
+        SingleInstance::SetUp();
+        unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::create_directory(temp_);
+        std::filesystem::create_directory(home_);
+        ASSERT_EQ(chmod(home_.c_str(), 0755), 0);
+        tmpdir_env_.emplace("TMPDIR", temp_);
+        home_env_.emplace("HOME", home_);
+    }
+    void TearDown() override {
+        home_env_.reset();
+        tmpdir_env_.reset();
+        SingleInstance::TearDown();
+    }
+
+    std::string OwnFolder() const { return temp_ + "/exam-locks-" + std::to_string(geteuid()); }
+
+    const std::string temp_ = runtime_ + "/tmp";
+    const std::string home_ = runtime_ + "/home";
+    std::optional<store::ScopedEnv> tmpdir_env_, home_env_;
+};
+
+TEST_F(LockWithoutRuntimeFolder, LivesInAFolderOnlyTheUserCanWrite) {
+    EXPECT_EQ(SingleInstanceLockPath("usb854"), OwnFolder() + "/usb854.lock");
+    struct stat st {};
+    ASSERT_EQ(lstat(OwnFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+
+    Probe first = StartProbe("usb854", true);
+    ASSERT_EQ(first.first_line, "0");
+    EXPECT_EQ(Ask("usb854"), "1");
+    EXPECT_TRUE(std::filesystem::exists(OwnFolder() + "/usb854.lock"));
+    Kill(first);
+}
+
+TEST_F(LockWithoutRuntimeFolder, AFolderOfThatNameOthersCanReachIsNotUsed) {
+    const std::string elsewhere = runtime_ + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;  // false: cannot be planted here
+    } const cases[] = {
+        {"open to all", [&] { return mkdir(OwnFolder().c_str(), 0700) == 0 && chmod(OwnFolder().c_str(), 01777) == 0; }},
+        {"a link to a folder", [&] { return symlink(elsewhere.c_str(), OwnFolder().c_str()) == 0; }},
+        {"another user's", [&] {
+             return mkdir(OwnFolder().c_str(), 0700) == 0 && chown(OwnFolder().c_str(), 54321, 54321) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(OwnFolder());
+        if (!c.plant()) {
+            std::cout << "not planted: " << c.what << "\n";
+            continue;
+        }
+        EXPECT_EQ(SingleInstanceLockPath("usb756"), home_ + "/usb756.lock") << c.what;
+        // And without a home folder of the user's own, no lock at all.
+        ASSERT_EQ(chmod(home_.c_str(), 0777), 0);
+        EXPECT_EQ(SingleInstanceLockPath("usb756"), "") << c.what;
+        EXPECT_FALSE(IsAlreadyRunning("usb756-" + std::string(c.what)));
+        ASSERT_EQ(chmod(home_.c_str(), 0755), 0);
+    }
+    std::filesystem::remove_all(OwnFolder());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bank_access.h"
 #include "bank_fixture.h"
@@ -60,6 +62,14 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotB
 TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenItCannotBeCommitted) {
     store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
     ASSERT_FALSE(temp.path().empty());
+    // The folder's own mark is all that may be in it.
+    const auto only_the_mark = [&temp] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names == std::vector<std::string>{store::kMadeMark};
+    };
     {
         testing::BankReader reader(bank_.BankPath());
         EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
@@ -67,12 +77,12 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenItCannotBeCommitted) {
     EXPECT_EQ(dialogs_.MessageTexts().back(),
               "清除重复数据没有完成，题库中的题目都保留着。" + BankFaultReason(BankFault::kBusy));
     EXPECT_EQ(refreshed_, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    EXPECT_TRUE(only_the_mark());
     // Nothing of the emptied table waits for a later COMMIT either.
     EXPECT_TRUE(bank_.Commit());
     EXPECT_EQ(CountRows(bank_), 3);
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    EXPECT_TRUE(only_the_mark());
 }
 
 TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {

@@ -1,9 +1,11 @@
 // Replacing the open bank in the work window: a file that is no bank, the
 // unsaved question in the editor, and what the status bar keeps.
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/bank_fault.h"
 #include "core/question_types.h"
@@ -197,6 +199,16 @@ TEST_F(BankSwitchTest, UnchangedQuestionIsLeftWithoutAsking) {
     OpenNewBank("first.tk");
     OpenNewBank("second.tk");
     EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(BankSwitchTest, StatusBarShowsTheBanksPathAsItIsSpeltNotAsMarkup) {
+    // The path holds "<b>x</b>.tk": a folder "<b>x<" with a bank "b>.tk".
+    std::filesystem::create_directory(Path("<b>x<"));
+    OpenNewBank("<b>x</b>.tk");
+    const auto parts = window().status_bar->findChildren<QLabel*>();
+    ASSERT_FALSE(parts.empty());
+    for (const QLabel* part : parts) EXPECT_EQ(part->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window().StatusText(0), QString::fromStdString("当前数据库为：" + Path("<b>x</b>.tk")));
 }
 
 TEST_F(BankSwitchTest, StatusBarForgetsThePreviousBanksStatistics) {

@@ -35,7 +35,9 @@ public:
     int32_t Open(const OpenRequest& request);
 
     // The newest database whose alias, else file title, else full path
-    // equals the name (ASCII case ignored); -1 for none or an empty name.
+    // equals the name (ASCII case ignored), else whose file is the one the
+    // name leads to, however it is spelt (relative, "./", "..", a link: the
+    // same device and inode); -1 for none or an empty name.
     int32_t Find(std::string_view name) const;
     // Makes the named database current; -66 when none matches.
     int32_t Select(std::string_view name);

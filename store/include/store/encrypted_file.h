@@ -64,6 +64,10 @@ public:
     void CryptBlocks(int64_t offset, uint8_t* data, size_t n, bool write_pair) const;
 
 private:
+    // Takes an open file as Open would have opened it.
+    void Adopt(FileSystem& fs, std::unique_ptr<File> file, const std::string& path, FileAccess access,
+               ShareMode share);
+
     friend class ReencipheredCopy;
     friend FileError CommitCopies(const std::vector<std::pair<EncryptedFile*, class ReencipheredCopy*>>&);
 

@@ -35,6 +35,8 @@ public:
                    OpenDisposition disposition, std::unique_ptr<File>* file) override;
     FileError Remove(const std::string& path) override;
     FileError Rename(const std::string& from, const std::string& to) override;
+    // Fails on cue as kRename does.
+    FileError RenameNoReplace(const std::string& from, const std::string& to) override;
     void CopyPermissions(const std::string& from, const std::string& to) override;
 
     // Decides one call: kNone to pass it on.

@@ -20,6 +20,9 @@ enum class FileError : int {
     kLockViolation = 12,
     kDiskFull = 13,
     kEndOfFile = 14,
+    // A file or link of the name is there; only creating a file new, or a
+    // rename that must not replace anything, meets it.
+    kFileExists = 80,
     // The file system cannot lock byte ranges; lockers treat this as success.
     kLockingNotSupported = 100,
 };

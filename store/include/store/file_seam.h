@@ -35,7 +35,13 @@ ShareMode ShareModeFromNumber(int32_t n);
 
 enum class OpenDisposition {
     kOpenExisting,
-    kCreateAlways,  // create, or replace the contents of an existing file
+    // Create, or replace the contents of an existing file; through a
+    // symbolic link only of this user or root (link_guard.h), else
+    // kAccessDenied and nothing changes.
+    kCreateAlways,
+    // Create here or fail with kFileExists: a file or symbolic link of the
+    // name is never opened, so nothing is written through a planted link.
+    kCreateNew,
 };
 
 class File {
@@ -65,6 +71,9 @@ public:
     virtual FileError Remove(const std::string& path) = 0;
     // Replaces `to` when it exists.
     virtual FileError Rename(const std::string& from, const std::string& to) = 0;
+    // Renames only while `to` does not exist (as a file, folder or link):
+    // else kFileExists and nothing changes.
+    virtual FileError RenameNoReplace(const std::string& from, const std::string& to) = 0;
     // Gives `to` the permission bits of `from`; best effort.
     virtual void CopyPermissions(const std::string& from, const std::string& to) = 0;
 };

@@ -13,6 +13,9 @@
 //   it. The files of a running instance are never touched, whatever its
 //   process id, and nothing is looked at but folders of that exact name
 //   pattern, owned by this user, that are real folders (no links).
+// - Only a folder the program can show it made is ever removed: each is
+//   given its kMadeMark file the moment it is made. A user's own folder that
+//   merely fits the name ("examdesk-2024-backup") has none and stays.
 // - A file handed to an outside program (a page opened in the browser) may
 //   still be read after the program has ended. Handing a file out marks the
 //   folder (its ".handed-out" file, touched at every hand-out): the folder
@@ -27,6 +30,7 @@ namespace store {
 
 inline constexpr std::chrono::hours kHandedOutFilesKept{24};
 inline constexpr const char* kHandedOutMark = ".handed-out";
+inline constexpr const char* kMadeMark = ".made-by-program";
 
 // The process's folder for as long as the object lives; one per process
 // (the programs make it first thing in main). While it lives, temporary

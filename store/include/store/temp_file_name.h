@@ -4,6 +4,7 @@
 // Unless a folder is given, names are drawn in the process's own temporary
 // folder (process_temp_folder.h), which is removed when the program ends.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ std::string MakeTempFileName(std::string_view folder = {});
 // name with the extension must not exist either, so no earlier file is
 // overwritten.
 std::string MakeTempFileNameWithExtension(std::string_view extension,
+                                          std::string_view folder = {});
+
+// Creates a new temporary file named as MakeTempFileNameWithExtension says,
+// holding `bytes`. It is made exclusively, never through a link (a name that
+// was taken in the meantime makes it draw the next). Its path, or nullopt
+// when it cannot be made.
+std::optional<std::string> CreateTempFile(std::string_view extension, std::string_view bytes,
                                           std::string_view folder = {});
 
 }  // namespace store

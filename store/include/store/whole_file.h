@@ -16,14 +16,30 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // old or the new content, never a mix: the bytes go to a new file beside the
 // target, which is then renamed over it. A failure at any step leaves the
 // old file untouched and removes the partial one. An existing file keeps its
-// permission bits; a symbolic link is followed and its target replaced.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// permission bits. A symbolic link of this user or root is followed and its
+// target replaced; one of another user is not (link_guard.h), and nothing is
+// written. On failure *cause (when given) says why, in UTF-8 for a box.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         std::string* cause = nullptr);
+
+// Appends `bytes` to the file, creating it when missing, under the same
+// rule for links as ReplaceFileContents: through a link of this user or
+// root only. The bytes reach the disk (fsync) before true is returned. On
+// failure *cause (when given) says why, in UTF-8 for a box; a write cut
+// short may have left part of the bytes at the end.
+bool AppendFileContents(const std::string& path, std::string_view bytes,
+                        std::string* cause = nullptr);
 
 // Creates the file with `bytes` only when no file of that name exists.
 // Returns true when the file exists afterwards (made here or before).
 // A write that fails part-way removes what it made, so a truncated file never
 // passes for a finished one.
 bool CreateFileIfMissing(const std::string& path, std::string_view bytes);
+
+// Creates the file new with `bytes`: false when a file or link of that name
+// exists (nothing is written through it) or anything fails; a failed write
+// removes what it made.
+bool CreateNewFile(const std::string& path, std::string_view bytes);
 
 // Creates or truncates the file and writes `bytes`; false on any failure.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -1,0 +1,42 @@
+#pragma once
+// Program folders and temporary folders may be shared with other users, who
+// can plant symbolic links there. Two rules keep a write from landing in a
+// file that another user chose:
+//
+// - A file made for the program's own use (a re-keyed or packed copy, a
+//   backup, a temporary file) is created new, never through a link:
+//   kNewFileFlags, and another name when the name is taken.
+// - A file the program replaces or appends to (a received library, the
+//   results log, settings) is reached through symbolic links only when each
+//   link belongs to this user or to root, so the user's own links and those
+//   an administrator set up keep working.
+
+#include <fcntl.h>
+
+#include <string>
+
+namespace store {
+
+// For open(): the file is created here, or the open fails with EEXIST; a
+// link of that name is never followed.
+inline constexpr int kNewFileFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+struct WriteTarget {
+    // The file a write to the path reaches: the path itself when it is no
+    // link, else the end of its chain of links. Meaningful when allowed().
+    std::string path;
+    // Why the write must not go ahead (UTF-8, for the user's box); empty
+    // when it may.
+    std::string refusal;
+
+    bool allowed() const { return refusal.empty(); }
+};
+
+// Follows the links at the end of `path` (a link to a link is followed
+// too) while each belongs to this user or to root. A path that does not
+// exist yet is allowed as it is. The caller opens or renames onto
+// target.path without following links (O_NOFOLLOW, rename), so that a link
+// planted after this check is not followed either.
+WriteTarget ResolveWriteTarget(const std::string& path);
+
+}  // namespace store

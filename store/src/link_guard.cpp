@@ -1,0 +1,52 @@
+#include "store/link_guard.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <vector>
+
+namespace store {
+namespace {
+
+// As many links in a row as the kernel itself follows.
+constexpr int kMaxLinksInChain = 40;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::optional<std::string> ReadLink(const std::string& path) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), size_t(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace
+
+WriteTarget ResolveWriteTarget(const std::string& path) {
+    WriteTarget target{path, {}};
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(target.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+            target.refusal = "“" + path + "”是其他用户建立的链接，为免改写别人的文件，没有写入。";
+            return target;
+        }
+        const std::optional<std::string> points_to = ReadLink(target.path);
+        if (!points_to || links >= kMaxLinksInChain) {
+            target.refusal = "“" + path + "”的链接无法读取或层数过多，没有写入。";
+            return target;
+        }
+        target.path = !points_to->empty() && points_to->front() == '/'
+                          ? *points_to
+                          : FolderOf(target.path) + *points_to;
+    }
+}
+
+}  // namespace store
