@@ -8,6 +8,7 @@
 
 #include "scratch_folder.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 #include "store/scoped_env.h"
 #include "store/whole_file.h"
 

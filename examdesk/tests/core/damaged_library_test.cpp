@@ -11,6 +11,7 @@
 #include "core/library_open.h"
 #include "core/paper_builder.h"
 #include "store/database_error.h"
+#include "store/fake_random_source.h"
 #include "store/gbk.h"
 #include "store/random_source.h"
 #include "store/record_commands.h"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "store/fake_random_source.h"
 #include "store/random_source.h"
 #include "store/whole_file.h"
 #include "tests/core/support/memory_library.h"

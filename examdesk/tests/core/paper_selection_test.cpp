@@ -4,6 +4,7 @@
 
 #include "core/paper_builder.h"
 #include "core/to_text.h"
+#include "store/fake_random_source.h"
 #include "store/random_source.h"
 #include "core/exam_library_reader.h"
 #include "tests/core/support/library_maker.h"

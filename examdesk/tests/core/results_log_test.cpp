@@ -7,6 +7,7 @@
 
 #include "core/submission_record.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"

@@ -8,6 +8,7 @@
 #include "store/commands.h"
 #include "store/database_names.h"
 #include "store/exam_library.h"
+#include "store/fake_clock.h"
 #include "store/record_commands.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"

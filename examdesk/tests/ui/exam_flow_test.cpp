@@ -17,6 +17,7 @@
 #include "store/built_in_password.h"
 #include "store/clock.h"
 #include "store/commands.h"
+#include "store/fake_clock.h"
 #include "store/process_temp_folder.h"
 #include "store/whole_file.h"
 #include "tests/core/support/read_only_library.h"

@@ -17,6 +17,7 @@
 #include "core/server_session.h"
 #include "core/submission_record.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"

@@ -9,6 +9,8 @@
 #include "store/clock.h"
 #include "store/crc32.h"
 #include "store/exam_settings_file.h"
+#include "store/fake_clock.h"
+#include "store/fake_random_source.h"
 #include "store/gbk.h"
 #include "store/random_source.h"
 #include "store/scripted_dialogs.h"

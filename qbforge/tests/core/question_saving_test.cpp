@@ -8,6 +8,8 @@
 #include "core/question_number.h"
 #include "store/base64.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
+#include "store/fake_random_source.h"
 #include "store/question_html.h"
 #include "store/random_source.h"
 #include "store/scripted_dialogs.h"

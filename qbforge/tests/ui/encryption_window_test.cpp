@@ -6,6 +6,7 @@
 
 #include "store/built_in_password.h"
 #include "store/exam_library.h"
+#include "store/fake_random_source.h"
 #include "store/random_source.h"
 #include "store/whole_file.h"
 #include "ui/encryption_window.h"
