@@ -14,9 +14,9 @@
 #include "screen_capture_test_support.h"
 #include "support/text_fit.h"
 #include "ui/question_editor.h"
-#include "ui/screen_capture_hint_layout.h"
+#include "capture/screen_capture_hint_layout.h"
 #include "ui/screen_capture_hint_panel.h"
-#include "ui/screen_capture_label.h"
+#include "capture/screen_capture_label.h"
 #include "ui/screen_capture_window.h"
 #include "work_window_support.h"
 
