@@ -18,7 +18,7 @@
 #include "store/whole_file.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/read_only_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 #include "tests/core/support/temp_folder.h"
 
 namespace examdesk {
@@ -60,7 +60,7 @@ public:
         return BuildPaper(session_, library_, kBuiltIn, random, 100);
     }
 
-    testing::ScratchDir dir_;
+    store::testing::ScratchFolder dir_;
     testing::TempFolderIs temp_;
     std::string path_ = dir_ / "lib.edb";
     ExamSession session_;

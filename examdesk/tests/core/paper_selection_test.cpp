@@ -9,7 +9,7 @@
 #include "core/exam_library_reader.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/memory_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -30,7 +30,7 @@ struct InMemory {
 };
 
 struct OnDisk {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     ExamLibraryReader library;
     std::string path = dir / "lib.edb";
     std::string password() const { return "pw"; }

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <set>
 
 #include "core/answer_key.h"

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "platform/browser_control.h"
 #include "tests/ui/support/demo_exam.h"

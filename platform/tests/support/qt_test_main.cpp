@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/designed_fonts.h"
+#include "store/scratch_folder.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void UseWindowTestDefaults() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    store::testing::UseBuildScratchRootUnlessSet();
     ::testing::InitGoogleTest(&argc, argv);
     UseWindowTestDefaults();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

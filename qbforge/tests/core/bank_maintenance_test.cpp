@@ -5,10 +5,11 @@
 #include <filesystem>
 
 #include "bank_fixture.h"
+#include "store/file_bytes.h"
 #include "store/process_temp_folder.h"
 #include "store/scoped_env.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -24,8 +25,8 @@ protected:
                           {{"n1", "same"}, {"n1", "same"}, {"n1", "other title"}});
     }
 
-    testing::TempFolder folder_;
-    store::ScopedEnv tmpdir_{"TMPDIR", folder_.path().string()};
+    store::testing::ScratchFolder folder_;
+    store::ScopedEnv tmpdir_{"TMPDIR", folder_.path()};
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
     int refreshed_ = 0;
@@ -66,7 +67,7 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheCopyBackFails) {
 }
 
 TEST_F(MaintenanceTest, DuplicateRemovalLeavesNoTemporaryBankBehind) {
-    store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
+    store::ProcessTempFolder temp("qbforge-test", folder_.path());
     ASSERT_FALSE(temp.path().empty());
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kDone);
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
@@ -82,9 +83,9 @@ TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
     testing::MakeBankFile(folder_.Path("other.tk"), {{"o1", "a"}, {"o1", "a"}, {"o2", "b"}});
     dialogs_.QueueFile(folder_.Path("other.tk"));
     dialogs_.QueueFile(folder_.Path("other.tk"));
-    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path().string(), refresh_),
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path(), refresh_),
               BankTaskOutcome::kDone);
-    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path().string(), refresh_),
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path(), refresh_),
               BankTaskOutcome::kDone);
     EXPECT_EQ(CountRows(bank_), 3 + 2 + 2);
     EXPECT_EQ(refreshed_, 2);
@@ -94,7 +95,7 @@ TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
 }
 
 TEST_F(MaintenanceTest, AMergeThatCannotCopyIsReported) {
-    testing::WriteFileBytes(folder_.Path("not a bank.tk"), std::string(4096, 'x'));
+    store::testing::WriteFileBytes(folder_.Path("not a bank.tk"), std::string(4096, 'x'));
     const std::string quoted = folder_.Path("it's.tk");
     testing::MakeBankFile(quoted, {{"q1", "quoted path"}});
     dialogs_.QueueFile(folder_.Path("not a bank.tk"));

@@ -7,9 +7,10 @@
 #include "core/list_deletions.h"
 #include "core/list_sort.h"
 #include "core/list_title.h"
+#include "store/file_bytes.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -112,7 +113,7 @@ protected:
         testing::MakeBank(bank_, folder_.Path("list.tk"),
                           {{"n1", "first"}, {"n2", "second"}, {"n1", "first again"}, {"n3", "third"}});
     }
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
 };

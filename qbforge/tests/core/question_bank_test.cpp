@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bank_fixture.h"
 #include "core/bank_dialogs.h"
 #include "core/bank_template.h"
 #include "core/question_loading.h"
 #include "core/statistics.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -16,11 +19,11 @@ namespace {
 using store::gbk;
 
 TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     QuestionBank bank;
     EXPECT_FALSE(bank.Open(folder.Path("missing.tk")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("missing.tk")));
-    testing::WriteFileBytes(folder.Path("text.tk"), std::string(2048, 't'));
+    store::testing::WriteFileBytes(folder.Path("text.tk"), std::string(2048, 't'));
     EXPECT_FALSE(bank.Open(folder.Path("text.tk")));
     EXPECT_FALSE(bank.BankOpen());
     EXPECT_FALSE(bank.RowCount());
@@ -36,18 +39,18 @@ TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
 }
 
 // A database of our own making that holds some table, but not the bank's.
-std::string ForeignDatabaseBytes(const testing::TempFolder& folder) {
+std::string ForeignDatabaseBytes(const store::testing::ScratchFolder& folder) {
     const std::string path = folder.Path("foreign.db");
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x')", nullptr,
                  nullptr, nullptr);
     sqlite3_close(db);
-    return testing::ReadFileBytes(path);
+    return store::testing::ReadFileBytes(path);
 }
 
 TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     const struct {
         const char* name;
         std::string bytes;
@@ -59,23 +62,23 @@ TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.Path("case.tk");
-        testing::WriteFileBytes(path, c.bytes);
+        store::testing::WriteFileBytes(path, c.bytes);
         QuestionBank bank;
         EXPECT_FALSE(bank.Open(path));
         EXPECT_FALSE(bank.IsConnected());
         EXPECT_FALSE(bank.BankOpen());
         bank.Close();
-        EXPECT_EQ(testing::ReadFileBytes(path), c.bytes);
+        EXPECT_EQ(store::testing::ReadFileBytes(path), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
     }
     // The empty template is a bank.
-    testing::WriteFileBytes(folder.Path("new.tk"), BankTemplate());
+    store::testing::WriteFileBytes(folder.Path("new.tk"), BankTemplate());
     QuestionBank bank;
     EXPECT_TRUE(bank.Open(folder.Path("new.tk")));
 }
 
 TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     QuestionBank bank;
     testing::MakeBank(bank, folder.Path("text.tk"), {{"n1", "标题√", 5, "<P>内容</P>", "答*案"}});
     const auto loaded = LoadQuestion(bank, "n1");
@@ -95,11 +98,11 @@ TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
 }
 
 TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     store::ScriptedDialogs dialogs;
     dialogs.QueueFile(folder.Path("new.tk"));
-    EXPECT_EQ(CreateBankFile(dialogs, folder.path().string()), folder.Path("new.tk"));
-    EXPECT_EQ(testing::ReadFileBytes(folder.Path("new.tk")).size(), 3072u);
+    EXPECT_EQ(CreateBankFile(dialogs, folder.path()), folder.Path("new.tk"));
+    EXPECT_EQ(store::testing::ReadFileBytes(folder.Path("new.tk")).size(), 3072u);
     EXPECT_TRUE(dialogs.MessageTexts().empty());
     EXPECT_EQ(dialogs.shown()[0].text, "题库放在哪儿？（文件存在则将打开它，否则新建一个）");
 
@@ -118,7 +121,7 @@ TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
 }
 
 TEST(Statistics, CountsPerTypeAndTheStatusLine) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     QuestionBank bank;
     testing::MakeBank(bank, folder.Path("stats.tk"), {});
     auto empty = CountQuestionsByType(bank);

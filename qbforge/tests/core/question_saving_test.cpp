@@ -10,10 +10,11 @@
 #include "store/clock.h"
 #include "store/fake_clock.h"
 #include "store/fake_random_source.h"
+#include "store/file_bytes.h"
 #include "store/question_html.h"
 #include "store/random_source.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -40,7 +41,7 @@ protected:
         return statement && statement->Step() ? BoxText(statement->Value(0)) : "<none>";
     }
 
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
     store::FakeClock clock_{{2024, 3, 5, 10, 20, 30}};
@@ -206,8 +207,8 @@ TEST_F(SavingTest, DeleteAsksAndWaitsForTheNextCommitWhichClosingGives) {
 TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     const std::string picture = folder_.Path("pic one.PNG");
     const std::string attachment = folder_.Path("notes.doc");
-    testing::WriteFileBytes(picture, "PNGDATA");
-    testing::WriteFileBytes(attachment, "DOCDATA");
+    store::testing::WriteFileBytes(picture, "PNGDATA");
+    store::testing::WriteFileBytes(attachment, "DOCDATA");
     const std::string picture_url = "file://" + picture;
     const std::string link = store::AttachmentPathToUrlForm(attachment);
     const std::string html = "<P><IMG src=\"" + picture_url + "\"> again <IMG alt=x src=\"" +
@@ -222,14 +223,14 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
 
     // What the exam client's extraction writes out comes back the same.
     std::string shown = embedded;
-    store::ExtractImagesToTempFiles(shown, folder_.path().string());
-    store::ExtractAttachmentsToTempFiles(shown, folder_.path().string());
+    store::ExtractImagesToTempFiles(shown, folder_.path());
+    store::ExtractAttachmentsToTempFiles(shown, folder_.path());
     EXPECT_EQ(EmbedAttachments(EmbedImages(shown)), embedded);
 }
 
 TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string picture = folder_.Path("图片.jpg");
-    testing::WriteFileBytes(picture, "JPG");
+    store::testing::WriteFileBytes(picture, "JPG");
     const std::string html = gbk("<IMG src=\"" + picture + "\">");
     EXPECT_EQ(EmbedImages(html),
               "<IMG src=\"data:image/jpg;base64," + store::Base64Encode("JPG") + "\">");

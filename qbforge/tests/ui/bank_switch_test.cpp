@@ -29,14 +29,14 @@ protected:
 TEST_F(BankSwitchTest, FileThatIsNoBankIsReportedAtOpenAndNotWritten) {
     OpenNewBank("first.tk");
     const std::string empty = Path("empty.tk");
-    WriteFileBytes(empty, "");
+    store::testing::WriteFileBytes(empty, "");
     dialogs_.QueueFile(empty);
     window().search->open_bank->click();
     RunMainLoopOnce();
     EXPECT_EQ(Texts(), std::vector<std::string>{"数据库没有打开，发生错误。程序将关闭"});
     EXPECT_FALSE(window().session().bank.IsConnected());
     EXPECT_EQ(window().lists->list->RowCount(), 0);
-    EXPECT_TRUE(ReadFileBytes(empty).empty());
+    EXPECT_TRUE(store::testing::ReadFileBytes(empty).empty());
 }
 
 // The two ways a bank replaces the open one. Each queues its boxes' answers

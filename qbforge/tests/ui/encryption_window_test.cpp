@@ -18,11 +18,11 @@ namespace {
 class EncryptionWindowTest : public ::testing::Test {
 protected:
     EncryptionWindowTest()
-        : scoped_(dialogs_), window_(store::BuiltInPassword(), folder_.path().string()) {}
+        : scoped_(dialogs_), window_(store::BuiltInPassword(), folder_.path()) {}
 
     store::ScriptedDialogs dialogs_;
     platform::ScopedDialogs scoped_;
-    TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     EncryptionWindow window_;
 };
 
