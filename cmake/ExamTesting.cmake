@@ -1,7 +1,9 @@
 # exam_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [QT])
 # One GoogleTest executable registered as one CTest test. QT marks a test that
 # needs a display: it runs on Qt's offscreen platform with the browser engine's
-# sandbox and GPU switched off, as CI machines require. Every test links
+# sandbox and GPU switched off, as CI machines require, and in a runtime
+# folder of its own (support/qt_test_main.cpp), so window tests run in
+# parallel like the others. Every test links
 # store_testing, the doubles and helpers that production code never links.
 function(exam_add_test)
     cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -18,8 +20,7 @@ function(exam_add_test)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
     if(T_QT)
         set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;QT_QUICK_BACKEND=software"
-            RUN_SERIAL ON)
+            "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;QT_QUICK_BACKEND=software")
     endif()
 endfunction()
 

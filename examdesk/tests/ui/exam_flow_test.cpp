@@ -98,7 +98,7 @@ protected:
     void SaveScreenshot(const std::string& name) {
         window().resize(ClientSize());
         // The browser paints a page a little after it has loaded it.
-        QTest::qWait(1500);
+        QTest::qWait(500);
         const QPixmap shot = window().grab();
         EXPECT_TRUE(shot.save(QString::fromStdString(ArtifactPath(name)))) << name;
     }

@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
     store::testing::UseBuildScratchRootUnlessSet();
     ::testing::InitGoogleTest(&argc, argv);
     UseWindowTestDefaults();
+    // Window tests run side by side: each has a runtime folder of its own for
+    // the programs' single-instance locks and the browser engine's sockets,
+    // removed after the application is gone.
+    const store::testing::ScratchFolder runtime("runtime");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The windows are measured and pictured in the fonts the programs use.
