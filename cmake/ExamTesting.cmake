@@ -1,29 +1,27 @@
 # exam_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [QT])
 # One GoogleTest executable registered as one CTest test. QT marks a test that
 # needs a display: it runs on Qt's offscreen platform with the browser engine's
-# sandbox and GPU switched off, as CI machines require.
+# sandbox and GPU switched off, as CI machines require, and in a runtime
+# folder of its own (support/qt_test_main.cpp), so window tests run in
+# parallel like the others. Every test links
+# store_testing, the doubles and helpers that production code never links.
 function(exam_add_test)
     cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     if(T_QT)
         # A QApplication must exist before any widget test runs.
-        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} exam_qt_test_main GTest::gtest GTest::gmock)
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} store_testing exam_qt_test_main GTest::gtest GTest::gmock)
     else()
-        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} store_testing exam_test_main GTest::gtest GTest::gmock)
     endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set(env "EXAM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    # EXAM_TEST_TMP is not set here: the test mains default it to the build's
+    # test-tmp folder, so that a value the caller set wins.
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
     if(T_QT)
-        list(APPEND env
-            "QT_QPA_PLATFORM=offscreen"
-            "QTWEBENGINE_DISABLE_SANDBOX=1"
-            "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"
-            "QT_QUICK_BACKEND=software")
-        set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
-    else()
-        set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;QT_QUICK_BACKEND=software")
     endif()
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # exam_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...> [SEED_SOURCES <files...>])

@@ -25,7 +25,7 @@
 #include "store/record_commands.h"
 #include "store/scripted_dialogs.h"
 #include "tests/core/support/library_maker.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -67,7 +67,7 @@ public:
     bool ready() const { return ready_; }
 
 private:
-    testing::ScratchDir folder_;
+    store::testing::ScratchFolder folder_;
     bool ready_ = false;
 };
 
@@ -100,7 +100,7 @@ public:
     bool ready() const { return ready_; }
 
 private:
-    testing::ScratchDir folder_;
+    store::testing::ScratchFolder folder_;
     bool ready_ = false;
 };
 

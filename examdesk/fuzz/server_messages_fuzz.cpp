@@ -10,6 +10,7 @@
 #include "core/server_frame_codec.h"
 #include "core/server_messages.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 
 namespace {
 

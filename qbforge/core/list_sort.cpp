@@ -68,11 +68,17 @@ std::vector<std::string> SplitCompactDate(std::vector<std::string> groups) {
 }
 
 // Titles are Chinese: they sort in the Chinese (pinyin) order whatever
-// locale the process runs in. Without the collation data, code order.
+// locale the process runs in, behind digits and Latin letters as the
+// comparison of the teachers' systems has them. ICU's Chinese tailoring moves
+// Han before every other script; the root order of scripts (digits, Latin,
+// ..., Han) is put back while the pinyin order of Han stays. Without the
+// collation data, code order.
 int CompareChineseText(std::string_view a_utf8, std::string_view b_utf8) {
     static UCollator* const collator = [] {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* opened = ucol_open("zh", &status);
+        const int32_t no_reordering = UCOL_REORDER_CODE_NONE;
+        if (U_SUCCESS(status)) ucol_setReorderCodes(opened, &no_reordering, 1, &status);
         if (U_FAILURE(status)) {
             ucol_close(opened);
             return static_cast<UCollator*>(nullptr);

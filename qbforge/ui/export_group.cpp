@@ -1,5 +1,8 @@
 #include "ui/export_group.h"
 
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
 #include <vector>
 
 #include "platform/gbk_qt.h"
@@ -23,6 +26,30 @@ void PlaceInGaps(const GapCaptionRadio& radio, const std::vector<QLineEdit*>& bo
     for (size_t i = 0; i < boxes.size() && i < static_cast<size_t>(gaps.size()); ++i) {
         boxes[i]->setGeometry(gaps[static_cast<qsizetype>(i)]);
         boxes[i]->raise();
+    }
+}
+
+// The caption is drawn a little tighter until it fits inside the frame with
+// the margin it has on the left; the controls keep the font they were
+// designed in.
+void TightenCaptionToFit(QGroupBox& group) {
+    QFont controls_font = group.font();
+    // Set, not inherited: the children keep it when the group's font changes.
+    controls_font.setLetterSpacing(QFont::AbsoluteSpacing, controls_font.letterSpacing());
+    for (QWidget* child : group.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->setFont(controls_font);
+    }
+    QFont caption_font = controls_font;
+    for (qreal spacing = 0; spacing >= -2.0; spacing -= 0.25) {
+        caption_font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        group.setFont(caption_font);
+        QStyleOptionGroupBox option;
+        option.initFrom(&group);
+        option.text = group.title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label =
+            group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+        if (label.right() < group.width() - label.left()) return;
     }
 }
 
@@ -78,6 +105,7 @@ ExportGroup::ExportGroup(QWidget* parent, QRect geometry)
     statistics = MakeButton(this, "按钮_统计1", "统计", {94, 180, 60, 24});
     encrypt = MakeButton(this, "按钮_加密考试库", "加密考试库", {160, 180, 96, 24});
     about = MakeButton(this, "按钮_about", "关于", {262, 180, 60, 24});
+    TightenCaptionToFit(*this);
 }
 
 void ExportGroup::ShowTargetKind() {

@@ -1,5 +1,6 @@
 #include "ui/question_list.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace qbforge {
 namespace {
 
 constexpr int kGbkRole = Qt::UserRole;
+constexpr int kTitleWidth = 230;
 
 // The cell keeps the stored bytes; a title shows on one line of the list.
 void SetCell(QTreeWidgetItem* item, int column, const std::string& gbk) {
@@ -27,7 +29,7 @@ QuestionList::QuestionList(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(3);
     setHeaderLabels({QString::fromUtf8("编号"), QString::fromUtf8("标题"), QString::fromUtf8("类别")});
     setColumnWidth(kNumberColumn, 140);
-    setColumnWidth(kTitleColumn, 230);
+    setColumnWidth(kTitleColumn, kTitleWidth);
     setColumnWidth(kTypeColumn, 50);
     headerItem()->setTextAlignment(kNumberColumn, Qt::AlignRight | Qt::AlignVCenter);
     header()->setSectionsClickable(true);
@@ -39,6 +41,24 @@ QuestionList::QuestionList(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+// The viewport narrows when the vertical scroll bar shows: the title column
+// gives up that room, so that 类别 stays whole, and takes it back up to its
+// designed width when the scroll bar goes.
+bool QuestionList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) KeepTypeColumnInView();
+    return QTreeWidget::viewportEvent(event);
+}
+
+void QuestionList::KeepTypeColumnInView() {
+    const int room = viewport()->width() - columnWidth(kNumberColumn) - columnWidth(kTypeColumn);
+    const int title = columnWidth(kTitleColumn);
+    if (title > room) {
+        setColumnWidth(kTitleColumn, std::max(room, 0));
+    } else if (title < kTitleWidth && room > title) {
+        setColumnWidth(kTitleColumn, std::min(room, kTitleWidth));
+    }
 }
 
 QTreeWidgetItem* QuestionList::MakeItem(const ListRow& row, bool ticked) const {

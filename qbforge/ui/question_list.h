@@ -47,8 +47,12 @@ public:
     // compare equal keep their order.
     void SortRows(int column, SortKind kind, bool ascending);
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     QTreeWidgetItem* MakeItem(const ListRow& row, bool ticked) const;
+    void KeepTypeColumnInView();
 };
 
 }  // namespace qbforge

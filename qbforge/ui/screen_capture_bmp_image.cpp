@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ui/screen_capture_bmp.h"
+#include "capture/screen_capture_bmp.h"
 
 namespace qbforge {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "platform/designed_fonts.h"
-#include "ui/screen_capture_hint_layout.h"
+#include "capture/screen_capture_hint_layout.h"
 #include "ui/screen_capture_pictures.h"
 
 namespace qbforge {

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/screen_capture_selection.h"
+#include "capture/screen_capture_selection.h"
 
 namespace qbforge {
 

@@ -6,9 +6,9 @@
 #include <QPainter>
 
 #include "platform/designed_fonts.h"
-#include "ui/screen_capture_hint_layout.h"
+#include "capture/screen_capture_hint_layout.h"
 #include "ui/screen_capture_hint_panel.h"
-#include "ui/screen_capture_label.h"
+#include "capture/screen_capture_label.h"
 #include "ui/screen_capture_pictures.h"
 
 namespace qbforge {

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "ui/screen_capture_options.h"
-#include "ui/screen_capture_selection.h"
+#include "capture/screen_capture_selection.h"
 
 namespace qbforge {
 

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -15,12 +16,70 @@ constexpr std::string_view kUtf8ReplacementCharacter = "\xEF\xBF\xBD";
 // What a conversion writes in place of one input unit it cannot convert.
 using Replace = std::function<void(std::string_view unit, std::string& out)>;
 
-// One conversion with iconv, replacing what cannot be converted. A failing
-// UTF-8 sequence is taken whole as one unit, so that one unconvertible
-// character gives one replacement; otherwise a unit is one byte.
+// Code page 936 as the C library has it lacks double-byte codes that the
+// full Chinese code page maps (0xA8BF "ǹ", 0xA989, 0xA98A-0xA995): libraries
+// made elsewhere hold them. GB18030 maps the same double-byte codes to the
+// same characters and these besides, so it stands in for exactly those codes
+// in both directions; its four-byte codes are no GBK and are never used.
+constexpr const char* kGbk = "CP936";
+constexpr const char* kDoubleByteSuperset = "GB18030";
+
+bool IsDoubleByteCode(std::string_view bytes) {
+    if (bytes.size() != 2) return false;
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const auto trail = static_cast<unsigned char>(bytes[1]);
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+// `unit` converted whole by `cd`, or nullopt.
+std::optional<std::string> ConvertWhole(iconv_t cd, std::string_view unit) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(unit.data());
+    size_t src_left = unit.size();
+    char buffer[16];
+    char* dst = buffer;
+    size_t dst_left = sizeof buffer;
+    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) || src_left != 0) {
+        return std::nullopt;
+    }
+    return std::string(buffer, static_cast<size_t>(dst - buffer));
+}
+
+// What GB18030 makes of a unit that code page 936 refused, when that is one
+// GBK double-byte code: decoding, the unit is such a code; encoding, the
+// result is.
+class DoubleByteSuperset {
+public:
+    DoubleByteSuperset(const char* to, const char* from)
+        : decoding_(std::string_view(from) == kGbk),
+          cd_(iconv_open(decoding_ ? to : kDoubleByteSuperset, decoding_ ? kDoubleByteSuperset : from)) {}
+    ~DoubleByteSuperset() {
+        if (cd_ != kNone) iconv_close(cd_);
+    }
+    DoubleByteSuperset(const DoubleByteSuperset&) = delete;
+    DoubleByteSuperset& operator=(const DoubleByteSuperset&) = delete;
+
+    std::optional<std::string> Convert(std::string_view unit) const {
+        if (cd_ == kNone || (decoding_ && !IsDoubleByteCode(unit))) return std::nullopt;
+        std::optional<std::string> converted = ConvertWhole(cd_, unit);
+        if (converted && !decoding_ && !IsDoubleByteCode(*converted)) return std::nullopt;
+        return converted;
+    }
+
+private:
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    bool decoding_;
+    iconv_t cd_;
+};
+
+// One conversion between GBK and UTF-8 with iconv, replacing what cannot be
+// converted. A failing UTF-8 sequence is taken whole as one unit, so that one
+// unconvertible character gives one replacement; a failing GBK byte is one
+// unit, unless it starts a double-byte code that the superset converts.
 std::string Convert(const char* to, const char* from, std::string_view in, const Replace& replace) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    std::optional<DoubleByteSuperset> superset;
 
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
@@ -34,10 +93,11 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
         out.append(buffer, static_cast<size_t>(dst - buffer));
         if (r != static_cast<size_t>(-1)) continue;
         if (errno == E2BIG) continue;
-        // EILSEQ or EINVAL (a truncated sequence at the end): replace one
-        // input unit and go on.
-        size_t unit = 1;
-        if (std::string_view(from) == "UTF-8") {
+        // EILSEQ or EINVAL (a truncated sequence at the end): convert or
+        // replace one input unit and go on.
+        const bool from_utf8 = std::string_view(from) == "UTF-8";
+        size_t unit = from_utf8 ? 0 : std::min<size_t>(2, src_left);
+        if (from_utf8) {
             unsigned char lead = static_cast<unsigned char>(*src);
             unit = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
             if (unit > src_left) unit = src_left;
@@ -48,7 +108,13 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
                 }
             }
         }
-        replace(std::string_view(src, unit), out);
+        if (!superset) superset.emplace(to, from);
+        if (std::optional<std::string> converted = superset->Convert(std::string_view(src, unit))) {
+            out.append(*converted);
+        } else {
+            if (!from_utf8) unit = 1;
+            replace(std::string_view(src, unit), out);
+        }
         src += unit;
         src_left -= unit;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -90,13 +156,13 @@ std::optional<uint32_t> CodePoint(std::string_view unit) {
 }
 
 std::string Utf8ToGbkReplacing(std::string_view utf8, const Replace& replace) {
-    return Convert("CP936", "UTF-8", utf8, replace);
+    return Convert(kGbk, "UTF-8", utf8, replace);
 }
 
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-    return Convert("UTF-8", "CP936", gbk,
+    return Convert("UTF-8", kGbk, gbk,
                    [](std::string_view, std::string& out) { out.append(kUtf8ReplacementCharacter); });
 }
 

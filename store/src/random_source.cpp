@@ -1,6 +1,7 @@
 #include "store/random_source.h"
 
 #include <atomic>
+#include <utility>
 
 #include "store/clock.h"
 
@@ -27,19 +28,6 @@ void SystemRandomSource::Seed(uint64_t seed) { engine_.seed(seed); }
 int SystemRandomSource::Integer(int lo, int hi) {
     auto [low, high] = Ordered(lo, hi);
     return std::uniform_int_distribution<int>(low, high)(engine_);
-}
-
-int FakeRandomSource::Integer(int lo, int hi) {
-    ranges_.emplace_back(lo, hi);
-    auto [low, high] = Ordered(lo, hi);
-    if (values_.empty()) return low;
-    int64_t value = values_.front();
-    values_.pop_front();
-    if (value >= low && value <= high) return static_cast<int>(value);
-    const int64_t width = int64_t{high} - low + 1;
-    int64_t offset = (value - low) % width;
-    if (offset < 0) offset += width;
-    return static_cast<int>(low + offset);
 }
 
 RandomSource& CurrentRandomSource() {

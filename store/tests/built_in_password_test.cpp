@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
 #include "store/program_settings.h"
 #include "store/scoped_env.h"
+#include "store/scratch_folder.h"
 #include "store/stored_text_cipher.h"
 #include "store/whole_file.h"
 

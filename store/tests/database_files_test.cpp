@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "database_fixture.h"
 #include "store/database_error.h"
 #include "store/database_header.h"

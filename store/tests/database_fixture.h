@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
 #include "store/byte_order.h"
 #include "store/database_files.h"
 #include "store/field_inf.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 
 namespace store::testing {
 

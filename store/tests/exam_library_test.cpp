@@ -6,13 +6,13 @@
 #include <string>
 
 #include "database_fixture.h"
-#include "scratch_folder.h"
 #include "store/built_in_password.h"
 #include "store/commands.h"
 #include "store/gbk.h"
 #include "store/program_settings.h"
 #include "store/record_commands.h"
 #include "store/scoped_env.h"
+#include "store/scratch_folder.h"
 
 namespace store {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
-#include "scratch_folder.h"
 #include "store/gbk.h"
 #include "store/ini_file.h"
+#include "store/scratch_folder.h"
 #include "store/whole_file.h"
 
 namespace store {

@@ -37,6 +37,34 @@ TEST(GbkText, InvalidGbkBytesBecomeReplacementCharacters) {
     EXPECT_EQ(GbkToUtf8("x\xB3"), "x\xEF\xBF\xBD");
 }
 
+// Double-byte codes that the full Chinese code page maps although the C
+// library's table lacks them: libraries made elsewhere hold them, and they
+// must show as their characters and be saved back as the same bytes.
+TEST(GbkText, DoubleByteCodesOfTheFullCodePageRoundTrip) {
+    const GbkCase cases[] = {
+        {"\u01F9", "\xA8\xBF"},  // ǹ
+        {"\u303E", "\xA9\x89"},
+        {"\u2FF0", "\xA9\x8A"},
+        {"\u2FFB", "\xA9\x95"},
+        {"n\u01F9成", "n\xA8\xBF\xB3\xC9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8) << c.utf8;
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+        EXPECT_EQ(CharactersGbkCannotHold(c.utf8), "") << c.utf8;
+    }
+    const std::string range = GbkToUtf8(
+        "\xA9\x8A\xA9\x8B\xA9\x8C\xA9\x8D\xA9\x8E\xA9\x8F\xA9\x90\xA9\x91\xA9\x92\xA9\x93\xA9\x94\xA9\x95");
+    EXPECT_EQ(range.find("\xEF\xBF\xBD"), std::string::npos) << range;
+}
+
+// The superset's four-byte codes are no GBK: their bytes stay invalid GBK
+// and the characters only they hold are still no GBK characters.
+TEST(GbkText, FourByteCodesOfTheSupersetAreNoGbk) {
+    EXPECT_EQ(GbkToUtf8("\x81\x30\x81\x30"), "\xEF\xBF\xBD" "0" "\xEF\xBF\xBD" "0");
+    EXPECT_EQ(Utf8ToGbk("\u0080\u20A9"), "??");
+}
+
 TEST(GbkText, CharactersOutsideGbkBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToGbk("a\U0001F600b"), "a?b");  // emoji
     EXPECT_EQ(Utf8ToGbk("a\xC3(b"), "a?(b");      // broken UTF-8

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "file_size_limit.h"
-#include "scratch_folder.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/whole_file.h"
 
 namespace store {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "store/scoped_env.h"
-#include "scratch_folder.h"
+#include "store/scratch_folder.h"
 #include "store/temp_file_name.h"
 #include "store/whole_file.h"
 

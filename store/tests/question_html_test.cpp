@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "scratch_folder.h"
 #include "store/base64.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/whole_file.h"
 
 namespace store {

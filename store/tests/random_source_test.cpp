@@ -5,6 +5,8 @@
 #include <set>
 
 #include "store/clock.h"
+#include "store/fake_clock.h"
+#include "store/fake_random_source.h"
 
 namespace store {
 namespace {

@@ -7,14 +7,14 @@
 #include "database_fixture.h"
 #include "library_probe.h"
 #include "question_pattern.h"
-#include "scratch_folder.h"
+#include "store/command_support.h"
 #include "store/commands.h"
 #include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/faulty_file_system.h"
-#include "store/command_support.h"
 #include "store/gbk.h"
 #include "store/record_commands.h"
+#include "store/scratch_folder.h"
 
 namespace store {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "question_pattern.h"
-#include "scratch_folder.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
 #include "store/record_commands.h"
+#include "store/scratch_folder.h"
 
 namespace store {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "database_fixture.h"
 #include "store/byte_order.h"
 #include "store/database_error.h"

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "scratch_folder.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 #include "store/scoped_env.h"
+#include "store/scratch_folder.h"
 #include "store/whole_file.h"
 
 namespace store {

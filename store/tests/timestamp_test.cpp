@@ -1,3 +1,4 @@
+#include "store/fake_clock.h"
 #include "store/timestamp.h"
 
 #include <gtest/gtest.h>

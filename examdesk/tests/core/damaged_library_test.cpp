@@ -11,13 +11,14 @@
 #include "core/library_open.h"
 #include "core/paper_builder.h"
 #include "store/database_error.h"
+#include "store/fake_random_source.h"
 #include "store/gbk.h"
 #include "store/random_source.h"
 #include "store/record_commands.h"
 #include "store/whole_file.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/read_only_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 #include "tests/core/support/temp_folder.h"
 
 namespace examdesk {
@@ -59,7 +60,7 @@ public:
         return BuildPaper(session_, library_, kBuiltIn, random, 100);
     }
 
-    testing::ScratchDir dir_;
+    store::testing::ScratchFolder dir_;
     testing::TempFolderIs temp_;
     std::string path_ = dir_ / "lib.edb";
     ExamSession session_;

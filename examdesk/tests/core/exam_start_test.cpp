@@ -8,14 +8,14 @@
 #include "store/stored_text_cipher.h"
 #include "store/whole_file.h"
 #include "tests/core/support/memory_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 
 namespace examdesk {
 namespace {
 
 using store::gbk;
 using testing::MemoryLibrary;
-using testing::ScratchDir;
+using store::testing::ScratchFolder;
 
 std::array<int32_t, 5> Counts(const ExamSession& s) {
     std::array<int32_t, 5> v{};
@@ -34,7 +34,7 @@ std::array<int32_t, 5> Modes(const ExamSession& s) {
 }
 
 TEST(ReadExamSettings, MissingFileIsMadeFromTheTemplateWithItsDefaults) {
-    ScratchDir dir;
+    ScratchFolder dir;
     MemoryLibrary library;
     library.password = "builtin";
     ExamSession session;
@@ -49,7 +49,7 @@ TEST(ReadExamSettings, MissingFileIsMadeFromTheTemplateWithItsDefaults) {
 }
 
 TEST(ReadExamSettings, TimesConvertByThePlatformRuleAndZeroMinutesEndAtOnce) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "s.ini";
     struct Case { const char* minutes; int32_t seconds; } cases[] = {
         {"45", 2700}, {"0", -60}, {"abc", -60}, {"", -60}, {"-5", -300}, {"12min", 720},
@@ -63,7 +63,7 @@ TEST(ReadExamSettings, TimesConvertByThePlatformRuleAndZeroMinutesEndAtOnce) {
 }
 
 TEST(ReadExamSettings, MissingSectionsGiveTheirDefaultsAndOtherValuesAreRead) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "s.ini";
     ASSERT_TRUE(store::WriteWholeFile(
         path, gbk("[一般设置]\r\n考试用时=30\r\n数据库密码=abc\r\n[分值设置]\r\n单选题总分=50\r\n"
@@ -77,7 +77,7 @@ TEST(ReadExamSettings, MissingSectionsGiveTheirDefaultsAndOtherValuesAreRead) {
 }
 
 TEST(StartLocalLibrary, TriesTheBuiltInPasswordThenTheSettingsPassword) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string library_path = dir / "own.edb";
     const std::string settings = store::ExamSettingsFileName(library_path);
     ASSERT_TRUE(store::WriteWholeFile(
@@ -109,7 +109,7 @@ TEST(StartLocalLibrary, TriesTheBuiltInPasswordThenTheSettingsPassword) {
 // Only a refused password is the settings file's fault; a library that
 // cannot be opened at all keeps the engine's reason.
 TEST(StartLocalLibrary, AFailureOtherThanThePasswordKeepsTheEnginesCode) {
-    ScratchDir dir;
+    ScratchFolder dir;
     MemoryLibrary library;
     library.password = "builtin";
     library.opens_left = 0;

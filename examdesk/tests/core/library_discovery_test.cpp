@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/whole_file.h"
-#include "tests/core/support/scratch_dir.h"
 
 namespace examdesk {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
 TEST(ServerIni, FreshFolderGetsThe169ByteTemplateAndNoServerEntry) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     EXPECT_TRUE(DiscoverLibraries(dir.path()).empty());
     const auto written = store::ReadWholeFile(dir / "server.ini");
     ASSERT_TRUE(written);
@@ -25,7 +25,7 @@ TEST(ServerIni, FreshFolderGetsThe169ByteTemplateAndNoServerEntry) {
 }
 
 TEST(ServerIni, ExistingFileIsKeptAndItsAddressBecomesTheFirstRow) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     const std::string ini = store::gbk("[服务器设置]\r\n服务器ip地址=10.0.0.7\r\n");
     ASSERT_TRUE(store::WriteWholeFile(dir / "server.ini", ini));
     Touch(dir / "b.edb");
@@ -37,7 +37,7 @@ TEST(ServerIni, ExistingFileIsKeptAndItsAddressBecomesTheFirstRow) {
 }
 
 TEST(FolderLibraries, ExtensionComparedLowerCasedAfterTheLastDot) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     for (const char* name : {"a.EDB", "b.edb", "c.edb.bak", "edb", "d.edt", "e.Edb", "f.edbx"}) {
         Touch(dir / name);
     }

@@ -4,10 +4,11 @@
 
 #include <cstdlib>
 
+#include "store/fake_random_source.h"
 #include "store/random_source.h"
 #include "store/whole_file.h"
 #include "tests/core/support/memory_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 #include "tests/core/support/temp_folder.h"
 
 namespace examdesk {
@@ -38,7 +39,7 @@ struct OneQuestion {
 };
 
 TEST(LoadQuestionContent, PicturesBecomeFilesOnlyBelowBrowserVersionNine) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     testing::TempFolderIs temp(dir.path());
     for (int major : {8, 9}) {
         OneQuestion paper;
@@ -54,7 +55,7 @@ TEST(LoadQuestionContent, PicturesBecomeFilesOnlyBelowBrowserVersionNine) {
 }
 
 TEST(BuildPaper, SelectsLoadsAndWritesThePaperPage) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     testing::TempFolderIs temp(dir.path());
     OneQuestion paper;
     std::vector<std::string> progress;

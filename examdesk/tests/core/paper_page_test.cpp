@@ -5,7 +5,7 @@
 #include "store/gbk.h"
 #include "store/whole_file.h"
 #include "tests/core/support/paper_fixture.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 #include "tests/core/support/temp_folder.h"
 
 namespace examdesk {
@@ -174,7 +174,7 @@ TEST(BuildPageHtml, ProgressCountsWholePercentsAndEndsWithTheTitleRestored) {
 }
 
 TEST(WritePaperPage, WritesTheWholeDocumentUnderANewHtmName) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     testing::TempFolderIs temp(dir.path());
     const ExamSession session = SmallPaper();
     PageFile first = WritePaperPage(session, PageKind::kMarked);
@@ -195,7 +195,7 @@ TEST(WritePaperPage, WritesTheWholeDocumentUnderANewHtmName) {
 }
 
 TEST(WritePaperPage, AMissingTemporaryFolderIsNamedInTheMessage) {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     const std::string missing = dir / "gone";
     testing::TempFolderIs temp(missing);
     PageFile page = WritePaperPage(SmallPaper());

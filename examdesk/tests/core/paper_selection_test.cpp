@@ -4,11 +4,12 @@
 
 #include "core/paper_builder.h"
 #include "core/to_text.h"
+#include "store/fake_random_source.h"
 #include "store/random_source.h"
 #include "core/exam_library_reader.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/memory_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -29,7 +30,7 @@ struct InMemory {
 };
 
 struct OnDisk {
-    testing::ScratchDir dir;
+    store::testing::ScratchFolder dir;
     ExamLibraryReader library;
     std::string path = dir / "lib.edb";
     std::string password() const { return "pw"; }

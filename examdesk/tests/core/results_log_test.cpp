@@ -7,17 +7,18 @@
 
 #include "core/submission_record.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"
 #include "tests/core/support/paper_fixture.h"
-#include "tests/core/support/scratch_dir.h"
 
 namespace examdesk {
 namespace {
 
 using store::gbk;
-using testing::ScratchDir;
+using store::testing::ScratchFolder;
 
 const std::string kHeader = "时间,姓名,总分,单选题,复选题,判断题,填空题,主观题";
 
@@ -30,12 +31,12 @@ ScoreLine Line(const std::string& time, const std::string& name, float total) {
     return line;
 }
 
-std::string LogText(const ScratchDir& dir) {
+std::string LogText(const ScratchFolder& dir) {
     return store::GbkToUtf8(store::ReadWholeFile(dir / kResultsLogName).value_or("<missing>"));
 }
 
 TEST(ResultsLog, NewestLineStandsBetweenTheHeadersCrAndLf) {
-    ScratchDir dir;
+    ScratchFolder dir;
     EXPECT_EQ(ResultsLogHeader().size(), kResultsLogHeaderSize);
     ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "张三", 20.5f)).written);
     EXPECT_EQ(LogText(dir), kHeader + "\r20240506_090507,张三,20.5,12.5,0,0,8,0\r\n\n\r\n");
@@ -60,14 +61,14 @@ TEST(ResultsLog, ShortFilesGetTheHeaderInFrontLongOnesNone) {
 }
 
 TEST(ResultsLog, ExistingTenByteFileKeepsItsBytesBehindTheHeader) {
-    ScratchDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(store::WriteWholeFile(dir / kResultsLogName, "0123456789"));
     ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "a", 1)).written);
     EXPECT_EQ(LogText(dir), kHeader + "\r20240506_090507,a,1,12.5,0,0,8,0\r\n\n\r\n0123456789");
 }
 
 TEST(ResultsLog, ALogThatCannotBeWrittenIsReportedNotLost) {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::filesystem::create_directory(dir / kResultsLogName);  // a folder in its place
     ResultsLogWrite write = AppendToResultsLog(dir.path(), Line("t", "a", 1));
     EXPECT_FALSE(write.written);
@@ -79,7 +80,7 @@ TEST(ResultsLog, ALogThatCannotBeWrittenIsReportedNotLost) {
 }
 
 TEST(ResultsLog, ACommaInTheNameCannotShiftTheColumns) {
-    ScratchDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "李,雷,,", 1)).written);
     const std::string log = LogText(dir);
     EXPECT_EQ(log, kHeader + "\r20240506_090507,李，雷，，,1,12.5,0,0,8,0\r\n\n\r\n");
@@ -88,13 +89,13 @@ TEST(ResultsLog, ACommaInTheNameCannotShiftTheColumns) {
 }
 
 TEST(ResultsLog, ALineBreakInTheNameCannotSplitTheLine) {
-    ScratchDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "甲\r\n乙,丙", 1)).written);
     EXPECT_EQ(LogText(dir), kHeader + "\r20240506_090507,甲  乙，丙,1,12.5,0,0,8,0\r\n\n\r\n");
 }
 
 TEST(RecordSubmission, AsksTheNameReportsWhenConnectedAndLogsTheLine) {
-    ScratchDir dir;
+    ScratchFolder dir;
     store::FakeClock clock({2024, 5, 6, 9, 5, 7});
     store::ScopedClock use_clock(clock);
     ExamSession session = testing::EmptyPaper();

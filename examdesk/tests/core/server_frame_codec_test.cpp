@@ -9,6 +9,7 @@
 #include "core/server_frame_format.h"
 #include "core/server_messages.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 
 namespace examdesk {
 namespace {

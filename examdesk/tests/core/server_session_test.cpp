@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "core/server_address.h"
+#include "store/file_bytes.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
-#include "tests/support/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -25,9 +26,7 @@ using Shown = store::ScriptedDialogs::Shown;
 
 constexpr const char* kBuiltIn = "BuiltIn8";
 
-std::string MakeTempFolder() { return testing::MakeScratchFolder("server_session"); }
-
-std::string ReadFile(const fs::path& path) { return testing::ReadFileBytes(path); }
+std::string ReadFile(const fs::path& path) { return store::testing::ReadFileBytes(path.string()); }
 
 class FakeLink : public ServerLink {
 public:
@@ -111,7 +110,8 @@ protected:
         session.HandleServerMessage(Data(BuildLoginReply(reply_fields)));
     }
 
-    std::string folder = MakeTempFolder();
+    store::testing::ScratchFolder scratch{"server_session"};
+    std::string folder = scratch.path();
     ExamSession exam;
     store::ScriptedDialogs dialogs;
     FakeLink link;

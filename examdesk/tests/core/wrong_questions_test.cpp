@@ -8,13 +8,14 @@
 #include "store/commands.h"
 #include "store/database_names.h"
 #include "store/exam_library.h"
+#include "store/fake_clock.h"
 #include "store/record_commands.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"
 #include "tests/core/support/library_maker.h"
 #include "tests/core/support/paper_fixture.h"
 #include "tests/core/support/read_only_library.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 
 namespace examdesk {
 namespace {
@@ -75,7 +76,7 @@ protected:
     }
     std::string Target() const { return dir_ / "做错的题.edb"; }
 
-    testing::ScratchDir dir_;
+    store::testing::ScratchFolder dir_;
     std::string library_;
     ExamSession session_;
     store::ScriptedDialogs dialogs_;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <set>
 
 #include "core/answer_key.h"
@@ -17,6 +18,7 @@
 #include "store/built_in_password.h"
 #include "store/clock.h"
 #include "store/commands.h"
+#include "store/fake_clock.h"
 #include "store/process_temp_folder.h"
 #include "store/whole_file.h"
 #include "tests/core/support/read_only_library.h"
@@ -96,7 +98,7 @@ protected:
     void SaveScreenshot(const std::string& name) {
         window().resize(ClientSize());
         // The browser paints a page a little after it has loaded it.
-        QTest::qWait(1500);
+        QTest::qWait(500);
         const QPixmap shot = window().grab();
         EXPECT_TRUE(shot.save(QString::fromStdString(ArtifactPath(name)))) << name;
     }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "platform/browser_control.h"
 #include "tests/ui/support/demo_exam.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/support/paper_fixture.h"
-#include "tests/core/support/scratch_dir.h"
+#include "store/scratch_folder.h"
 #include "tests/core/support/temp_folder.h"
 #include "tests/page/test_browser.h"
 
@@ -46,7 +46,7 @@ protected:
         return browser_->Eval("document.getElementsByTagName('*').length").toInt();
     }
 
-    testing::ScratchDir dir_;
+    store::testing::ScratchFolder dir_;
     testing::TempFolderIs temp_;
 };
 

@@ -71,7 +71,7 @@ protected:
         return {store::ReadWholeFile(edb).value_or(""), store::ReadWholeFile(edt).value_or("")};
     }
 
-    testing::ScratchDir source_;
+    store::testing::ScratchFolder source_;
     ScriptedLink* link_ = nullptr;
     std::function<void(const ServerHandle&)> deliver_;
 };

@@ -82,7 +82,7 @@ TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "abc");
     EXPECT_EQ(sheet().BlankText(AnswerTag(blank, 1)), "abc");
-    QTest::qWait(1500);  // the page paints a little after it is written
+    QTest::qWait(500);  // the page paints a little after it is written
     EXPECT_TRUE(single->grab().save(QString::fromStdString(ArtifactPath("question_window.png"))));
 
     const int essay = FirstOfType(kSubjective);

@@ -17,10 +17,12 @@
 #include "core/server_session.h"
 #include "core/submission_record.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
+#include "store/file_bytes.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/ui/support/test_exam_server.h"
 
 namespace examdesk {
@@ -33,9 +35,7 @@ using testing::TestExamServer;
 constexpr const char* kBuiltIn = "BuiltIn8";
 constexpr int kWaitMs = 5000;
 
-std::string MakeTempFolder() { return testing::MakeScratchFolder("request_client"); }
-
-std::string ReadFile(const fs::path& path) { return testing::ReadFileBytes(path); }
+std::string ReadFile(const fs::path& path) { return store::testing::ReadFileBytes(path.string()); }
 
 std::string Bytes(std::size_t size, int seed) {
     std::string bytes(size, '\0');
@@ -112,7 +112,8 @@ protected:
     std::vector<std::string> login_reply = {"y", gbk("张三"), "x"};
     std::string raw_library_reply;  // sent as it stands instead of the library
 
-    std::string folder = MakeTempFolder();
+    store::testing::ScratchFolder scratch{"request_client"};
+    std::string folder = scratch.path();
     TestExamServer server;
     RequestClient client;
     ExamSession exam;

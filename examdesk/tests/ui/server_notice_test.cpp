@@ -11,6 +11,7 @@
 #include "platform/installed_dialogs.h"
 #include "platform/qt_dialogs.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/whole_file.h"
 #include "support/drive_modal.h"
 #include "tests/ui/support/demo_exam.h"
@@ -68,7 +69,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return session().library_received; }, 10000));
     }
 
-    testing::ScratchDir source_;
+    store::testing::ScratchFolder source_;
     testing::TestExamServer server_;
     std::string edb_, edt_;
 };

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "store/scoped_env.h"
+#include "store/scratch_folder.h"
 
 extern char** environ;
 
@@ -66,21 +67,10 @@ void Kill(Probe& probe) {
 
 class SingleInstance : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("EXAM_TEST_TMP");
-        std::filesystem::path base = tmp != nullptr ? tmp : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(base);
-        std::string pattern = (base / "runtime-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        runtime_ = pattern;
-        runtime_env_.emplace("XDG_RUNTIME_DIR", runtime_);
-    }
-    void TearDown() override {
-        runtime_env_.reset();
-        std::filesystem::remove_all(runtime_);
-    }
+    void SetUp() override { runtime_env_.emplace("XDG_RUNTIME_DIR", runtime_.path()); }
+    void TearDown() override { runtime_env_.reset(); }
 
-    std::string runtime_;
+    store::testing::ScratchFolder runtime_{"runtime"};
     std::optional<store::ScopedEnv> runtime_env_;
 };
 
@@ -90,7 +80,7 @@ TEST_F(SingleInstance, SecondStartIsRefusedWhileTheFirstLivesAndRunsAfterItWasKi
     EXPECT_EQ(Ask("usb756"), "1");
     EXPECT_TRUE(IsAlreadyRunning("usb756"));
     EXPECT_EQ(Ask("usb854"), "0") << "the other program's name is not locked";
-    EXPECT_TRUE(std::filesystem::exists(runtime_ + "/usb756.lock"));
+    EXPECT_TRUE(std::filesystem::exists(runtime_ / "usb756.lock"));
 
     Kill(first);
     EXPECT_EQ(Ask("usb756"), "0");
@@ -103,7 +93,7 @@ TEST_F(SingleInstance, TheHolderAsksAgainWithoutLockingItselfOut) {
 }
 
 TEST_F(SingleInstance, AMissingRuntimeFolderCountsAsNoOtherInstance) {
-    setenv("XDG_RUNTIME_DIR", (runtime_ + "/missing").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (runtime_ / "missing").c_str(), 1);
     EXPECT_FALSE(IsAlreadyRunning("usb756-nofolder"));
     EXPECT_FALSE(IsAlreadyRunning(""));
 }
@@ -134,8 +124,8 @@ protected:
 
     std::string OwnFolder() const { return temp_ + "/exam-locks-" + std::to_string(geteuid()); }
 
-    const std::string temp_ = runtime_ + "/tmp";
-    const std::string home_ = runtime_ + "/home";
+    const std::string temp_ = runtime_.path() + "/tmp";
+    const std::string home_ = runtime_.path() + "/home";
     std::optional<store::ScopedEnv> tmpdir_env_, home_env_;
 };
 
@@ -155,7 +145,7 @@ TEST_F(LockWithoutRuntimeFolder, LivesInAFolderOnlyTheUserCanWrite) {
 }
 
 TEST_F(LockWithoutRuntimeFolder, AFolderOfThatNameOthersCanReachIsNotUsed) {
-    const std::string elsewhere = runtime_ + "/elsewhere";
+    const std::string elsewhere = runtime_.path() + "/elsewhere";
     std::filesystem::create_directory(elsewhere);
     ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
     struct Case {

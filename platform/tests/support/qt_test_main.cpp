@@ -5,6 +5,7 @@
 
 #include "platform/designed_fonts.h"
 #include "platform/walled_engine.h"
+#include "store/scratch_folder.h"
 
 namespace {
 
@@ -28,10 +29,16 @@ void UseWindowTestDefaults() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    store::testing::UseBuildScratchRootUnlessSet();
     ::testing::InitGoogleTest(&argc, argv);
     UseWindowTestDefaults();
     // The pages under test stand behind the same walls as the programs' pages.
     platform::UseWalledEngine();
+    // Window tests run side by side: each has a runtime folder of its own for
+    // the programs' single-instance locks and the browser engine's sockets,
+    // removed after the application is gone.
+    const store::testing::ScratchFolder runtime("runtime");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The windows are measured and pictured in the fonts the programs use.

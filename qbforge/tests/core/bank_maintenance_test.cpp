@@ -8,10 +8,11 @@
 
 #include "bank_access.h"
 #include "bank_fixture.h"
+#include "store/file_bytes.h"
 #include "store/process_temp_folder.h"
 #include "store/scoped_env.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -27,8 +28,8 @@ protected:
                           {{"n1", "same"}, {"n1", "same"}, {"n1", "other title"}});
     }
 
-    testing::TempFolder folder_;
-    store::ScopedEnv tmpdir_{"TMPDIR", folder_.path().string()};
+    store::testing::ScratchFolder folder_;
+    store::ScopedEnv tmpdir_{"TMPDIR", folder_.path()};
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
     int refreshed_ = 0;
@@ -60,7 +61,7 @@ TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotB
 }
 
 TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenItCannotBeCommitted) {
-    store::ProcessTempFolder temp("qbforge-test", folder_.path().string());
+    store::ProcessTempFolder temp("qbforge-test", folder_.path());
     ASSERT_FALSE(temp.path().empty());
     // The folder's own mark is all that may be in it.
     const auto only_the_mark = [&temp] {
@@ -89,9 +90,9 @@ TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
     testing::MakeBankFile(folder_.Path("other.tk"), {{"o1", "a"}, {"o1", "a"}, {"o2", "b"}});
     dialogs_.QueueFile(folder_.Path("other.tk"));
     dialogs_.QueueFile(folder_.Path("other.tk"));
-    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path().string(), refresh_),
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path(), refresh_),
               BankTaskOutcome::kDone);
-    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path().string(), refresh_),
+    EXPECT_EQ(MergeOtherBank(bank_, dialogs_, folder_.path(), refresh_),
               BankTaskOutcome::kDone);
     EXPECT_EQ(CountRows(bank_), 3 + 2 + 2);
     EXPECT_EQ(refreshed_, 2);
@@ -101,7 +102,7 @@ TEST_F(MaintenanceTest, MergingTheSameBankTwiceAddsItsDistinctRowsEachTime) {
 }
 
 TEST_F(MaintenanceTest, AMergeThatCannotCopyIsReported) {
-    testing::WriteFileBytes(folder_.Path("not a bank.tk"), std::string(4096, 'x'));
+    store::testing::WriteFileBytes(folder_.Path("not a bank.tk"), std::string(4096, 'x'));
     const std::string quoted = folder_.Path("it's.tk");
     testing::MakeBankFile(quoted, {{"q1", "quoted path"}});
     dialogs_.QueueFile(folder_.Path("not a bank.tk"));

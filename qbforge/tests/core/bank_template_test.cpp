@@ -7,13 +7,14 @@
 #include <string>
 
 #include "core/question_bank.h"
-#include "temp_folder.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
 
 namespace qbforge {
 namespace {
 
-using testing::ReadFileBytes;
-using testing::TempFolder;
+using store::testing::ReadFileBytes;
+using store::testing::ScratchFolder;
 
 // Runs the sqlite3 shell on `path` and returns what it printed.
 std::string Shell(const std::string& path, const std::string& sql) {
@@ -26,7 +27,7 @@ std::string Shell(const std::string& path, const std::string& sql) {
 }
 
 TEST(BankTemplate, IsTheEmptyThreePageBankThatTheSqliteShellReads) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("new.tk");
     ASSERT_TRUE(WriteBankTemplate(path));
 
@@ -47,7 +48,7 @@ TEST(BankTemplate, IsTheEmptyThreePageBankThatTheSqliteShellReads) {
 }
 
 TEST(BankTemplate, AcceptsRowsAndKeepsItsLayout) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("rows.tk");
     ASSERT_TRUE(WriteBankTemplate(path));
     {
@@ -61,9 +62,9 @@ TEST(BankTemplate, AcceptsRowsAndKeepsItsLayout) {
 }
 
 TEST(BankTemplate, NeverOverwritesAnExistingFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("kept.tk");
-    testing::WriteFileBytes(path, "teacher's file");
+    store::testing::WriteFileBytes(path, "teacher's file");
     EXPECT_FALSE(WriteBankTemplate(path));
     EXPECT_EQ(ReadFileBytes(path), "teacher's file");
     EXPECT_FALSE(WriteBankTemplate(folder.Path("no/such/folder.tk")));

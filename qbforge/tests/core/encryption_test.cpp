@@ -9,17 +9,20 @@
 #include "store/clock.h"
 #include "store/crc32.h"
 #include "store/exam_settings_file.h"
+#include "store/fake_clock.h"
+#include "store/fake_random_source.h"
+#include "store/file_bytes.h"
 #include "store/gbk.h"
 #include "store/random_source.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
 #include "store/stored_text_cipher.h"
 #include "store/whole_file.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
 
-using testing::ReadFileBytes;
+using store::testing::ReadFileBytes;
 
 TEST(LibraryPassword, IsFiveDigitsAndTheirSignedCrc) {
     store::FakeClock clock({2024, 1, 1, 0, 0, 0}, 777);
@@ -52,7 +55,7 @@ protected:
 
     std::string Path(const std::string& name) { return folder_.Path(name); }
 
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     std::string builtin_ = store::BuiltInPassword();
     std::string library_ = folder_.Path("q.edb");
     store::ScriptedDialogs dialogs_;

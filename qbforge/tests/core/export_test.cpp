@@ -16,16 +16,17 @@
 #include "store/built_in_password.h"
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
-#include "store/whole_file.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
+#include "store/whole_file.h"
 
 namespace qbforge {
 namespace {
 
 using store::gbk;
 using testing::FixtureRow;
-using testing::ReadFileBytes;
+using store::testing::ReadFileBytes;
 
 constexpr const char* kSuccess = "恭喜你，成功的完成了任务。目标文件是：";
 constexpr const char* kHint =
@@ -64,7 +65,7 @@ protected:
 
     ExportResult Export(const ExportRequest& request, const std::string& target) {
         dialogs_.QueueFile(target);
-        return StartExport(bank_, dialogs_, request, folder_.path().string(), password_,
+        return StartExport(bank_, dialogs_, request, folder_.path(), password_,
                            progress_);
     }
 
@@ -81,7 +82,7 @@ protected:
         return records.value_or(std::vector<ExportedRecord>{});
     }
 
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
     RecordingProgress progress_;
@@ -115,7 +116,7 @@ TEST_F(ExportTest, AllQuestionsIntoANewLibraryThenAgain) {
     const std::string settings = store::ExamSettingsFileName(target);
     EXPECT_EQ(ReadFileBytes(settings), store::ExamSettingsTemplate());
     EXPECT_EQ(ReadFileBytes(settings).size(), 738u);
-    testing::WriteFileBytes(settings, "edited by hand");
+    store::testing::WriteFileBytes(settings, "edited by hand");
 
     dialogs_.Clear();
     ASSERT_EQ(Export({}, target).outcome, ExportOutcome::kExported);
@@ -256,7 +257,7 @@ TEST_F(ExportTest, IntoABankCopiesWholeRowsAndReportsCopiesThatFail) {
     EXPECT_EQ(texts.back(), "导出失败！");
 
     const std::string not_a_bank = folder_.Path("text.tk");
-    testing::WriteFileBytes(not_a_bank, "just text");
+    store::testing::WriteFileBytes(not_a_bank, "just text");
     request.scope = ExportScope::kAll;
     ASSERT_EQ(Export(request, not_a_bank).outcome, ExportOutcome::kFailed);
     EXPECT_EQ(ReadFileBytes(not_a_bank), "just text");
@@ -307,7 +308,7 @@ TEST_F(ExportTest, IntoABankACopyWithARowTheTargetRefusesCopiesNothingAndTheOthe
     request.scope = ExportScope::kChecked;
     request.checked_numbers = {"n1", "n2", "n3"};
     dialogs_.QueueFile(target);
-    ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(), password_, progress_)
+    ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path(), password_, progress_)
                   .outcome,
               ExportOutcome::kFailed);
     const auto texts = dialogs_.MessageTexts();
@@ -320,7 +321,7 @@ TEST_F(ExportTest, IntoABankACopyWithARowTheTargetRefusesCopiesNothingAndTheOthe
     // rows before it.
     request.scope = ExportScope::kAll;
     dialogs_.QueueFile(target);
-    ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(), password_, progress_)
+    ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path(), password_, progress_)
                   .outcome,
               ExportOutcome::kFailed);
     EXPECT_NE(dialogs_.MessageTexts().rbegin()[1].find("已复制0道题"), std::string::npos);
@@ -408,7 +409,7 @@ TEST_F(ExportTest, ExportedLibraryImportsBackIntoAnEmptyBank) {
     dialogs_.Clear();
     dialogs_.QueueFile(target);
     const ImportResult imported =
-        ImportExamLibrary(empty, dialogs_, folder_.path().string(), password_);
+        ImportExamLibrary(empty, dialogs_, folder_.path(), password_);
     ASSERT_EQ(imported.outcome, ImportOutcome::kImported);
     EXPECT_TRUE(dialogs_.MessageTexts().empty());
     ASSERT_EQ(imported.rows.size(), 7u);

@@ -8,9 +8,10 @@
 #include "core/list_deletions.h"
 #include "core/list_sort.h"
 #include "core/list_title.h"
+#include "store/file_bytes.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -49,18 +50,28 @@ TEST(ListSort, ComparesByNumberTextAndDate) {
     EXPECT_DOUBLE_EQ(DateValue("1899-12-29 06:00"), -0.75);
 }
 
-TEST(ListSort, ChineseTitlesSortByPinyinInTheCLocale) {
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    // Code order would be 主观, 判断, 单选, 填空, 多选.
+std::vector<std::string> SortedAsTitles(std::vector<const char*> utf8_titles) {
     std::vector<std::string> titles;
-    for (const char* title : {"主观", "判断", "单选", "填空", "多选"}) titles.push_back(store::gbk(title));
+    for (const char* title : utf8_titles) titles.push_back(store::gbk(title));
     std::stable_sort(titles.begin(), titles.end(), [](const std::string& x, const std::string& y) {
         return CompareListRows(SortKind::kText, true, x, y) < 0;
     });
     std::vector<std::string> shown;
     for (const std::string& title : titles) shown.push_back(store::GbkToUtf8(title));
-    EXPECT_EQ(shown, (std::vector<std::string>{"单选", "多选", "判断", "填空", "主观"}));
+    return shown;
+}
+
+// Digits, then Latin letters (case aside), then Chinese in pinyin order; the
+// process locale plays no part.
+TEST(ListSort, TitlesSortDigitsThenLatinThenChineseByPinyinInTheCLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    // Code order would be 主观, 判断, 单选, 填空, 多选.
+    EXPECT_EQ(SortedAsTitles({"主观", "判断", "单选", "填空", "多选"}),
+              (std::vector<std::string>{"单选", "多选", "判断", "填空", "主观"}));
+    EXPECT_EQ(SortedAsTitles({"张三", "Zebra", "阿里", "9", "apple", "北京", "2023-12-31", "10"}),
+              (std::vector<std::string>{"10", "2023-12-31", "9", "apple", "Zebra", "阿里", "北京", "张三"}));
     EXPECT_GT(CompareListRows(SortKind::kText, false, store::gbk("单选"), store::gbk("多选")), 0);
+    EXPECT_GT(CompareListRows(SortKind::kText, false, store::gbk("apple"), store::gbk("阿里")), 0);
 }
 
 TEST(ListTitle, LineBreaksShowAsOneSpaceEach) {
@@ -113,7 +124,7 @@ protected:
         testing::MakeBank(bank_, folder_.Path("list.tk"),
                           {{"n1", "first"}, {"n2", "second"}, {"n1", "first again"}, {"n3", "third"}});
     }
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
 };

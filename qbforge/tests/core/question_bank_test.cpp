@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/bank_dialogs.h"
 #include "core/bank_template.h"
 #include "core/question_loading.h"
 #include "core/statistics.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -17,11 +20,11 @@ namespace {
 using store::gbk;
 
 TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     QuestionBank bank;
     EXPECT_FALSE(bank.Open(folder.Path("missing.tk")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("missing.tk")));
-    testing::WriteFileBytes(folder.Path("text.tk"), std::string(2048, 't'));
+    store::testing::WriteFileBytes(folder.Path("text.tk"), std::string(2048, 't'));
     EXPECT_FALSE(bank.Open(folder.Path("text.tk")));
     EXPECT_FALSE(bank.BankOpen());
     EXPECT_FALSE(bank.RowCount());
@@ -44,22 +47,22 @@ TEST(QuestionBankFile, OpensOnlyExistingDatabases) {
 }
 
 // A database of our own making that holds some table, but not the bank's.
-std::string ForeignDatabaseBytes(const testing::TempFolder& folder) {
+std::string ForeignDatabaseBytes(const store::testing::ScratchFolder& folder) {
     const std::string path = folder.Path("foreign.db");
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x')", nullptr,
                  nullptr, nullptr);
     sqlite3_close(db);
-    return testing::ReadFileBytes(path);
+    return store::testing::ReadFileBytes(path);
 }
 
 // A bank from elsewhere whose t_question was replaced by `sql`.
-std::string HostileBankBytes(const testing::TempFolder& folder, const std::string& sql) {
+std::string HostileBankBytes(const store::testing::ScratchFolder& folder, const std::string& sql) {
     const std::string path = folder.Path("hostile.tk");
-    testing::WriteFileBytes(path, BankTemplate());
+    store::testing::WriteFileBytes(path, BankTemplate());
     testing::RunOnFile(path, "DROP TABLE t_question; " + sql);
-    return testing::ReadFileBytes(path);
+    return store::testing::ReadFileBytes(path);
 }
 
 constexpr const char* kRecursiveView =
@@ -71,21 +74,21 @@ constexpr const char* kRecursiveView =
 // A bank of a few dozen pages, as an older SQLite leaves it: the header's
 // database-size field is 0, so the file's length is all that tells the
 // size. Cut to `length` bytes.
-std::string BankCutShort(const testing::TempFolder& folder, size_t length) {
+std::string BankCutShort(const store::testing::ScratchFolder& folder, size_t length) {
     const std::string path = folder.Path("whole" + std::to_string(length) + ".tk");
     std::vector<testing::FixtureRow> rows;
     for (int i = 0; i < 40; ++i) {
         rows.push_back({"n" + std::to_string(i), "题目", 1, std::string(600, 'c')});
     }
     testing::MakeBankFile(path, rows);
-    std::string bytes = testing::ReadFileBytes(path);
+    std::string bytes = store::testing::ReadFileBytes(path);
     EXPECT_GT(bytes.size(), 30u * kBankPageSize);
     bytes.replace(28, 4, std::string(4, '\0'));
     return bytes.substr(0, length);
 }
 
 TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     const size_t half = 16 * kBankPageSize;
     const struct {
         const char* name;
@@ -113,24 +116,24 @@ TEST(QuestionBankFile, FileThatIsNoBankIsRefusedAndLeftUnwritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.Path("case.tk");
-        testing::WriteFileBytes(path, c.bytes);
+        store::testing::WriteFileBytes(path, c.bytes);
         QuestionBank bank;
         EXPECT_FALSE(bank.Open(path));
         EXPECT_EQ(bank.LastFault(), c.fault);
         EXPECT_FALSE(bank.IsConnected());
         EXPECT_FALSE(bank.BankOpen());
         bank.Close();
-        EXPECT_EQ(testing::ReadFileBytes(path), c.bytes);
+        EXPECT_EQ(store::testing::ReadFileBytes(path), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
     }
     // The empty template is a bank.
-    testing::WriteFileBytes(folder.Path("new.tk"), BankTemplate());
+    store::testing::WriteFileBytes(folder.Path("new.tk"), BankTemplate());
     QuestionBank bank;
     EXPECT_TRUE(bank.Open(folder.Path("new.tk")));
 }
 
 TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     QuestionBank bank;
     testing::MakeBank(bank, folder.Path("text.tk"), {{"n1", "标题√", 5, "<P>内容</P>", "答*案"}});
     const auto loaded = LoadQuestion(bank, "n1");
@@ -150,11 +153,11 @@ TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
 }
 
 TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     store::ScriptedDialogs dialogs;
     dialogs.QueueFile(folder.Path("new.tk"));
-    EXPECT_EQ(CreateBankFile(dialogs, folder.path().string()), folder.Path("new.tk"));
-    EXPECT_EQ(testing::ReadFileBytes(folder.Path("new.tk")).size(), 3072u);
+    EXPECT_EQ(CreateBankFile(dialogs, folder.path()), folder.Path("new.tk"));
+    EXPECT_EQ(store::testing::ReadFileBytes(folder.Path("new.tk")).size(), 3072u);
     EXPECT_TRUE(dialogs.MessageTexts().empty());
     EXPECT_EQ(dialogs.shown()[0].text, "题库放在哪儿？（文件存在则将打开它，否则新建一个）");
 
@@ -178,7 +181,7 @@ TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
 }
 
 TEST(Statistics, CountsPerTypeAndTheStatusLine) {
-    testing::TempFolder folder;
+    store::testing::ScratchFolder folder;
     QuestionBank bank;
     testing::MakeBank(bank, folder.Path("stats.tk"), {});
     auto empty = CountQuestionsByType(bank);

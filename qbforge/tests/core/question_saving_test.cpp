@@ -13,10 +13,13 @@
 #include "core/question_number.h"
 #include "store/base64.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
+#include "store/fake_random_source.h"
+#include "store/file_bytes.h"
 #include "store/question_html.h"
 #include "store/random_source.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -45,7 +48,7 @@ protected:
         return statement && statement->Step() ? BoxText(statement->Value(0)) : "<none>";
     }
 
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
     store::FakeClock clock_{{2024, 3, 5, 10, 20, 30}};
@@ -272,10 +275,10 @@ TEST_F(SavingTest, DamageMetWhileSavingIsNamed) {
         rows.push_back({"n" + std::to_string(i), "题目", 1, std::string(600, 'c')});
     }
     testing::MakeBankFile(path, rows);
-    std::string bytes = testing::ReadFileBytes(path);
+    std::string bytes = store::testing::ReadFileBytes(path);
     const size_t middle_page = bytes.size() / kBankPageSize / 2;
     bytes.replace(middle_page * kBankPageSize, kBankPageSize, std::string(kBankPageSize, '\0'));
-    testing::WriteFileBytes(path, bytes);
+    store::testing::WriteFileBytes(path, bytes);
     ASSERT_TRUE(bank_.Open(path));
     EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "n39").outcome,
               SaveOutcome::kStopped);
@@ -324,8 +327,8 @@ TEST_F(SavingTest, DeleteAsksAndIsCommittedAtOnce) {
 TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     const std::string picture = folder_.Path("pic one.PNG");
     const std::string attachment = folder_.Path("notes.doc");
-    testing::WriteFileBytes(picture, "PNGDATA");
-    testing::WriteFileBytes(attachment, "DOCDATA");
+    store::testing::WriteFileBytes(picture, "PNGDATA");
+    store::testing::WriteFileBytes(attachment, "DOCDATA");
     const std::string picture_url = "file://" + picture;
     const std::string link = store::AttachmentPathToUrlForm(attachment);
     const std::string html = "<P><IMG src=\"" + picture_url + "\"> again <IMG alt=x src=\"" +
@@ -340,14 +343,14 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
 
     // What the exam client's extraction writes out comes back the same.
     std::string shown = embedded;
-    store::ExtractImagesToTempFiles(shown, folder_.path().string());
-    store::ExtractAttachmentsToTempFiles(shown, folder_.path().string());
+    store::ExtractImagesToTempFiles(shown, folder_.path());
+    store::ExtractAttachmentsToTempFiles(shown, folder_.path());
     EXPECT_EQ(EmbedAttachments(EmbedImages(shown, AnyFile), AnyFile), embedded);
 }
 
 TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string picture = folder_.Path("图片.jpg");
-    testing::WriteFileBytes(picture, "JPG");
+    store::testing::WriteFileBytes(picture, "JPG");
     const std::string html = gbk("<IMG src=\"" + picture + "\">");
     EXPECT_EQ(EmbedImages(html, AnyFile),
               "<IMG src=\"data:image/jpg;base64," + store::Base64Encode("JPG") + "\">");
@@ -358,8 +361,8 @@ TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
 TEST_F(SavingTest, ALocalFileNotChosenHereIsEmbeddedOnlyAfterAYes) {
     const std::string chosen = folder_.Path("chosen.png");
     const std::string foreign = folder_.Path("grades.xls");
-    testing::WriteFileBytes(chosen, "PNG");
-    testing::WriteFileBytes(foreign, "SCORES");
+    store::testing::WriteFileBytes(chosen, "PNG");
+    store::testing::WriteFileBytes(foreign, "SCORES");
     chosen_.Add(chosen);
     const std::string link = "<A href=\"file:///" + store::AttachmentPathToUrlForm(foreign) + "\">g</A>";
     const std::string content =

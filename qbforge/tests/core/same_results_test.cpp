@@ -27,8 +27,9 @@
 #include "store/built_in_password.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "temp_folder.h"
 
 namespace qbforge {
 namespace {
@@ -92,7 +93,7 @@ protected:
         bank_.Begin();
     }
 
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
 };
 
@@ -360,7 +361,7 @@ protected:
     std::vector<RecordFields> Export(const ExportRequest& request, const std::string& name) {
         const std::string target = folder_.Path(name);
         dialogs_.QueueFile(target);
-        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(),
+        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path(),
                               store::BuiltInPassword(), progress_)
                       .outcome,
                   ExportOutcome::kExported);
@@ -471,7 +472,7 @@ protected:
                                                      const std::string& name) {
         const std::string target = NewBank(name);
         dialogs_.QueueFile(target);
-        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path().string(),
+        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path(),
                               store::BuiltInPassword(), progress_)
                       .outcome,
                   ExportOutcome::kExported);
@@ -574,7 +575,7 @@ TEST_F(SameResultsTest, RandomExportProgressStartsAgainForEachTypeAndReachesItsE
     store::ScriptedDialogs dialogs;
     dialogs.QueueFile(folder_.Path("runs.edb"));
     RunsProgress progress;
-    ASSERT_EQ(StartExport(bank_, dialogs, request, folder_.path().string(),
+    ASSERT_EQ(StartExport(bank_, dialogs, request, folder_.path(),
                           store::BuiltInPassword(), progress)
                   .outcome,
               ExportOutcome::kExported);

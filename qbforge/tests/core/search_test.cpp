@@ -6,7 +6,8 @@
 
 #include "bank_fixture.h"
 #include "core/page_query.h"
-#include "temp_folder.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
 
 namespace qbforge {
 namespace {
@@ -38,7 +39,7 @@ protected:
         return numbers;
     }
 
-    testing::TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     QuestionBank bank_;
 };
 

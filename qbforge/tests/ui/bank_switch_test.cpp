@@ -60,9 +60,9 @@ TEST_F(BankReplacementTest, AFileThatIsNoBankIsRefusedAndEverythingStays) {
               "DROP TABLE t_question; CREATE VIEW t_question AS WITH RECURSIVE r(n) AS (SELECT 1 "
               "UNION ALL SELECT n + 1 FROM r) SELECT n AS number FROM r");
     const std::string text = Path("notes.tk");
-    WriteFileBytes(text, "not a bank at all, only some notes");
+    store::testing::WriteFileBytes(text, "not a bank at all, only some notes");
     const std::string empty = Path("empty.tk");
-    WriteFileBytes(empty, "");
+    store::testing::WriteFileBytes(empty, "");
     const std::string first = Path("first.tk");
     MakeBankFile(first, {{"260101000000_100001", "kept row", kSingleChoice}});
     OpenBank(first);
@@ -73,7 +73,7 @@ TEST_F(BankReplacementTest, AFileThatIsNoBankIsRefusedAndEverythingStays) {
     for (const Way& way : Ways()) {
         for (const std::string& chosen : {view_bank, text, empty}) {
             SCOPED_TRACE(std::string(way.name) + ": " + chosen);
-            const std::string bytes = ReadFileBytes(chosen);
+            const std::string bytes = store::testing::ReadFileBytes(chosen);
             window().editor->title->setText("T1");
             window().editor->key->setText("B");
             window().editor->analysis->setPlainText("why");
@@ -96,7 +96,7 @@ TEST_F(BankReplacementTest, AFileThatIsNoBankIsRefusedAndEverythingStays) {
             EXPECT_EQ(window().editor->analysis->toPlainText(), "why");
             EXPECT_TRUE(BodyHtml().contains(U("typed")));
             EXPECT_TRUE(window().EditorModified());
-            EXPECT_EQ(ReadFileBytes(chosen), bytes);
+            EXPECT_EQ(store::testing::ReadFileBytes(chosen), bytes);
         }
     }
     // The program still works on the bank it had.

@@ -129,10 +129,12 @@ TEST_F(EditorContentTest, AnEditorThatDoesNotAnswerSavesNothingAndSaysSo) {
     OpenBank(path);
     SelectRow(0);
     TypeContent(U("<p>edited</p>"));
-    browser().set_content_timeout_ms(300);
+    // The page stays busy well past the bound of the read, and no longer.
+    constexpr int kReadBoundMs = 300;
+    browser().set_content_timeout_ms(kReadBoundMs);
     for (QPushButton* button : {editor().insert, editor().modify}) {
         dialogs_.Clear();
-        KeepPageBusy(3000);
+        KeepPageBusy(3 * kReadBoundMs);
         button->click();
         EXPECT_EQ(Texts(), std::vector<std::string>{kEditorNoAnswerSave}) << button->text().toStdString();
         EXPECT_EQ(dialogs_.shown()[0].caption, kEditorNoAnswerCaption);

@@ -6,6 +6,7 @@
 
 #include "store/built_in_password.h"
 #include "store/exam_library.h"
+#include "store/fake_random_source.h"
 #include "store/random_source.h"
 #include "store/whole_file.h"
 #include "ui/encryption_window.h"
@@ -17,11 +18,11 @@ namespace {
 class EncryptionWindowTest : public ::testing::Test {
 protected:
     EncryptionWindowTest()
-        : scoped_(dialogs_), window_(store::BuiltInPassword(), folder_.path().string()) {}
+        : scoped_(dialogs_), window_(store::BuiltInPassword(), folder_.path()) {}
 
     store::ScriptedDialogs dialogs_;
     platform::ScopedDialogs scoped_;
-    TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     EncryptionWindow window_;
 };
 

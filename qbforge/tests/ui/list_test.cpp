@@ -1,6 +1,8 @@
 // The question list of the work window: searching, paging, sorting by a
 // clicked column and the commands of menu_list.
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "core/question_types.h"
 #include "store/whole_file.h"
@@ -33,6 +35,35 @@ protected:
     }
     void ClickHeader(int column) { emit list().header()->sectionClicked(column); }
 };
+
+// Whenever the list scrolls, its vertical scroll bar takes room from the
+// title, never from 类别; the title gets it back when the scroll bar goes.
+TEST_F(ListTest, TheTypeColumnStaysWholeBesideTheScrollBar) {
+    OpenBankOf(40);
+    const auto show_page_of = [&](const char* size) {
+        window().lists->page_size->setText(size);
+        window().lists->first_page->click();
+        QApplication::processEvents();
+    };
+    const auto type_column_end = [&] {
+        return list().columnViewportPosition(QuestionList::kTypeColumn) +
+               list().columnWidth(QuestionList::kTypeColumn);
+    };
+    show_page_of("3");
+    ASSERT_FALSE(list().verticalScrollBar()->isVisible());
+    const int title_width = list().columnWidth(QuestionList::kTitleColumn);
+    EXPECT_LE(type_column_end(), list().viewport()->width());
+
+    show_page_of("40");
+    ASSERT_TRUE(list().verticalScrollBar()->isVisible());
+    EXPECT_LE(type_column_end(), list().viewport()->width());
+    EXPECT_EQ(list().columnWidth(QuestionList::kTypeColumn), 50);
+    EXPECT_FALSE(list().horizontalScrollBar()->isVisible());
+
+    show_page_of("3");
+    ASSERT_FALSE(list().verticalScrollBar()->isVisible());
+    EXPECT_EQ(list().columnWidth(QuestionList::kTitleColumn), title_width);
+}
 
 TEST_F(ListTest, PagesMoveThroughTheWholeTableNewestFirst) {
     window().lists->page_size->setText("3");

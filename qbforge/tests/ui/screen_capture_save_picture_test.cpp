@@ -87,7 +87,13 @@ TEST_F(SavePictureAsTest, GifKeepsUpTo256ColoursExactlyAndChoosesCloseOnesForMor
         QImage picture;
         double mean_difference;
     };
-    const Case cases[] = {{"few.gif", few, 0.0}, {"many.gif", many, 8.0}};
+    // A page of text: white paper and the greys of anti-aliased letters, 256
+    // colours in all, the most that are kept exactly.
+    QImage page(256, 8, QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, y == 0 ? qRgb(255, 255, 255) : qRgb(x, x, x));
+    }
+    const Case cases[] = {{"few.gif", few, 0.0}, {"page.gif", page, 0.0}, {"many.gif", many, 8.0}};
     for (const Case& c : cases) {
         ASSERT_TRUE(SavePictureAs(CapturedBmpFromImage(c.picture), kPictureGif, PathOf(c.file)))
             << c.file;

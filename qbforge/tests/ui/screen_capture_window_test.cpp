@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_capture_test_support.h"
-#include "ui/screen_capture_hint_layout.h"
+#include "capture/screen_capture_hint_layout.h"
 #include "ui/screen_capture_hint_panel.h"
 #include "ui/screen_capture_window.h"
 

@@ -3,20 +3,23 @@
 // the editor's hint in the status bar and the numbers in the 编号 column.
 // The capture tool is pictured for a person to look at.
 #include <QDir>
+#include <QGroupBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTest>
 
 #include <cstdlib>
 
+#include "capture/screen_capture_hint_layout.h"
+#include "capture/screen_capture_label.h"
 #include "core/question_types.h"
 #include "platform/designed_fonts.h"
 #include "screen_capture_test_support.h"
 #include "support/text_fit.h"
 #include "ui/question_editor.h"
-#include "ui/screen_capture_hint_layout.h"
 #include "ui/screen_capture_hint_panel.h"
-#include "ui/screen_capture_label.h"
 #include "ui/screen_capture_window.h"
 #include "work_window_support.h"
 
@@ -24,6 +27,7 @@ namespace qbforge::testing {
 namespace {
 
 using platform::test_support::ExpectAllFit;
+using platform::test_support::NameOf;
 using platform::test_support::SeenLabelText;
 using platform::test_support::TextBox;
 
@@ -112,6 +116,25 @@ TEST_F(WorkWindowTextFitTest, EditorHintAndQuestionNumbersFitTheirBoxes) {
         EXPECT_LE(list.itemDelegate()->sizeHint(option, cell).width(),
                   list.columnWidth(QuestionList::kNumberColumn))
             << cell.data().toString().toStdString();
+    }
+}
+
+// The export group's caption stays inside its frame; the controls inside keep
+// the designed font.
+TEST_F(WorkWindowTextFitTest, TheExportCaptionFitsItsGroup) {
+    QGroupBox& group = *window().exports;
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+    // The style gives the caption the room it needs: that room ends inside
+    // the frame, as far from the right edge as it starts from the left.
+    EXPECT_LT(label.right(), group.width() - label.left());
+    ExpectAllFit({{U("分组框_数据库导出"), group.title(), group.font(), label, Qt::AlignLeft | Qt::AlignVCenter}});
+    for (const QWidget* control : {static_cast<QWidget*>(window().exports->to_bank), static_cast<QWidget*>(window().exports->start)}) {
+        EXPECT_EQ(control->font().letterSpacing(), 0) << NameOf(control).toStdString();
+        EXPECT_EQ(control->font().pixelSize(), platform::kDesignedFontPixels) << NameOf(control).toStdString();
     }
 }
 

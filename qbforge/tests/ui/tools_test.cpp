@@ -5,6 +5,7 @@
 
 #include "core/question_types.h"
 #include "store/clock.h"
+#include "store/fake_clock.h"
 #include "tests/core/bank_fixture.h"
 #include "work_window_support.h"
 

@@ -16,9 +16,10 @@
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
 #include "store/built_in_password.h"
+#include "store/file_bytes.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "tests/core/temp_folder.h"
 #include "ui/work_window.h"
 
 namespace qbforge::testing {
@@ -49,7 +50,7 @@ Control* Find(QWidget& window, const char* name) {
 class WorkWindowTest : public ::testing::Test {
 protected:
     WorkWindowTest() : scoped_(dialogs_), window_(SharedWorkWindow()) {
-        window_.session().program_folder = folder_.path().string();
+        window_.session().program_folder = folder_.path();
         ResetEditorBoxes();
     }
 
@@ -115,7 +116,7 @@ protected:
 
     store::ScriptedDialogs dialogs_;
     platform::ScopedDialogs scoped_;
-    TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     WorkWindow& window_;
 };
 
@@ -124,13 +125,13 @@ protected:
 class FreshWindowTest : public ::testing::Test {
 protected:
     FreshWindowTest() : scoped_(dialogs_), window_(session_) {
-        session_.program_folder = folder_.path().string();
+        session_.program_folder = folder_.path();
         session_.built_in_password = store::BuiltInPassword();
     }
 
     store::ScriptedDialogs dialogs_;
     platform::ScopedDialogs scoped_;
-    TempFolder folder_;
+    store::testing::ScratchFolder folder_;
     AuthoringSession session_;
     WorkWindow window_;
 };

@@ -203,8 +203,8 @@ TEST(SplashTest, CannotBeClosedByTheUserAndHandsOverToTheWorkWindow) {
 }
 
 TEST(SingleInstanceTest, ASecondCopyIsRefusedWithATimedBox) {
-    TempFolder runtime;
-    std::optional<store::ScopedEnv> runtime_dir(std::in_place, "XDG_RUNTIME_DIR", runtime.path().string());
+    store::testing::ScratchFolder runtime;
+    std::optional<store::ScopedEnv> runtime_dir(std::in_place, "XDG_RUNTIME_DIR", runtime.path());
     store::ScriptedDialogs dialogs;
     platform::ScopedDialogs scoped(dialogs);
 

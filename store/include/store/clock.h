@@ -2,7 +2,8 @@
 // The time as the programs see it: the local date and time (question numbers,
 // results log, pages) and a millisecond tick count (temporary names, lock
 // retries, random seeds). One clock is installed for the whole process; tests
-// install a FakeClock so that time-dependent results are fixed.
+// install a fake one (store/fake_clock.h) so that time-dependent results are
+// fixed.
 
 #include <cstdint>
 
@@ -31,23 +32,6 @@ class SystemClock : public Clock {
 public:
     LocalDateTime Now() const override;
     uint64_t TickCountMs() const override;
-};
-
-// A clock that stands still until told otherwise. Not thread-safe to change
-// while others read it.
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(LocalDateTime now = {2000, 1, 1, 0, 0, 0}, uint64_t ticks = 0)
-        : now_(now), ticks_(ticks) {}
-    LocalDateTime Now() const override { return now_; }
-    uint64_t TickCountMs() const override { return ticks_; }
-    void SetNow(const LocalDateTime& now) { now_ = now; }
-    void SetTickCount(uint64_t ticks) { ticks_ = ticks; }
-    void AdvanceTicks(uint64_t ms) { ticks_ += ms; }
-
-private:
-    LocalDateTime now_;
-    uint64_t ticks_;
 };
 
 // The process's clock: the system clock unless one was installed.

@@ -1,7 +1,9 @@
 #pragma once
 // GBK (code page 936) is the text encoding of every file and message the
 // system exchanges; source files and windows are UTF-8. These are the only
-// conversions between the two.
+// conversions between the two. Double-byte codes that the C library's code
+// page 936 lacks but the full Chinese code page maps (0xA8BF, 0xA989-0xA995)
+// convert as GB18030 has them; GB18030's four-byte codes are no GBK.
 //
 // Bytes that do not convert are never dropped: an invalid GBK byte becomes
 // U+FFFD in UTF-8, and a character that GBK cannot hold becomes '?'.

@@ -1,13 +1,10 @@
 #pragma once
 // Random numbers for paper generation, question numbers and generated
 // passwords. One source is installed for the whole process; tests install a
-// FakeRandomSource that answers from a script and records what was asked.
+// scripted one (store/fake_random_source.h).
 
 #include <cstdint>
-#include <deque>
 #include <random>
-#include <utility>
-#include <vector>
 
 namespace store {
 
@@ -31,28 +28,6 @@ public:
 
 private:
     std::mt19937_64 engine_;
-};
-
-// Answers Integer from a queue of scripted values. A scripted value outside
-// the asked range is brought into it (lo + distance mod width), so a script
-// can never produce an impossible answer; an empty queue answers lo. Seeds
-// are recorded and otherwise ignored.
-class FakeRandomSource : public RandomSource {
-public:
-    FakeRandomSource() = default;
-    explicit FakeRandomSource(std::vector<int> values) : values_(values.begin(), values.end()) {}
-
-    void Queue(int value) { values_.push_back(value); }
-    void Seed(uint64_t seed) override { seeds_.push_back(seed); }
-    int Integer(int lo, int hi) override;
-
-    const std::vector<std::pair<int, int>>& ranges_asked() const { return ranges_; }
-    const std::vector<uint64_t>& seeds() const { return seeds_; }
-
-private:
-    std::deque<int> values_;
-    std::vector<std::pair<int, int>> ranges_;
-    std::vector<uint64_t> seeds_;
 };
 
 // The process's source: a SystemRandomSource unless one was installed. Not

@@ -15,7 +15,7 @@
 #include "store/gbk.h"
 #include "store/record_commands.h"
 #include "library_probe.h"
-#include "scratch_folder.h"
+#include "store/scratch_folder.h"
 
 namespace store {
 namespace {

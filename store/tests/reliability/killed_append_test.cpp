@@ -18,7 +18,7 @@
 #include "store/gbk.h"
 #include "store/record_commands.h"
 #include "library_probe.h"
-#include "scratch_folder.h"
+#include "store/scratch_folder.h"
 
 namespace store {
 namespace {
@@ -32,6 +32,28 @@ constexpr int kWriter = 7;
         if (!AppendRecord(testing::PatternValues(testing::MakePatternQuestion(kWriter, i)))) {
             ::_exit(4);
         }
+    }
+}
+
+std::string DescribeStatus(int status) {
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "was ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended with wait status " + std::to_string(status);
+}
+
+// Waits until the file holds `size` bytes while the writer lives. Returns
+// what went wrong instead: a writer that ended (reaped, with its status) or
+// one that did not get there within the bound, which is left running.
+std::string WaitForGrowth(pid_t writer, const std::string& path, uintmax_t size) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        std::error_code missing;
+        const uintmax_t now = std::filesystem::file_size(path, missing);
+        if (!missing && now >= size) return {};
+        int status = 0;
+        if (::waitpid(writer, &status, WNOHANG) == writer) return "writer " + DescribeStatus(status);
+        if (std::chrono::steady_clock::now() > give_up) return "file did not grow to " + std::to_string(size);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
@@ -69,8 +91,11 @@ TEST(KilledAppend, LibraryKeepsEveryCountedRecordWhole) {
 
         const auto grown = uintmax_t(kExamLibraryDataStart) +
                            uintmax_t(count + 20) * kExamLibraryRecordSize;
-        while (std::filesystem::file_size(path) < grown) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const std::string problem = WaitForGrowth(child, path, grown);
+        if (!problem.empty()) {
+            ::kill(child, SIGKILL);  // a reaped writer's pid is not reused before this returns
+            ::waitpid(child, nullptr, 0);
+            FAIL() << "round " << round << ": " << problem;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(137 * round * round));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
@@ -87,6 +112,17 @@ TEST(KilledAppend, LibraryKeepsEveryCountedRecordWhole) {
     ASSERT_TRUE(AppendRecord(testing::PatternValues(testing::MakePatternQuestion(kWriter, count))));
     CloseAllDatabases();
     EXPECT_EQ(CheckLibrary(path, password), count + 1);
+}
+
+// A writer that dies before the file grows ends the wait at once with its
+// status, instead of holding the test until CTest's time-out.
+TEST(KilledAppend, AWriterThatDiesEarlyEndsTheWaitWithItsStatus) {
+    testing::ScratchFolder dir;
+    const std::string missing = dir / "missing.edb";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) AppendForeverInChild(missing, gbk("断电"), 0);
+    EXPECT_EQ(WaitForGrowth(child, missing, 1), "writer exited with status 3");
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "platform/installed_dialogs.h"
 #include "tests/ui/support/opened_addresses.h"
 #include "platform/word_processor.h"
+#include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
-#include "tests/core/support/scratch_dir.h"
 #include "tests/core/support/temp_folder.h"
 #include "ui/exam_program.h"
 
@@ -76,7 +76,7 @@ protected:
         return nullptr;
     }
 
-    ScratchDir dir_;
+    store::testing::ScratchFolder dir_;
     TempFolderIs temp_;
     store::ScriptedDialogs dialogs_;
     platform::ScopedDialogs installed_;

@@ -1,4 +1,4 @@
-#include "ui/screen_capture_selection.h"
+#include "capture/screen_capture_selection.h"
 
 namespace qbforge {
 

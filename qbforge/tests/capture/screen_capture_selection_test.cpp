@@ -2,7 +2,7 @@
 // driven the way the window drives them.
 #include <gtest/gtest.h>
 
-#include "ui/screen_capture_selection.h"
+#include "capture/screen_capture_selection.h"
 
 namespace qbforge {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/screen_capture_geometry.h"
+#include "capture/screen_capture_geometry.h"
 
 namespace qbforge {
 

@@ -1,4 +1,4 @@
-#include "ui/screen_capture_bmp.h"
+#include "capture/screen_capture_bmp.h"
 
 #include <limits>
 

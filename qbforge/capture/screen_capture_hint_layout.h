@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen_capture_selection.h"
+#include "capture/screen_capture_selection.h"
 
 namespace qbforge {
 

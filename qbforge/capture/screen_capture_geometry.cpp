@@ -1,4 +1,4 @@
-#include "ui/screen_capture_geometry.h"
+#include "capture/screen_capture_geometry.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/screen_capture_hint_layout.h"
+#include "capture/screen_capture_hint_layout.h"
 
 namespace qbforge {
 

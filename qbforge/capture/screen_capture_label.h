@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/screen_capture_geometry.h"
+#include "capture/screen_capture_geometry.h"
 
 namespace qbforge {
 

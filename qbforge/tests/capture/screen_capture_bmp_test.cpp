@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen_capture_bmp.h"
+#include "capture/screen_capture_bmp.h"
 
 namespace qbforge {
 namespace {

@@ -2,8 +2,8 @@
 // hint panel's lines, and where they go.
 #include <gtest/gtest.h>
 
-#include "ui/screen_capture_hint_layout.h"
-#include "ui/screen_capture_label.h"
+#include "capture/screen_capture_hint_layout.h"
+#include "capture/screen_capture_label.h"
 
 namespace qbforge {
 namespace {
