@@ -12,6 +12,7 @@
 #include "core/scoring.h"
 #include "core/to_text.h"
 #include "store/gbk.h"
+#include "store/link_guard.h"
 
 namespace examdesk {
 namespace {
@@ -114,9 +115,16 @@ ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const Scor
         return result;
     };
 
+    // In a shared program folder another user may have put a link here to a
+    // file of his choosing; the student's log never lands there.
+    const store::WriteTarget target = store::ResolveWriteTarget(result.path);
+    if (!target.allowed()) {
+        result.message = "成绩没有记入【" + result.path + "】：" + target.refusal + "考试不受影响。";
+        return result;
+    }
     struct stat before {};
-    const bool existed = ::stat(result.path.c_str(), &before) == 0 || errno != ENOENT;
-    const int fd = ::open(result.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const bool existed = ::stat(target.path.c_str(), &before) == 0 || errno != ENOENT;
+    const int fd = ::open(target.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         return refuse(existed ? "无法打开这个文件来写入（" + ErrorCause(error) + "）"

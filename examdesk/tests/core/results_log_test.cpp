@@ -1,5 +1,7 @@
 #include "core/results_log.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +88,28 @@ TEST(ResultsLog, ACommaInTheNameCannotShiftTheColumns) {
     EXPECT_EQ(log, kHeader + "\r20240506_090507,李，雷，，,1,12.5,0,0,8,0\r\n\n\r\n");
     const std::string line = log.substr(log.find('\r') + 1, log.find("\r\n") - log.find('\r') - 1);
     EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7);
+}
+
+// A link in the program folder leads the log only where its owner is the
+// student or root: another user's link would make the student's exam write
+// into a file that user chose.
+TEST(ResultsLog, ALinkAnotherUserPlantedIsNotWrittenThrough) {
+    ScratchFolder dir;
+    const std::string chosen = dir / "chosen.txt";
+    ASSERT_TRUE(store::WriteWholeFile(chosen, "keep me"));
+    const std::string log = dir / kResultsLogName;
+    ASSERT_EQ(::symlink(chosen.c_str(), log.c_str()), 0);
+
+    // The student's own link is followed.
+    ASSERT_TRUE(AppendToResultsLog(dir.path(), Line("20240506_090507", "李", 1)).written);
+    EXPECT_NE(store::ReadWholeFile(chosen).value_or(""), "keep me");
+
+    ASSERT_TRUE(store::WriteWholeFile(chosen, "keep me"));
+    if (::lchown(log.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    const ResultsLogWrite refused = AppendToResultsLog(dir.path(), Line("20240506_090507", "李", 1));
+    EXPECT_FALSE(refused.written);
+    EXPECT_NE(refused.message.find("其他用户建立的链接"), std::string::npos) << refused.message;
+    EXPECT_EQ(store::ReadWholeFile(chosen).value_or(""), "keep me");
 }
 
 TEST(ResultsLog, ALineBreakInTheNameCannotSplitTheLine) {
