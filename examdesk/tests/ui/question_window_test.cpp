@@ -122,6 +122,9 @@ TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
     EXPECT_FALSE(single->pinned());
 
     EXPECT_EQ(single->tray_icon()->Tip(), "考试系统!");
+    // The countdown runs on real time; a slow machine must not move the
+    // second shown.
+    session().seconds_left = 30 * 60;
     single->ClockTick();
     EXPECT_EQ(single->StatusText(1), "剩余时间：30分0秒");
     single->showMinimized();
