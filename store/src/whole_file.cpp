@@ -93,22 +93,6 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     return error == 0;
 }
 
-bool AppendFileContents(const std::string& path, std::string_view bytes, std::string* cause) {
-    const WriteTarget target = ResolveWriteTarget(path);
-    if (!target.allowed()) return Refused(target, cause);
-    // The end of the chain was no link when looked at; one put there since
-    // is not followed.
-    const int fd =
-        ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
-        if (::close(fd) != 0 && error == 0) error = errno;
-    }
-    if (error != 0 && cause) *cause = path + ": " + std::strerror(error);
-    return error == 0;
-}
-
 bool CreateFileIfMissing(const std::string& path, std::string_view bytes) {
     if (WriteNewFile(path, bytes, false)) return true;
     return FileExists(path);

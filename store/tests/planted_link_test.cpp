@@ -96,22 +96,6 @@ TEST_F(PlantedLinks, ALibraryIsCreatedOverAFileOnlyThroughTheUsersOwnLink) {
     ExpectVictimUntouched();
 }
 
-TEST_F(PlantedLinks, AppendingFollowsOnlyTheUsersOwnLinks) {
-    ASSERT_TRUE(AppendFileContents(dir_ / "log.csv", "a\r\n"));
-    ASSERT_TRUE(AppendFileContents(dir_ / "log.csv", "b\r\n"));
-    EXPECT_EQ(testing::ReadBytes(dir_ / "log.csv"), "a\r\nb\r\n");
-    ASSERT_TRUE(PlantLink(victim_, dir_ / "own.csv"));
-    ASSERT_TRUE(AppendFileContents(dir_ / "own.csv", "+"));
-    EXPECT_EQ(testing::ReadBytes(victim_), kVictimBytes + "+");
-    testing::WriteBytes(victim_, kVictimBytes);
-
-    if (!PlantLink(victim_, dir_ / "planted.csv", kOtherUser)) GTEST_SKIP() << "lchown needs root";
-    std::string cause;
-    EXPECT_FALSE(AppendFileContents(dir_ / "planted.csv", "stolen", &cause));
-    EXPECT_NE(cause.find("其他用户建立的链接"), std::string::npos) << cause;
-    ExpectVictimUntouched();
-}
-
 TEST_F(PlantedLinks, LinkChainsThatEndNowhereOrNeverEndAreNotWritten) {
     ASSERT_TRUE(PlantLink("loop-b", dir_ / "loop-a"));
     ASSERT_TRUE(PlantLink("loop-a", dir_ / "loop-b"));

@@ -16,7 +16,6 @@
 #include "store/whole_file.h"
 #include "tests/core/bank_fixture.h"
 #include "ui/screen_capture_window.h"
-#include "own_world_script.h"
 #include "work_window_support.h"
 
 namespace qbforge::testing {
@@ -39,7 +38,7 @@ protected:
     // calls run (the page's own scripts are off in the editor), and waits
     // for its value; invalid when it did not answer within `timeout_ms`.
     QVariant Own(const QString& script, int timeout_ms = 1000) {
-        return RunInOwnWorld(browser(), script, timeout_ms);
+        return browser().RunProgramScript(script, timeout_ms);
     }
 
     // A bank whose one question begins in italics.

@@ -20,7 +20,6 @@
 #include "store/whole_file.h"
 #include "support/hostile_markup.h"
 #include "tests/core/bank_fixture.h"
-#include "own_world_script.h"
 #include "work_window_support.h"
 
 namespace qbforge::testing {
@@ -37,7 +36,7 @@ protected:
 
     // A script in the editor's own world (the page's own scripts are off).
     QVariant Own(const QString& script, int timeout_ms = 1000) {
-        return RunInOwnWorld(browser(), script, timeout_ms);
+        return browser().RunProgramScript(script, timeout_ms);
     }
     // Waits long enough for a loaded machine, far less than a busy loop of
     // the content would take.

@@ -22,14 +22,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* cause = nullptr);
 
-// Appends `bytes` to the file, creating it when missing, under the same
-// rule for links as ReplaceFileContents: through a link of this user or
-// root only. The bytes reach the disk (fsync) before true is returned. On
-// failure *cause (when given) says why, in UTF-8 for a box; a write cut
-// short may have left part of the bytes at the end.
-bool AppendFileContents(const std::string& path, std::string_view bytes,
-                        std::string* cause = nullptr);
-
 // Creates the file with `bytes` only when no file of that name exists.
 // Returns true when the file exists afterwards (made here or before).
 // A write that fails part-way removes what it made, so a truncated file never
