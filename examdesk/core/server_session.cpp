@@ -2,6 +2,7 @@
 
 #include "core/library_open.h"
 #include "core/server_library_files.h"
+#include "core/server_notice.h"
 #include "store/gbk.h"
 
 namespace examdesk {
@@ -98,8 +99,14 @@ void ServerSession::HandleServerMessage(const ServerHandle& handle) {
             return;
     }
     rejection_shown_ = false;
-    switch (ClassifyServerMessage(handle.data)) {
-        case ServerMessageKind::kServerNotice: ShowNotice(handle.data); break;
+    const ServerMessageKind kind = ClassifyServerMessage(handle.data);
+    // Every request of the client is answered before the paper is drawn: a
+    // reply in the middle of the exam answers nothing of ours.
+    if (kind != ServerMessageKind::kServerNotice && ExamInProgress()) return;
+    switch (kind) {
+        case ServerMessageKind::kServerNotice:
+            ShowNotice(handle.data, handle.notices_left_out);
+            break;
         case ServerMessageKind::kLoginReply: HandleLoginReply(handle.data); break;
         case ServerMessageKind::kSettingsReply: HandleSettingsReply(handle.data); break;
         case ServerMessageKind::kLibraryReply: HandleLibraryReply(handle.data); break;
@@ -107,11 +114,10 @@ void ServerSession::HandleServerMessage(const ServerHandle& handle) {
     }
 }
 
-void ServerSession::ShowNotice(std::string_view message) {
+void ServerSession::ShowNotice(std::string_view message, std::size_t left_out) {
     // A question window pinned on top would hide the notice.
     host_.ReleasePinnedQuestionWindow();
-    dialogs_.Message(store::GbkToUtf8(TextPayload(message)), kNoticeCaption,
-                     store::box::kIconInformation);
+    dialogs_.Message(NoticeBoxText(message, left_out), kNoticeCaption, store::box::kIconInformation);
 }
 
 void ServerSession::ReportRejectedData() {
@@ -217,6 +223,7 @@ bool ServerSession::SendScoreReport(std::string_view message) {
 }
 
 void ServerSession::EndProgram() {
+    if (ExamInProgress()) return;
     ended_ = true;
     host_.EndProgram(0);
 }

@@ -10,11 +10,16 @@
 //   submission                     -> ScoreReport    (no reply)
 //   ServerNotice at any time is shown at once.
 //
+// Once the paper is on the screen no request of the client waits for a
+// reply: one that comes is ignored, and nothing the server sends ends the
+// program; the exam goes on to its submission.
+//
 // Every box goes through Dialogs, every byte through ServerLink, and what
 // only a window can do through ServerSessionHost, so the windows merely
 // forward events here. All calls come from the window thread; the transport
 // delivers messages there.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +40,9 @@ struct ServerHandle {
     ServerMessageType type = ServerMessageType::kNoConnection;
     std::string data;                         // kData: the message bytes
     FrameFault fault = FrameFault::kNoMagic;  // kRejected: why
+    // A ServerNotice: notices the transport did not keep while this one
+    // waited for its box (server_notice.h).
+    std::size_t notices_left_out = 0;
 };
 
 // The connection to the exam server (RequestClient in the program).
@@ -114,9 +122,12 @@ private:
     void HandleSettingsReply(std::string_view message);
     void HandleLibraryReply(std::string_view message);
     void HandleLoginReply(std::string_view message);
-    void ShowNotice(std::string_view message);
+    void ShowNotice(std::string_view message, std::size_t left_out);
     void ReportRejectedData();
     void EndProgram();
+    // The paper is on the screen: from here the exam ends only by its
+    // submission, never by what the server sends.
+    bool ExamInProgress() const { return exam_.sheet_built; }
 
     ExamSession& exam_;
     store::Dialogs& dialogs_;

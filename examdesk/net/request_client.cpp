@@ -12,6 +12,7 @@
 #include "core/server_address.h"
 #include "core/server_frame_format.h"
 #include "core/server_messages.h"
+#include "core/server_notice.h"
 #include "platform/gbk_qt.h"
 
 namespace examdesk {
@@ -158,7 +159,7 @@ void RequestClient::ReadAvailable() {
              decoder_.Feed(std::string_view(block.constData(), static_cast<std::size_t>(block.size())))) {
             switch (event.kind) {
                 case FrameEvent::Kind::kMessage:
-                    inbox_.push_back({ServerMessageType::kData, std::move(event.message), {}});
+                    Receive(std::move(event.message));
                     break;
                 case FrameEvent::Kind::kRejected:
                     inbox_.push_back({ServerMessageType::kRejected, {}, event.fault});
@@ -235,12 +236,41 @@ void RequestClient::CloseSocket(bool graceful) {
 
 namespace {
 
-bool IsServerNotice(const ServerHandle& handle) {
-    return handle.type == ServerMessageType::kData &&
-           ClassifyServerMessage(handle.data) == ServerMessageKind::kServerNotice;
+bool IsServerNotice(std::string_view message) {
+    return ClassifyServerMessage(message) == ServerMessageKind::kServerNotice;
+}
+
+bool IsWaitingNotice(const ServerHandle& handle) {
+    return handle.type == ServerMessageType::kData && IsServerNotice(handle.data);
 }
 
 }  // namespace
+
+void RequestClient::Receive(std::string message) {
+    if (!IsServerNotice(message)) {
+        inbox_.push_back({ServerMessageType::kData, std::move(message), {}});
+        return;
+    }
+    if (waiting_notices_ >= kMaxWaitingNotices) {
+        const auto last = std::find_if(inbox_.rbegin(), inbox_.rend(), IsWaitingNotice);
+        ++last->notices_left_out;
+        return;
+    }
+    message.resize(NoticeWorthKeeping(message).size());
+    message.shrink_to_fit();
+    inbox_.push_back({ServerMessageType::kData, std::move(message), {}});
+    ++waiting_notices_;
+}
+
+bool RequestClient::HandOn(const ServerHandle& handle) {
+    const bool notice = IsWaitingNotice(handle);
+    const QPointer<RequestClient> self(this);
+    if (notice) notice_open_ = true;
+    if (handler_) handler_(handle);
+    if (!self) return false;  // the handler destroyed the client
+    if (notice) notice_open_ = false;
+    return true;
+}
 
 void RequestClient::Deliver() {
     // A handler may open a modal box, during which more bytes arrive and
@@ -251,13 +281,12 @@ void RequestClient::Deliver() {
         return;
     }
     delivering_ = true;
-    const QPointer<RequestClient> self(this);
     for (;;) {
         while (!inbox_.empty()) {
             const ServerHandle handle = std::move(inbox_.front());
             inbox_.pop_front();
-            if (handler_) handler_(handle);
-            if (!self) return;  // the handler destroyed the client
+            if (IsWaitingNotice(handle)) --waiting_notices_;
+            if (!HandOn(handle)) return;
         }
         // Bytes that came in while a handler ran raise no second readyRead.
         if (socket_ == nullptr || socket_->bytesAvailable() == 0) break;
@@ -267,16 +296,17 @@ void RequestClient::Deliver() {
 }
 
 void RequestClient::DeliverNoticesAtOnce() {
-    const QPointer<RequestClient> self(this);
+    // A notice's box is open: the next one shows when it closes.
+    if (notice_open_) return;
     for (;;) {
-        const auto notice = std::find_if(inbox_.begin(), inbox_.end(), IsServerNotice);
+        const auto notice = std::find_if(inbox_.begin(), inbox_.end(), IsWaitingNotice);
         if (notice == inbox_.end()) return;
         const ServerHandle handle = std::move(*notice);
         inbox_.erase(notice);
+        --waiting_notices_;
         // Only a notice's box: it changes nothing the handler it interrupts
-        // relies on, and later notices interrupt it in turn.
-        if (handler_) handler_(handle);
-        if (!self) return;
+        // relies on.
+        if (!HandOn(handle)) return;
     }
 }
 

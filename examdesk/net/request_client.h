@@ -9,10 +9,17 @@
 // a modal box may let further messages arrive; they wait until it returns,
 // so handlers never run inside one another; but a ServerNotice, which is
 // shown at once whenever it comes, is handed on at once, inside the handler
-// whose box is open (its box then stands over that one).
+// whose box is open (its box then stands over that one). One notice is
+// handed on at a time: notices that come while a notice's box is open wait
+// for it to close, then show one after the other. A waiting notice keeps
+// only what its box shows (server_notice.h), and at most kMaxWaitingNotices
+// wait; one that comes when they do is counted in the last waiting
+// notice's notices_left_out instead. So a server that floods notices costs
+// a bounded amount of memory and never more than one notice box at a time.
 
 #include <QObject>
 #include <QTimer>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -53,6 +60,8 @@ public:
     void Disconnect() override;
 
     bool IsConnected() const { return socket_ != nullptr; }
+    // ServerNotices received and waiting for their box.
+    std::size_t waiting_notices() const { return waiting_notices_; }
 
     // How long a connection attempt may take (default 10 s), and how long a
     // send or a started chunk may make no progress before it is given up
@@ -72,6 +81,9 @@ private:
     void CloseSocket(bool graceful);
     void Deliver();
     void DeliverNoticesAtOnce();
+    void Receive(std::string message);
+    // Hands one message on; true while the client still exists.
+    bool HandOn(const ServerHandle& handle);
 
     QTcpSocket* socket_ = nullptr;  // null while not connected
     FrameEncoder encoder_;
@@ -82,7 +94,9 @@ private:
     QTimer receive_stall_timer_;
     int receive_stall_limit_ms_ = 0;
     std::deque<ServerHandle> inbox_;
+    std::size_t waiting_notices_ = 0;  // ServerNotices in inbox_
     bool delivering_ = false;
+    bool notice_open_ = false;  // a notice is with the handler (its box is open)
     Handler handler_;
     int connect_timeout_ms_ = 10000;
 };

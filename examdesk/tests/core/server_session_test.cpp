@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/server_address.h"
+#include "core/server_notice.h"
 #include "store/file_bytes.h"
 #include "store/gbk.h"
 #include "store/scratch_folder.h"
@@ -427,6 +428,99 @@ TEST_F(ServerSessionTest, ScoreReportGoesOutOrTheStudentIsTold) {
     ASSERT_EQ(dialogs.shown().size(), boxes + 1);
     ExpectBox(dialogs.shown().back(), "与服务器的连接已断开，成绩未能上报到服务器！本机的成绩记录不受影响。",
               "未连接服务器", 48);
+}
+
+}  // namespace
+}  // namespace examdesk
+
+namespace examdesk {
+namespace {
+
+TEST_F(ServerSessionTest, NothingTheServerSendsEndsAnExamInProgress) {
+    dialogs.QueueAnswer(store::answer::kYes);
+    LogIn({"y", "name", "x"});
+    ASSERT_EQ(host.calls.back(), "timer 100 @3");
+    exam.sheet_built = true;  // the paper timer's tick built the paper
+    host.calls.clear();
+    dialogs.Clear();
+    const fs::path edb = fs::path(folder) / "ksdata" / "net_ks.edb";
+
+    const std::string tag(server_tag::kSettingsReply);
+    const std::vector<std::string> messages = {
+        tag + "garbage",                              // malformed settings
+        BuildSettingsReply(SettingsFields("-1")),     // the library refused
+        BuildSettingsReply(SettingsFields("")),       // settings out of turn
+        std::string(server_tag::kLibraryReply) + "x", // malformed library
+        BuildLibraryReply("other", "other"),          // a library out of turn
+        BuildLoginReply({"n", "name", "x"}),          // a refusal out of turn
+        BuildLoginReply({"y", "name", "x"}),          // a second confirmation
+    };
+    for (const std::string& message : messages) session.HandleServerMessage(Data(message));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(link.disconnects, 0);
+    EXPECT_EQ(ReadFile(edb), "edb bytes");
+    EXPECT_EQ(exam.seconds_left, 2700);
+
+    // What is meant for the student still reaches them.
+    session.HandleServerMessage(Data(BuildServerNotice(gbk("交卷前请检查"))));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "交卷前请检查");
+}
+
+TEST_F(ServerSessionTest, HugeNoticeShowsWhatAPersonReadsAndSaysTheRestWasLeftOut) {
+    Connect();
+    const std::string huge(20 * 1024 * 1024, 'x');
+    session.HandleServerMessage(Data(BuildServerNotice(huge)));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              std::string(kNoticeShownCharacters, 'x') + "\n" + kNoticeCutLine);
+
+    ServerHandle counted = Data(BuildServerNotice(gbk("考试还剩十分钟")));
+    counted.notices_left_out = 7;
+    session.HandleServerMessage(counted);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].text,
+              "考试还剩十分钟\n（服务器发来的通告太多，另有 7 条没有显示）");
+}
+
+TEST(ServerNotice, BoxTextIsCutAtACharacterAndOnlyWhenThereIsMore) {
+    const std::string tag(server_tag::kServerNotice);
+    const std::string cut = std::string("\n") + kNoticeCutLine;
+    const std::string full(kNoticeShownCharacters, 'a');
+    const std::string chinese_full = [] {
+        std::string text;
+        for (std::size_t i = 0; i < kNoticeShownCharacters; ++i) text += gbk("考");
+        return text;
+    }();
+    std::string chinese_shown;
+    for (std::size_t i = 0; i < kNoticeShownCharacters; ++i) chinese_shown += "考";
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"short", gbk("十分钟"), "十分钟"},
+        {"exactly the bound", full, full},
+        {"one more", full + "b", full + cut},
+        {"double-byte at the edge kept whole",
+         std::string(kNoticeShownCharacters - 1, 'a') + gbk("考试"),
+         std::string(kNoticeShownCharacters - 1, 'a') + "考" + cut},
+        {"double-byte characters count once", chinese_full, chinese_shown},
+        {"double-byte, one more", chinese_full + "x", chinese_shown + cut},
+        {"text ends at its NUL", full + std::string(1, '\0') + "hidden", full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = tag + c.payload;
+        EXPECT_EQ(NoticeBoxText(message), c.box);
+        // What a waiting notice keeps shows the same box.
+        EXPECT_EQ(NoticeBoxText(NoticeWorthKeeping(message)), c.box);
+    }
+    EXPECT_LE(NoticeWorthKeeping(tag + std::string(1 << 20, 'x')).size(),
+              kServerTagSize + 2 * kNoticeShownCharacters + 2);
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <filesystem>
 #include <optional>
 
 #include "core/server_messages.h"
+#include "core/server_notice.h"
 #include "core/server_session.h"
 #include "core/submission_record.h"
 #include "store/clock.h"
@@ -312,7 +315,7 @@ TEST_F(ExamServerExchange, MessagesArrivingDuringAHandlersBoxWaitTheirTurnButNot
     // The first message's box lets events run, as a modal box does. A reply
     // arriving meanwhile must not be handled inside it; a notice arriving
     // after that reply is shown at once, over the open box, and a notice
-    // arriving while that notice's box is open over it again.
+    // arriving while that notice's box is open waits for it to close.
     const std::string reply = BuildLoginReply({"n", "", ""});
     const std::string notice = BuildServerNotice("at once");
     const std::string second_notice = BuildServerNotice("over that");
@@ -334,8 +337,116 @@ TEST_F(ExamServerExchange, MessagesArrivingDuringAHandlersBoxWaitTheirTurnButNot
     server.Send("first");
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }, kWaitMs));
     const std::vector<std::pair<std::string, int>> expected = {
-        {"first", 1}, {notice, 2}, {second_notice, 3}, {reply, 1}};
+        {"first", 1}, {notice, 2}, {second_notice, 2}, {reply, 1}};
     EXPECT_EQ(seen, expected);
+}
+
+// Notice boxes that stay open, as a modal box does, while `while_open` runs
+// its events (its own waits); every other box answers at once.
+class HeldNoticeBoxes : public store::ScriptedDialogs {
+public:
+    int Message(const std::string& text, const std::string& caption, int style,
+                int timeout_ms) override {
+        const int answer = ScriptedDialogs::Message(text, caption, style, timeout_ms);
+        if (caption != "来自服务器的通告!") return answer;
+        notices.push_back(text);
+        ++open;
+        most_open = std::max(most_open, open);
+        if (while_open) while_open(notices.size());
+        --open;
+        return answer;
+    }
+
+    std::function<void(std::size_t box)> while_open;  // box: 1 for the first
+    std::vector<std::string> notices;
+    int open = 0;
+    int most_open = 0;
+};
+
+class FloodedExchange : public ExamServerExchange {
+protected:
+    FloodedExchange() : flooded(exam, boxes, client, host, folder, kBuiltIn) {
+        flooded.UsePortForTests(server.port());
+        client.SetHandler([this](const ServerHandle& handle) { flooded.HandleServerMessage(handle); });
+    }
+    bool FloodedConnect() {
+        return flooded.StartServerEntry(gbk("从服务器取数据(127.0.0.1)")) &&
+               QTest::qWaitFor([&] { return exam.library_received; }, kWaitMs);
+    }
+
+    HeldNoticeBoxes boxes;
+    ServerSession flooded;
+};
+
+TEST_F(FloodedExchange, NoticesShowOneBoxAtATimeInOrderAndAFloodIsCountedNotKept) {
+    ASSERT_TRUE(FloodedConnect());
+    constexpr std::size_t kSent = 200;
+    bool all_waiting = false;
+    std::size_t boxes_while_first_open = 0;
+    boxes.while_open = [&](std::size_t box) {
+        if (box != 1) return;
+        // The rest arrive while the first box is open: they wait, at most
+        // kMaxWaitingNotices of them, and no box opens over it.
+        for (std::size_t i = 1; i < kSent; ++i) server.Send(BuildServerNotice("n" + std::to_string(i)));
+        all_waiting =
+            QTest::qWaitFor([&] { return client.waiting_notices() == kMaxWaitingNotices; }, kWaitMs);
+        boxes_while_first_open = boxes.notices.size();
+    };
+    server.Send(BuildServerNotice("n0"));
+    const std::size_t shown = kMaxWaitingNotices + 1;
+    // Each close shows the next.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.notices.size() == shown && boxes.open == 0; },
+                                30000));
+    EXPECT_TRUE(all_waiting);
+    EXPECT_EQ(boxes_while_first_open, 1u);
+    EXPECT_EQ(boxes.most_open, 1);
+    EXPECT_EQ(client.waiting_notices(), 0u);
+    for (std::size_t i = 0; i + 1 < shown; ++i) EXPECT_EQ(boxes.notices[i], "n" + std::to_string(i));
+    // The last kept notice says how many more came than were kept.
+    EXPECT_EQ(boxes.notices.back(), "n" + std::to_string(shown - 1) +
+                                        "\n（服务器发来的通告太多，另有 " + std::to_string(kSent - shown) +
+                                        " 条没有显示）");
+    EXPECT_FALSE(host.exit_code.has_value());
+    EXPECT_TRUE(client.IsConnected());
+}
+
+TEST_F(FloodedExchange, AWaitingTwentyMegabyteNoticeKeepsAndShowsOnlyWhatIsRead) {
+    ASSERT_TRUE(FloodedConnect());
+    bool waiting = false;
+    boxes.while_open = [&](std::size_t box) {
+        if (box != 1) return;
+        server.Send(BuildServerNotice(std::string(20 * 1024 * 1024, 'x')));
+        waiting = QTest::qWaitFor([&] { return client.waiting_notices() == 1; }, 30000);
+    };
+    server.Send(BuildServerNotice("first"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.notices.size() == 2; }, 30000));
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(boxes.notices[1], std::string(kNoticeShownCharacters, 'x') + "\n" + kNoticeCutLine);
+}
+
+TEST_F(FloodedExchange, SettingsRepliesDuringTheExamAreIgnoredAndTheExamGoesOn) {
+    ASSERT_TRUE(FloodedConnect());
+    boxes.QueueInput("1001");
+    boxes.QueueInput("口令");
+    boxes.QueueAnswer(store::answer::kYes);
+    flooded.StartPaper();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.paper_timer_ms.has_value(); }, kWaitMs));
+    exam.sheet_built = true;  // the timer's tick drew the paper
+    const int seconds_left = exam.seconds_left;
+
+    server.Send(std::string(server_tag::kSettingsReply) + "malformed");
+    server.Send(BuildSettingsReply({"-1", "60", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1",
+                                    "0", "0", "0", "0", "0"}));
+    server.Send(BuildServerNotice("after them"));  // handled after both, in order
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.notices.size() == 1; }, kWaitMs));
+    EXPECT_EQ(boxes.notices[0], "after them");
+    for (const auto& shown : boxes.shown()) {
+        EXPECT_NE(shown.caption, "考试设置错误！");
+        EXPECT_NE(shown.caption, "考试库错误！");
+    }
+    EXPECT_FALSE(host.exit_code.has_value());
+    EXPECT_EQ(exam.seconds_left, seconds_left);
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST(RequestClient, ConnectRefusesBadPortsUnknownPlacesAndAbsentServers) {
