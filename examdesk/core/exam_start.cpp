@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/library_open.h"
+#include "store/database_error.h"
 #include "store/exam_settings_file.h"
 #include "store/gbk.h"
 #include "store/ini_file.h"
@@ -55,6 +56,12 @@ LocalStart StartLocalLibrary(ExamSession& session, const std::string& library_pa
     const std::string stored_password = ReadExamSettings(session, start.settings_path);
     session.library_password_in_use = stored_password;
 
+    if (LibraryFoundShort(library_path, {built_in_password,
+                                         store::DesDecipherText(stored_password, built_in_password)})) {
+        start.outcome = LibraryStart::kFoundShort;
+        start.error_code = store::dberr::kFileSizeWrong;
+        return start;
+    }
     if (library.Open(library_path, built_in_password)) {
         session.library_password_in_use = built_in_password;
         start.outcome = LibraryStart::kOpensWithBuiltIn;

@@ -21,12 +21,13 @@ enum class LibraryStart {
     kOpensWithOwnPassword, // the deciphered `数据库密码` opens it
     kWrongPassword,        // neither password is accepted: the settings file is at fault
     kCannotOpen,           // the library itself cannot be opened: missing, damaged, no library
+    kFoundShort,           // it holds fewer records than it counts: a paper would be short
 };
 
 struct LocalStart {
     LibraryStart outcome = LibraryStart::kCannotOpen;
     std::string settings_path;  // what the window opens for the teacher on kWrongPassword
-    int32_t error_code = 0;     // the engine's code on kCannotOpen
+    int32_t error_code = 0;     // the engine's code on kCannotOpen and kFoundShort
 };
 
 // The box shown before the program ends when neither password opens the
@@ -39,7 +40,8 @@ inline constexpr const char* kBadSettingsCaption = "非法错误！";
 // then with the settings' password deciphered under the built-in one; the
 // password that opened it becomes `LibraryPasswordInUse`. The trial opening
 // is closed again. A failure other than a refused password is kCannotOpen
-// with the engine's code (see LibraryErrorMessage).
+// with the engine's code (see LibraryErrorMessage). A library found short
+// (LibraryFoundShort) is kFoundShort and is not opened for writing.
 LocalStart StartLocalLibrary(ExamSession& session, const std::string& library_path,
                              QuestionLibrary& library, const std::string& built_in_password);
 

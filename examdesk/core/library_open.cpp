@@ -28,6 +28,24 @@ LibraryOpenResult OpenLibraryForReading(const std::string& path, const std::stri
     return result;
 }
 
+bool LibraryFoundShort(const std::string& path, const std::vector<std::string>& passwords) {
+    static constexpr const char* kAlias = "lengthcheck";
+    for (const std::string& password : passwords) {
+        store::OpenDatabaseOptions options;
+        options.alias = kAlias;
+        options.password = password;
+        options.read_only = true;
+        if (store::OpenDatabase(path, options)) {
+            store::CloseDatabase(kAlias);
+            return false;
+        }
+        const int32_t code = store::LastDatabaseError();
+        if (code == store::dberr::kFileSizeWrong) return true;
+        if (!IsWrongPassword(code)) return false;
+    }
+    return false;
+}
+
 bool IsWrongPassword(int32_t code) { return code == store::dberr::kWrongPassword; }
 
 std::string LibraryErrorMessage(const std::string& library_path, const std::string& what,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace examdesk {
 
@@ -19,6 +20,14 @@ struct LibraryOpenResult {
 // The opened library is the current database, under `alias` when given.
 LibraryOpenResult OpenLibraryForReading(const std::string& path, const std::string& password,
                                         const std::string& alias = {});
+
+// Whether the library at `path` holds fewer records than its header counts
+// (a file cut short, or copied only in part). It is looked at read-only,
+// before an open for writing cuts the count to what is there (the engine's
+// repair), so that an exam is never sat from a paper shorter than the one
+// the teacher made. The passwords are tried in order; false when the library
+// is whole or none of them opens it (the real open then says why).
+bool LibraryFoundShort(const std::string& path, const std::vector<std::string>& passwords);
 
 // Whether the code is the engine's refusal of the password.
 bool IsWrongPassword(int32_t code);

@@ -1,10 +1,25 @@
 #include "core/paper_builder.h"
 
+#include <utility>
+
 #include "core/library_open.h"
 #include "core/paper_selection.h"
+#include "store/database_error.h"
+#include "store/gbk.h"
 #include "store/question_html.h"
 
 namespace examdesk {
+
+namespace {
+
+std::string BeyondSheetMessage(const std::string& library_path, const QuestionBeyondSheet& q) {
+    const char* what = q.type == kFillIn ? "个空" : "个选项";
+    return "考试库【" + library_path + "】" + kDamagedText + "：试题【" +
+           store::GbkToUtf8(q.number) + "】有 " + std::to_string(q.keycount) + " " + what +
+           "，答题卡最多只能显示 " + std::to_string(q.limit) + " " + what + "。";
+}
+
+}  // namespace
 
 std::string PaperLoadMessage(const PaperLoad& load, const std::string& library_path) {
     switch (load.status) {
@@ -18,6 +33,8 @@ std::string PaperLoadMessage(const PaperLoad& load, const std::string& library_p
             return LibraryErrorMessage(library_path, "在生成试卷时无法再次打开", load.error_code);
         case PaperLoadStatus::kDamaged:
             return LibraryErrorMessage(library_path, kDamagedText, load.error_code);
+        case PaperLoadStatus::kBeyondSheet:
+            return BeyondSheetMessage(library_path, *load.question);
     }
     return "";
 }
@@ -29,6 +46,10 @@ PaperLoad LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
     session.sheet_built = false;
     for (auto& slot : session.types) slot.selected_questions.clear();
 
+    if (LibraryFoundShort(session.library_path,
+                          {session.library_password_in_use, built_in_password})) {
+        return {PaperLoadStatus::kDamaged, store::dberr::kFileSizeWrong};
+    }
     bool open = library.Open(session.library_path, session.library_password_in_use);
     if (!open) {
         const int32_t first_code = library.error_code();
@@ -61,6 +82,11 @@ PaperLoad LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
         return {PaperLoadStatus::kLibraryUnreadable, selector.failure_code()};
     }
     if (selector.damaged()) return {PaperLoadStatus::kDamaged, selector.failure_code()};
+    // Before a control is made for it: a count from elsewhere may ask for
+    // millions.
+    if (auto beyond = FindQuestionBeyondSheet(session)) {
+        return {PaperLoadStatus::kBeyondSheet, 0, std::move(beyond)};
+    }
     return {};
 }
 

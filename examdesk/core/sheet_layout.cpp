@@ -78,6 +78,20 @@ std::string SheetGroupCaption(int sheet_index, float value) {
     return gbk("第 ") + ToText(sheet_index) + gbk(" 题：（") + ToText(value) + gbk("分）");
 }
 
+std::optional<QuestionBeyondSheet> FindQuestionBeyondSheet(const ExamSession& session) {
+    for (const TypeSlot& slot : session.types) {
+        int limit = 0;
+        if (slot.type == kSingleChoice || slot.type == kMultipleChoice) limit = kMaxSheetOptions;
+        if (slot.type == kFillIn) limit = kMaxSheetBlanks;
+        if (limit == 0) continue;
+        for (int i = 0; i < slot.LoopCount(); ++i) {
+            const PaperQuestion& q = slot.selected_questions[i];
+            if (q.keycount > limit) return QuestionBeyondSheet{slot.type, q.number, q.keycount, limit};
+        }
+    }
+    return std::nullopt;
+}
+
 SheetPlan PlanAnswerSheet(const ExamSession& session, const SheetTemplates& t) {
     SheetPlan plan;
     const int group_width = t.page_width - 18;

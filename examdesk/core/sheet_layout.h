@@ -78,6 +78,27 @@ struct SheetPlan {
     int page_height = 0;
 };
 
+// The most answer controls one question can have on the sheet. Options are
+// captioned with the letters A to Z; every control's AnswerTag keeps its
+// number in two decimal digits, so a blank beyond 99 would take the tag of
+// the next question's first control.
+inline constexpr int kMaxSheetOptions = 26;
+inline constexpr int kMaxSheetBlanks = 99;
+
+// A question of the paper whose `keycount` asks for more controls than the
+// sheet can show (a library made elsewhere, or damaged).
+struct QuestionBeyondSheet {
+    int32_t type = 0;
+    std::string number;  // GBK
+    int32_t keycount = 0;
+    int limit = 0;
+};
+
+// The first such question in paper order, or nullopt. True/false questions
+// always show two options and a subjective question one box, so theirs never
+// are.
+std::optional<QuestionBeyondSheet> FindQuestionBeyondSheet(const ExamSession& session);
+
 // Headings and groups in type order 1, 2, 3, 5, 7, one group per question of
 // the paper, then the closing group with the submit button. A type without
 // questions has neither heading nor groups.

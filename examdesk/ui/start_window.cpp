@@ -147,12 +147,12 @@ void StartWindow::StartServerEntry(const std::string& entry_text) {
 void StartWindow::StartLocalLibrary(const std::string& library_path) {
     const LocalStart start = examdesk::StartLocalLibrary(
         program_.session(), library_path, program_.library(), program_.built_in_password());
-    if (start.outcome == LibraryStart::kCannotOpen) {
+    if (start.outcome == LibraryStart::kCannotOpen || start.outcome == LibraryStart::kFoundShort) {
         // Nothing the settings file could mend: the student may choose
         // another library.
-        program_.dialogs().Message(
-            LibraryErrorMessage(library_path, kCannotOpenText, start.error_code),
-            kLibraryErrorCaption, store::box::kIconError);
+        const char* what = start.outcome == LibraryStart::kFoundShort ? kDamagedText : kCannotOpenText;
+        program_.dialogs().Message(LibraryErrorMessage(library_path, what, start.error_code),
+                                   kLibraryErrorCaption, store::box::kIconError);
         return;
     }
     if (start.outcome == LibraryStart::kWrongPassword) {

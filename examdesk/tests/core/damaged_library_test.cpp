@@ -152,3 +152,93 @@ TEST_F(DamagedLibraryTest, ALibraryThatMayNotBeWrittenIsSatReadOnly) {
 
 }  // namespace
 }  // namespace examdesk
+
+namespace examdesk {
+namespace {
+
+TEST_F(DamagedLibraryTest, ALibraryHoldingFewerRecordsThanItCountsIsRefusedForTheExam) {
+    MakeLibrary();
+    const uintmax_t whole_size = fs::file_size(path_);
+    Cut(path_, whole_size - 10);  // the last record is no longer whole
+    const uintmax_t cut_size = fs::file_size(path_);
+
+    const LocalStart start = Start();
+    EXPECT_EQ(start.outcome, LibraryStart::kFoundShort);
+    EXPECT_EQ(start.error_code, store::dberr::kFileSizeWrong);
+    EXPECT_EQ(LibraryErrorMessage(path_, kDamagedText, start.error_code),
+              "考试库【" + path_ + "】已损坏，试题内容无法读取：数据库文件尺寸错误");
+    // Looked at, not mended: the file is as it was found.
+    EXPECT_EQ(fs::file_size(path_), cut_size);
+
+    // A library that reaches the paper by another road (received from the
+    // exam server) is refused there, before it is read.
+    session_.library_path = path_;
+    session_.library_password_in_use = kBuiltIn;
+    const PaperBuild build = Build();
+    EXPECT_EQ(build.load.status, PaperLoadStatus::kDamaged);
+    EXPECT_EQ(build.load.error_code, store::dberr::kFileSizeWrong);
+    EXPECT_FALSE(build.page.written);
+    EXPECT_TRUE(session_.Slot(kSingleChoice).selected_questions.empty());
+    EXPECT_EQ(fs::file_size(path_), cut_size);
+
+    // The engine's own repair is what it was: an open for writing cuts the
+    // count to the two whole records.
+    const LibraryOpenResult opened = OpenLibraryForReading(path_, kBuiltIn);
+    ASSERT_TRUE(opened.opened);
+    EXPECT_FALSE(opened.read_only);
+    store::GoToRecord(1000);
+    EXPECT_EQ(store::GetRecordNumber(), 2);
+    store::CloseAllDatabases();
+    EXPECT_FALSE(LibraryFoundShort(path_, {kBuiltIn}));
+}
+
+TEST_F(DamagedLibraryTest, AQuestionWithMoreOptionsOrBlanksThanTheSheetShowsIsRefusedByName) {
+    struct Case {
+        int32_t type;
+        int32_t keycount;
+        bool refused;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kSingleChoice, 26, false, ""},
+        {kSingleChoice, 27, true, "个选项"},
+        {kMultipleChoice, 100000, true, "个选项"},
+        {kMultipleChoice, 2000000000, true, "个选项"},
+        {kFillIn, 99, false, ""},
+        {kFillIn, 100, true, "个空"},
+        {kTrueFalse, 100000, false, ""},    // always two options
+        {kSubjective, 2000000000, false, ""},  // always one answer box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.keycount));
+        testing::LibraryQuestion q;
+        q.number = "260101_123456";
+        q.type = c.type;
+        q.keycount = c.keycount;
+        q.value = 2;
+        q.content = "<p>q</p>";
+        ASSERT_TRUE(testing::MakeExamLibrary(path_, kBuiltIn, {q}));
+        ASSERT_EQ(Start().outcome, LibraryStart::kOpensWithBuiltIn);
+        for (TypeSlot& slot : session_.types) {
+            slot.question_count = slot.type == c.type ? 1 : 0;
+            slot.total_score = 2;
+            slot.score_mode = 0;
+        }
+        const PaperBuild build = Build();
+        if (!c.refused) {
+            EXPECT_EQ(build.load.status, PaperLoadStatus::kLoaded);
+            EXPECT_TRUE(build.page.written);
+            continue;
+        }
+        ASSERT_EQ(build.load.status, PaperLoadStatus::kBeyondSheet);
+        EXPECT_FALSE(build.page.written);
+        const int limit = c.type == kFillIn ? kMaxSheetBlanks : kMaxSheetOptions;
+        EXPECT_EQ(PaperLoadMessage(build.load, path_),
+                  "考试库【" + path_ + "】已损坏，试题内容无法读取：试题【260101_123456】有 " +
+                      std::to_string(c.keycount) + " " + c.what + "，答题卡最多只能显示 " +
+                      std::to_string(limit) + " " + c.what + "。");
+    }
+}
+
+}  // namespace
+}  // namespace examdesk
