@@ -167,8 +167,12 @@ bool AnswerSheet::IsChecked(int tag) const {
 }
 
 std::string AnswerSheet::BlankText(int tag) const {
+    return platform::TypedToGbk(TypedBlankText(tag));
+}
+
+QString AnswerSheet::TypedBlankText(int tag) const {
     auto* blank = qobject_cast<QLineEdit*>(ControlByTag(tag));
-    return blank ? platform::ToGbk(blank->text()) : std::string();
+    return blank ? blank->text() : QString();
 }
 
 void AnswerSheet::CheckOnlyRadio(int sheet_index, int tag) {
@@ -185,10 +189,8 @@ void AnswerSheet::SetChecked(int tag, bool checked) {
     if (auto* check = qobject_cast<QCheckBox*>(ControlByTag(tag))) check->setChecked(checked);
 }
 
-void AnswerSheet::SetBlankText(int tag, const std::string& text) {
-    if (auto* blank = qobject_cast<QLineEdit*>(ControlByTag(tag))) {
-        blank->setText(platform::FromGbk(text));
-    }
+void AnswerSheet::SetBlankText(int tag, const QString& text) {
+    if (auto* blank = qobject_cast<QLineEdit*>(ControlByTag(tag))) blank->setText(text);
 }
 
 int AnswerSheet::CheckedRadioTag(int sheet_index) const {

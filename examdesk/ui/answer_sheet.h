@@ -66,14 +66,18 @@ public:
 
     // AnswerSheetReader: a control that does not exist reads unchecked/empty.
     bool IsChecked(int tag) const override;
-    std::string BlankText(int tag) const override;  // GBK
+    // GBK; a character GBK cannot hold as its numeric character reference.
+    std::string BlankText(int tag) const override;
 
     // What the single-question window writes back: the radio buttons of
     // question `sheet_index` checked exactly where their tag is `tag`; one
-    // check box; one blank (GBK).
+    // check box; one blank.
     void CheckOnlyRadio(int sheet_index, int tag);
     void SetChecked(int tag, bool checked);
-    void SetBlankText(int tag, const std::string& text);
+    // The blank's text as the student typed it, and its mirror from the
+    // single-question window: never through GBK, so nothing typed changes.
+    QString TypedBlankText(int tag) const;
+    void SetBlankText(int tag, const QString& text);
     // ReadSheetAnswer for radios: the tag of the first checked radio of the
     // question, -2 when none is.
     int CheckedRadioTag(int sheet_index) const;

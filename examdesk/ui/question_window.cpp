@@ -292,13 +292,13 @@ void QuestionWindow::ShowQuestion() {
                         [this, check](bool checked) { MirrorCheck(check, checked); });
                 copy = check;
             } else if (plan.multi_line) {
-                auto* answer = new SubjectiveAnswerBox(platform::FromGbk(q.answer), frame_);
+                auto* answer = new SubjectiveAnswerBox(platform::TypedFromGbk(q.answer), frame_);
                 answer->SetCommit([this, answer](const QString& typed) { MirrorText(answer, typed); });
                 answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                 answer->setReadOnly(session.submitted);
                 copy = answer;
             } else {
-                auto* blank = new QLineEdit(platform::FromGbk(sheet.BlankText(control.tag)), frame_);
+                auto* blank = new QLineEdit(sheet.TypedBlankText(control.tag), frame_);
                 // Every change goes to the sheet at once, so that nothing typed
                 // is lost when the countdown closes this window.
                 connect(blank, &QLineEdit::textEdited, this,
@@ -394,10 +394,10 @@ void QuestionWindow::MirrorText(const QWidget* copy, const QString& text) {
         auto& subjective = session.Slot(kSubjective).selected_questions;
         const int position = q - objective;
         if (position >= 1 && position <= static_cast<int>(subjective.size())) {
-            subjective[position - 1].answer = platform::ToGbk(text);
+            subjective[position - 1].answer = platform::TypedToGbk(text);
         }
     } else if (ExamWindow* exam = program_.exam_window()) {
-        exam->sheet().SetBlankText(tag, platform::ToGbk(text));
+        exam->sheet().SetBlankText(tag, text);
     }
 }
 
@@ -408,6 +408,9 @@ void QuestionWindow::CommitScore() {
     // Before the submission the box is hidden and holds no score: closing the
     // window then must not stamp an empty score onto the sheet.
     if (!session.submitted || score_row_ < 0) return;
+    // The refusal's box takes the focus from the score box, which leaves it
+    // again while the first refusal is still on the screen.
+    if (refusing_score_) return;
     score_taken_ = true;
     const int index = score_index_;
     if (index <= session.ObjectiveTotal()) return;
@@ -418,17 +421,19 @@ void QuestionWindow::CommitScore() {
     if (j < 1 || j > static_cast<int>(subjective.size())) return;
     PaperQuestion& q = subjective[j - 1];
 
-    const std::string typed = platform::ToGbk(score_box_->text());
+    const std::string typed = platform::TypedToGbk(score_box_->text());
     const float score = ScoreFromText(typed);
     if (IsScoreTooHigh(score, q.value)) {
+        refusing_score_ = true;
         program_.dialogs().Message("你给的分值过大！", "警告！", store::box::kOk);
+        refusing_score_ = false;
         score_box_->setText("0");
         return;
     }
     q.obtained = score;
     if (ExamWindow* exam = program_.exam_window()) {
         if (CaptionGroup* group = exam->sheet().Group(index)) {
-            group->SetCaption(platform::FromGbk(ScoredGroupCaption(index, typed, q.value)));
+            group->SetCaption(platform::TypedFromGbk(ScoredGroupCaption(index, typed, q.value)));
         }
     }
 }

@@ -125,6 +125,8 @@ private:
     // The box's text was taken since the question was shown or typed into:
     // moving on does not take (or refuse) it a second time.
     bool score_taken_ = false;
+    // The box refusing a score is open.
+    bool refusing_score_ = false;
     QPlainTextEdit* analysis_box_ = nullptr;
     std::unique_ptr<StatusParts> status_;
     QTimer* clock_ = nullptr;

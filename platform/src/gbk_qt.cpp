@@ -21,4 +21,11 @@ std::string ToGbk(const QString& text) { return store::Utf8ToGbk(Bytes(text.toUt
 
 std::string HtmlToGbk(const QString& html) { return store::Utf8HtmlToGbk(Bytes(html.toUtf8())); }
 
+std::string TypedToGbk(const QString& text) { return HtmlToGbk(text); }
+
+QString TypedFromGbk(std::string_view gbk) {
+    const std::string utf8 = store::GbkWithReferencesToUtf8(gbk);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 }  // namespace platform

@@ -181,6 +181,65 @@ std::string Utf8HtmlToGbk(std::string_view utf8_html) {
     });
 }
 
+namespace {
+
+std::string EncodeUtf8(uint32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<CharacterReference> ReadReferenceGbkCannotHold(std::string_view text) {
+    // "&#" + at most seven digits + ";": U+10FFFF is 1114111.
+    constexpr std::size_t kMaxDigits = 7;
+    if (text.substr(0, 2) != "&#") return std::nullopt;
+    uint32_t code = 0;
+    std::size_t at = 2;
+    while (at < text.size() && at - 2 < kMaxDigits && text[at] >= '0' && text[at] <= '9') {
+        code = code * 10 + static_cast<uint32_t>(text[at] - '0');
+        ++at;
+    }
+    if (at == 2 || at >= text.size() || text[at] != ';') return std::nullopt;
+    // Utf8HtmlToGbk writes no leading zeros.
+    if (text[2] == '0') return std::nullopt;
+    const std::string utf8 = EncodeUtf8(code);
+    if (!CodePoint(utf8) || CharactersGbkCannotHold(utf8).empty()) return std::nullopt;
+    return CharacterReference{at + 1, utf8};
+}
+
+std::string GbkWithReferencesToUtf8(std::string_view gbk) {
+    const std::string utf8 = GbkToUtf8(gbk);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (utf8[at] == '&') {
+            if (auto reference = ReadReferenceGbkCannotHold(std::string_view(utf8).substr(at))) {
+                out += reference->utf8;
+                at += reference->length;
+                continue;
+            }
+        }
+        out.push_back(utf8[at++]);
+    }
+    return out;
+}
+
 std::string CharactersGbkCannotHold(std::string_view utf8) {
     std::string found;
     Utf8ToGbkReplacing(utf8, [&found](std::string_view unit, std::string&) {

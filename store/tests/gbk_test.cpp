@@ -86,6 +86,24 @@ TEST(GbkText, HtmlKeepsCharactersOutsideGbkAsCharacterReferences) {
     }
 }
 
+TEST(GbkText, TypedTextComesBackWholeFromItsReferences) {
+    for (const char* typed : {"", "x\u00B2\U00020BB7", "\u20A9100 成绩 &amp; <b>", "a\U0001F600\nb"}) {
+        EXPECT_EQ(GbkWithReferencesToUtf8(Utf8HtmlToGbk(typed)), typed) << typed;
+    }
+    // Only what Utf8HtmlToGbk writes is read back: references to characters
+    // GBK holds, with leading zeros, unfinished or out of range stay text.
+    for (const char* left : {"&#65;", "&#0178;", "&#178", "&#;", "&#1114112;", "&#55296;",
+                             "&#99999999;", "&#x B2;", "&"}) {
+        EXPECT_EQ(GbkWithReferencesToUtf8(left), left) << left;
+        EXPECT_FALSE(ReadReferenceGbkCannotHold(left).has_value()) << left;
+    }
+    const auto reference = ReadReferenceGbkCannotHold("&#134071;tail");
+    ASSERT_TRUE(reference.has_value());
+    EXPECT_EQ(reference->length, 9u);
+    EXPECT_EQ(reference->utf8, "\U00020BB7");
+    EXPECT_EQ(GbkWithReferencesToUtf8("\xB3\xC9&#178;\xBC\xA8"), "成\u00B2绩");
+}
+
 TEST(GbkText, CharactersGbkCannotHoldAreNamedOnceInOrder) {
     EXPECT_EQ(CharactersGbkCannotHold("成绩 abc √"), "");
     EXPECT_EQ(CharactersGbkCannotHold("a\u20A9b\U0001F600c\u20A9"), "\u20A9\U0001F600");

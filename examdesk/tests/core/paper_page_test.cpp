@@ -127,6 +127,11 @@ TEST(BuildPageHtml, StudentTextIsEscapedLibraryHtmlIsNot) {
         {"&amp;", "&amp;amp;", false},
         {"\"", "&quot;", false},
         {"plain 中文", "plain 中文", false},
+        // Characters GBK cannot hold come as the references the typing made,
+        // and show as those characters; a reference to a GBK character was
+        // typed as it stands.
+        {"x&#178;&#134071;", "x&#178;&#134071;", false},
+        {"&#65; &#0178; &#178", "&amp;#65; &amp;#0178; &amp;#178", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

@@ -15,4 +15,10 @@ std::string ToGbk(const QString& text);
 // references (store::Utf8HtmlToGbk).
 std::string HtmlToGbk(const QString& html);
 
+// Text a person typed (an answer) kept whole: what GBK cannot hold goes into
+// the GBK bytes as a numeric character reference, as in HTML, and comes back
+// out of them as the character (store::GbkWithReferencesToUtf8).
+std::string TypedToGbk(const QString& text);
+QString TypedFromGbk(std::string_view gbk);
+
 }  // namespace platform

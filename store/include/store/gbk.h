@@ -8,6 +8,8 @@
 // Bytes that do not convert are never dropped: an invalid GBK byte becomes
 // U+FFFD in UTF-8, and a character that GBK cannot hold becomes '?'.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,22 @@ std::string Utf8ToGbk(std::string_view utf8);
 // ("&#128512;"), which every browser shows as that character. Text that
 // converts gives the same bytes as Utf8ToGbk; broken UTF-8 still becomes '?'.
 std::string Utf8HtmlToGbk(std::string_view utf8_html);
+
+// What a person typed (an answer) kept whole in GBK is written by
+// Utf8HtmlToGbk too; this is the way back: every decimal numeric character
+// reference to a character GBK cannot hold (exactly what Utf8HtmlToGbk
+// writes) becomes that character, and the rest converts as GbkToUtf8. A
+// reference to a character GBK holds ("&#65;") stays as it is: nobody's
+// typing wrote it that way.
+std::string GbkWithReferencesToUtf8(std::string_view gbk);
+
+// When `text` begins with such a reference: its length in bytes and the
+// character it stands for (UTF-8).
+struct CharacterReference {
+    std::size_t length = 0;
+    std::string utf8;
+};
+std::optional<CharacterReference> ReadReferenceGbkCannotHold(std::string_view text);
 
 // The characters of `utf8` that Utf8ToGbk turns into '?', each once, in the
 // order they first appear (UTF-8); empty when the whole text converts.
