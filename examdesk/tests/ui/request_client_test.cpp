@@ -297,7 +297,7 @@ TEST_F(ExamServerExchange, OnlyAChunkThatStopsArrivingIsGivenUp) {
     QTest::qWait(200);
     server.SendRaw(two_chunks.substr(first_chunk));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.MessageTexts().size() == 1; }, kWaitMs));
-    EXPECT_EQ(LastBoxText(), long_notice);
+    EXPECT_EQ(LastBoxText(), NoticeBoxText(BuildServerNotice(long_notice)));  // shown once whole
 
     const std::string stalled = *MakeChunks("0101", MakeEnvelope("0101", BuildServerNotice("lost")));
     server.SendRaw(stalled.substr(0, 30));
