@@ -31,6 +31,7 @@
 #include "ui/design_controls.h"
 #include "ui/exam_program.h"
 #include "ui/local_time.h"
+#include "ui/outside_open.h"
 #include "ui/sheet_canvas.h"
 #include "ui/submission_flow.h"
 #include "ui/window_frame.h"
@@ -359,6 +360,6 @@ void ExamWindow::CopyPageForWordProcessor() {
     platform::StartWordProcessor();
 }
 
-void ExamWindow::ShowPageOutside() { platform::ShellOpen(browser_->Address()); }
+void ExamWindow::ShowPageOutside() { OpenOutsideOrTell(program_.dialogs(), browser_->Address()); }
 
 }  // namespace examdesk

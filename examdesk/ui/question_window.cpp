@@ -47,8 +47,15 @@ constexpr const char* kUnpinCaption = "取消置顶";
 
 constexpr const char* kHints =
     "1.主观题请交卷后单击主界面的\"答题卡\"下方的\"评分\"按钮自行评分.\n"
-    "2.所有的超链接在本窗口均不起作用.如要下载素材,请右击相应的链接,再\"另存为...\"\n"
-    "3.单击右下角托盘区的\"考\"显示本窗口!";
+    "2.所有的超链接在本窗口均不起作用.如要下载素材,请右击相应的链接,再\"另存为...\"\n";
+constexpr const char* kTrayHint = "3.单击右下角托盘区的\"考\"显示本窗口!";
+constexpr const char* kMinimisedCaption = "从右下角打开它！";
+constexpr const char* kMinimisedText = "恢复窗口可单击右下角的‘考’";
+// A desktop without a notification area shows no '考': the window is found
+// where every minimised window is.
+constexpr const char* kTaskBarHint = "3.本窗口最小化后,单击任务栏上的本窗口即可恢复!";
+constexpr const char* kTaskBarMinimisedCaption = "从任务栏打开它！";
+constexpr const char* kTaskBarMinimisedText = "恢复窗口可单击任务栏上的本窗口";
 
 constexpr const char* kMaterialHint =
     "<P><STRONG><FONT color=#ff0000><FONT style=\"BACKGROUND-COLOR: #ffff00\">"
@@ -101,7 +108,9 @@ void QuestionWindow::MakeControls() {
     last_button_ = MakeDesignButton(panel_, "按钮_最后一题", "最后一题", {323, 8, 80, 24});
     back_button_ = MakeDesignButton(panel_, "按钮_返回主界面", "返回主界面", {426, 8, 80, 24});
     pin_button_ = MakeDesignButton(panel_, "按钮_置顶", kPinCaption, {427, 208, 72, 24});
-    auto* hints = new QLabel(QString::fromUtf8(kHints), panel_);
+    const bool tray = platform::NotificationAreaAvailable();
+    auto* hints = new QLabel(QString::fromUtf8(kHints) + QString::fromUtf8(tray ? kTrayHint : kTaskBarHint),
+                             panel_);
     hints->setObjectName("标签_提示");
     hints->setGeometry(411, 34, 100, 170);
     hints->setWordWrap(true);
@@ -495,7 +504,9 @@ void QuestionWindow::Layout() {
 void QuestionWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        platform::ShowTimedMessage("从右下角打开它！", "恢复窗口可单击右下角的‘考’", 3000,
+        const bool tray = platform::NotificationAreaAvailable();
+        platform::ShowTimedMessage(tray ? kMinimisedCaption : kTaskBarMinimisedCaption,
+                                   tray ? kMinimisedText : kTaskBarMinimisedText, 3000,
                                    store::box::kIconInformation);
     }
 }

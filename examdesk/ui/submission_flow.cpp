@@ -15,13 +15,13 @@
 #include "core/wrong_questions.h"
 #include "platform/busy_pointer.h"
 #include "platform/gbk_qt.h"
-#include "platform/shell_open.h"
 #include "platform/wait_pumping.h"
 #include "ui/answer_sheet.h"
 #include "ui/control_tag.h"
 #include "ui/exam_program.h"
 #include "ui/exam_window.h"
 #include "ui/network_mode.h"
+#include "ui/outside_open.h"
 #include "ui/question_window.h"
 #include "ui/sheet_canvas.h"
 
@@ -158,7 +158,8 @@ void SubmissionFlow::ComputeSubjectiveScore() {
 }
 
 void SubmissionFlow::OpenResultsLog() {
-    platform::ShellOpen(QString::fromStdString(program_.program_folder() + "/" + kResultsLogName));
+    OpenOutsideOrTell(program_.dialogs(),
+                      QString::fromStdString(program_.program_folder() + "/" + kResultsLogName));
 }
 
 }  // namespace examdesk

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include "store/process_temp_folder.h"
 
 namespace platform {
@@ -16,10 +18,24 @@ QUrl ShellTargetUrl(const QString& target) {
     return QUrl::fromLocalFile(target);
 }
 
+namespace {
+
+std::function<bool(const QUrl&)>& DesktopOpenerForTests() {
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+void SetDesktopOpenerForTests(std::function<bool(const QUrl&)> opener) {
+    DesktopOpenerForTests() = std::move(opener);
+}
+
 bool ShellOpenUrl(const QUrl& url) {
     if (!url.isValid()) return false;
     // The outside program may read the file after this program has ended.
     if (url.isLocalFile()) store::MarkHandedOut(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (DesktopOpenerForTests()) return DesktopOpenerForTests()(url);
     return QDesktopServices::openUrl(url);
 }
 

@@ -14,6 +14,23 @@ TrayIcon::TrayIcon(QWidget* window, const QIcon& icon, const QString& tip)
     if (QSystemTrayIcon::isSystemTrayAvailable()) icon_->show();
 }
 
+namespace {
+
+std::optional<bool>& NotificationAreaForTests() {
+    static std::optional<bool> available;
+    return available;
+}
+
+}  // namespace
+
+bool NotificationAreaAvailable() {
+    return NotificationAreaForTests().value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void SetNotificationAreaForTests(std::optional<bool> available) {
+    NotificationAreaForTests() = available;
+}
+
 bool TrayIcon::IsShown() const { return icon_->isVisible(); }
 
 QString TrayIcon::Tip() const { return icon_->toolTip(); }

@@ -11,6 +11,7 @@
 
 #include "platform/boxes_never_end_program.h"
 #include "platform/installed_dialogs.h"
+#include "platform/tray_icon.h"
 #include "store/whole_file.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/question_window.h"
@@ -43,6 +44,7 @@ class MinimisedSingleWindow : public ProgramEndTest, public ::testing::WithParam
 TEST_P(MinimisedSingleWindow, TheBoxOverItNeverEndsTheProgram) {
     const bool answered = GetParam();
     platform::KeepBoxesFromEndingProgram();
+    platform::SetNotificationAreaForTests(true);  // the box that names the '考'
     ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
     SeedDemo();
     ASSERT_TRUE(StartExam());
@@ -74,6 +76,7 @@ TEST_P(MinimisedSingleWindow, TheBoxOverItNeverEndsTheProgram) {
     });
     EXPECT_EQ(QApplication::exec(), kStillRunning);
     platform::SetDialogs(&dialogs_);
+    platform::SetNotificationAreaForTests(std::nullopt);
     EXPECT_TRUE(box_shown);
     EXPECT_TRUE(submitted);
     EXPECT_EQ(LoggedLines(), 1u);

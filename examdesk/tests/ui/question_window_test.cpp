@@ -4,17 +4,24 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QPointer>
 #include <QTest>
+#include <QUrl>
 
 #include "core/question_list.h"
+#include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
+#include "platform/installed_dialogs.h"
 #include "platform/tray_icon.h"
+#include "store/whole_file.h"
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
 #include "ui/question_window.h"
@@ -52,6 +59,15 @@ protected:
         sheet().SubmitButton()->click();
         ASSERT_TRUE(session().submitted);
     }
+
+    // The single-question window opened by the first essay's button on the
+    // submitted sheet, where its score is given.
+    QuestionWindow* OpenFirstEssayForScoring() {
+        essay_ = FirstOfType(kSubjective);
+        qobject_cast<QPushButton*>(sheet().ControlByTag(AnswerTag(essay_, 1)))->click();
+        return program_->question_window();
+    }
+    int essay_ = 0;
 };
 
 TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
@@ -98,7 +114,15 @@ TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
     EXPECT_TRUE(window().isVisible());
 }
 
+// Says for the life of the scope whether the desktop has a notification area.
+class NotificationAreaIs {
+public:
+    explicit NotificationAreaIs(bool available) { platform::SetNotificationAreaForTests(available); }
+    ~NotificationAreaIs() { platform::SetNotificationAreaForTests(std::nullopt); }
+};
+
 TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
+    NotificationAreaIs tray(true);
     SeedDemo();
     ASSERT_TRUE(StartExam());
     QuestionWindow* single = OpenAt(5);
@@ -122,6 +146,7 @@ TEST_F(QuestionWindowTest, StepButtonsDisableThemselvesAtTheEndsOfTheList) {
     EXPECT_FALSE(single->pinned());
 
     EXPECT_EQ(single->tray_icon()->Tip(), "考试系统!");
+    EXPECT_TRUE(single->findChild<QLabel*>("标签_提示")->text().endsWith("3.单击右下角托盘区的\"考\"显示本窗口!"));
     // The countdown runs on real time; a slow machine must not move the
     // second shown.
     session().seconds_left = 30 * 60;
@@ -182,10 +207,9 @@ TEST_F(QuestionWindowTest, SubjectiveScoreAboveTheValueIsRefusedAndTheBoxShowsZe
 TEST_F(QuestionWindowTest, LeavingTheScoreBoxWritesTheCaptionEvenWithoutTyping) {
     ASSERT_NO_FATAL_FAILURE(SubmitPaperWithTwoEssays());
 
-    const int essay = FirstOfType(kSubjective);
-    qobject_cast<QPushButton*>(sheet().ControlByTag(AnswerTag(essay, 1)))->click();
-    QuestionWindow* single = program_->question_window();
+    QuestionWindow* single = OpenFirstEssayForScoring();
     ASSERT_NE(single, nullptr);
+    const int essay = essay_;
     QLineEdit* score = single->score_box();
     const auto leave_score_box = [&] {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -272,6 +296,108 @@ TEST_F(QuestionWindowTest, ClosingBeforeTheSubmissionLeavesTheSubjectiveCaptionA
     ASSERT_TRUE(testing::WaitUntil([&] { return program_->question_window() == nullptr; }));
     EXPECT_EQ(sheet().Group(essay)->Caption().toStdString(), before);
     EXPECT_EQ(QuestionAt(essay).second->answer, "x");
+}
+
+TEST_F(QuestionWindowTest, WithoutANotificationAreaTheHintsPointToTheTaskBar) {
+    NotificationAreaIs none(false);
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    QuestionWindow* single = OpenAt(1);
+    ASSERT_NE(single, nullptr);
+    const QString hints = single->findChild<QLabel*>("标签_提示")->text();
+    EXPECT_TRUE(hints.endsWith("3.本窗口最小化后,单击任务栏上的本窗口即可恢复!")) << hints.toStdString();
+    EXPECT_FALSE(hints.contains("托盘"));
+
+    single->showMinimized();
+    const auto* hint = FindBox("从任务栏打开它！");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text, "恢复窗口可单击任务栏上的本窗口");
+    EXPECT_EQ(hint->timeout_ms, 3000);
+    EXPECT_FALSE(BoxShown("从右下角打开它！"));
+    single->close();
+}
+
+// Boxes that take the keyboard focus while they are open, as a modal box
+// does: the control that had it loses it.
+class FocusTakingBoxes : public store::ScriptedDialogs {
+public:
+    explicit FocusTakingBoxes(QWidget* focused) : focused_(focused) {}
+    int Message(const std::string& text, const std::string& caption, int style,
+                int timeout_ms) override {
+        const int answer = ScriptedDialogs::Message(text, caption, style, timeout_ms);
+        if (focused_) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(focused_, &out);
+        }
+        return answer;
+    }
+
+private:
+    QPointer<QWidget> focused_;
+};
+
+TEST_F(QuestionWindowTest, TooLargeScoreIsRefusedOnceWhenTheWindowIsClosedByItsFrame) {
+    ASSERT_NO_FATAL_FAILURE(SubmitPaperWithTwoEssays());
+    QuestionWindow* single = OpenFirstEssayForScoring();
+    ASSERT_NE(single, nullptr);
+    QLineEdit* score = single->score_box();
+    score->selectAll();
+    QTest::keyClicks(score, "9");
+
+    FocusTakingBoxes boxes(score);
+    platform::ScopedDialogs installed(boxes);
+    single->close();  // what the frame's X and Alt+F4 do
+    int refusals = 0;
+    for (const auto& shown : boxes.shown()) {
+        if (shown.caption == "警告！" && shown.text == "你给的分值过大！") ++refusals;
+    }
+    EXPECT_EQ(refusals, 1);
+    EXPECT_FLOAT_EQ(QuestionAt(essay_).second->obtained, 0);
+}
+
+// Text as an input method hands it over: whole characters, any plane.
+void TypeCharacters(QWidget* control, const QString& text) {
+    control->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(control, &typed);
+}
+
+TEST_F(QuestionWindowTest, CharactersGbkCannotHoldStayAsTypedAndReachThePageAsReferences) {
+    SeedDemo({{"分值设置", "主观题总分", "4"}});
+    ASSERT_TRUE(StartExam());
+    const QString blank_text = QString::fromUtf8("x²𠮷");
+    const QString essay_text = QString::fromUtf8("答²\n𠮷");
+    const std::string references = "&#178;&#134071;";
+    const int blank = FirstOfType(kFillIn);
+    const int essay = FirstOfType(kSubjective);
+    ASSERT_NE(blank, 0);
+    ASSERT_NE(essay, 0);
+
+    QuestionWindow* single = OpenAt(blank);
+    ASSERT_NE(single, nullptr);
+    TypeCharacters(single->AnswerControl(AnswerTag(blank, 1)), blank_text);
+    ShowIndex(single, essay);  // moving on
+    TypeCharacters(single->AnswerControl(AnswerTag(essay, 1)), essay_text);
+    ShowIndex(single, blank);
+
+    // As typed on the sheet and here, wherever the student looks again.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(sheet().ControlByTag(AnswerTag(blank, 1)))->text(), blank_text);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(single->AnswerControl(AnswerTag(blank, 1)))->text(), blank_text);
+    ShowIndex(single, essay);
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(single->AnswerControl(AnswerTag(essay, 1)))->toPlainText(),
+              essay_text);
+    single->close();
+
+    // In GBK, for the files, as references; never as "?".
+    EXPECT_EQ(sheet().BlankText(AnswerTag(blank, 1)), "x" + references);
+    EXPECT_EQ(QuestionAt(essay).second->answer, store::gbk("答") + "&#178;\n&#134071;");
+    ASSERT_TRUE(SubmitWithTheButton());
+    const std::string page = store::ReadWholeFile(
+        QUrl(window().browser()->Address()).toLocalFile().toStdString()).value_or("");
+    EXPECT_NE(page.find("x" + references), std::string::npos);
+    EXPECT_NE(page.find(store::gbk("答") + "&#178;\n&#134071;"), std::string::npos);
+    EXPECT_EQ(page.find("x??"), std::string::npos);
 }
 
 }  // namespace

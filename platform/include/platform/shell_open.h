@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace platform {
 
 // `target` is a local path (a document or a folder) or an address with a
@@ -14,6 +16,11 @@ namespace platform {
 // program's end (store/process_temp_folder.h).
 bool ShellOpen(const QString& target);
 bool ShellOpenUrl(const QUrl& url);
+
+// Tests stand in for the desktop: `opener` gets every address ShellOpen and
+// ShellOpenUrl would hand on, and its result is theirs. An empty one gives
+// the desktop back.
+void SetDesktopOpenerForTests(std::function<bool(const QUrl&)> opener);
 
 // The address ShellOpen would open for `target`.
 QUrl ShellTargetUrl(const QString& target);

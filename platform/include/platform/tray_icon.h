@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QSystemTrayIcon;
 
 namespace platform {
@@ -33,6 +35,13 @@ private:
     QPointer<QWidget> window_;
     QSystemTrayIcon* icon_;
 };
+
+// Whether the desktop has a notification area for such an icon. Where it has
+// none, a window minimises to the task bar only, and what the program says
+// about finding it again must say so. Tests decide with
+// SetNotificationAreaForTests (nullopt: ask the desktop again).
+bool NotificationAreaAvailable();
+void SetNotificationAreaForTests(std::optional<bool> available);
 
 // A square picture holding one character, for icons that the programs draw
 // rather than ship (the exam client's '考').
