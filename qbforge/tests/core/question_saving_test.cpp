@@ -348,6 +348,33 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     EXPECT_EQ(EmbedAttachments(EmbedImages(shown, AnyFile), AnyFile), embedded);
 }
 
+// One file named in two forms, and a file whose name begins another's: each
+// reference gets the data of its own file, whatever the order.
+TEST_F(SavingTest, AFileNamedTwiceIsEmbeddedInEveryReference) {
+    const std::string picture = folder_.Path("a.png");
+    const std::string longer = folder_.Path("a.png.png");
+    const std::string attachment = folder_.Path("b.doc");
+    store::testing::WriteFileBytes(picture, "PNG");
+    store::testing::WriteFileBytes(longer, "LONGER");
+    store::testing::WriteFileBytes(attachment, "DOC");
+    const std::string png = "data:image/png;base64," + store::Base64Encode("PNG");
+    const std::string longer_png = "data:image/png;base64," + store::Base64Encode("LONGER");
+    const std::string doc = "data:myfile/doc;base64," + store::Base64Encode("DOC");
+    const std::string link = store::AttachmentPathToUrlForm(attachment);
+    const std::string html =
+        "<IMG src=\"" + picture + "\"><IMG src=\"file://" + picture + "\"><IMG src=\"FILE://" +
+        picture + "\"><IMG src=\"" + longer + "\"><IMG src=\"" + picture + "\">"
+        "<A href=\"file:///" + link + "\">1</A><A href=\"file:///" + link + ".doc\">2</A>"
+        "<A href=\"file:///" + link + "\">3</A>";
+    store::testing::WriteFileBytes(attachment + ".doc", "DOCDOC");
+    const std::string docdoc = "data:myfile/doc;base64," + store::Base64Encode("DOCDOC");
+    EXPECT_EQ(EmbedAttachments(EmbedImages(html, AnyFile), AnyFile),
+              "<IMG src=\"" + png + "\"><IMG src=\"" + png + "\"><IMG src=\"" + png +
+                  "\"><IMG src=\"" + longer_png + "\"><IMG src=\"" + png + "\">"
+                  "<A href=\"file:///" + doc + "\">1</A><A href=\"file:///" + docdoc +
+                  "\">2</A><A href=\"file:///" + doc + "\">3</A>");
+}
+
 TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string picture = folder_.Path("图片.jpg");
     store::testing::WriteFileBytes(picture, "JPG");
