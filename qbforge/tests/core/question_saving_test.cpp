@@ -415,7 +415,8 @@ TEST_F(SavingTest, ALocalFileNotChosenHereIsEmbeddedOnlyAfterAYes) {
         ASSERT_EQ(dialogs_.shown().size(), 2u);
         EXPECT_EQ(dialogs_.shown()[0].text, EmbedFileQuestion(foreign));
         EXPECT_EQ(dialogs_.shown()[0].caption, kEmbedFileCaption);
-        EXPECT_EQ(dialogs_.shown()[0].style, store::box::kYesNo + store::box::kIconQuestion);
+        EXPECT_EQ(dialogs_.shown()[0].style,
+                  store::box::kYesNo + store::box::kIconQuestion + store::box::kDefaultButton2);
         EXPECT_EQ(dialogs_.shown()[1].text, "题目入库完毕！");
     }
     // A Yes counts as choosing the file: the next save does not ask again.

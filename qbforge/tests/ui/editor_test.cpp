@@ -107,7 +107,8 @@ TEST_F(EditorTest, ChangesInTheEditorAreNotLostWhenAnotherRowIsChosen) {
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0], "你刚才修改了文章内容却没有保存，真的离开吗？");
     EXPECT_EQ(dialogs_.shown()[0].caption, "没有保存，是否离开？");
-    EXPECT_EQ(dialogs_.shown()[0].style, store::box::kYesNo + store::box::kIconQuestion);
+    EXPECT_EQ(dialogs_.shown()[0].style,
+              store::box::kYesNo + store::box::kIconQuestion + store::box::kDefaultButton2);
     EXPECT_EQ(editor().number->text(), U("260101000000_100001"));
     EXPECT_TRUE(BodyHtml().contains(U("more")));
 
