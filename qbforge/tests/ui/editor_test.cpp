@@ -34,7 +34,7 @@ TEST_F(EditorTest, LoadingShowsEachTypeAsItsBoxesExpectIt) {
     SelectRow(RowOf("260101000000_100001"));
     EXPECT_TRUE(editor().TypeRadio(kFillIn)->isChecked());
     EXPECT_EQ(window().session().current_type, kFillIn);
-    EXPECT_EQ(editor().key->text(), U("a*b*c*"));
+    EXPECT_EQ(editor().key->text(), U("a*b**c*"));  // the "*" of an answer as typed
     EXPECT_EQ(editor().title->text(), U("填空"));
     EXPECT_EQ(editor().value->text(), U("3"));
     EXPECT_EQ(editor().option_count->text(), U("4"));
