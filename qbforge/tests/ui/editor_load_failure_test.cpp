@@ -43,12 +43,6 @@ protected:
         return path;
     }
 
-    int RowOf(const std::string& number) {
-        const auto numbers = window().lists->list->Numbers();
-        const auto it = std::find(numbers.begin(), numbers.end(), number);
-        return it == numbers.end() ? -1 : static_cast<int>(it - numbers.begin());
-    }
-
     // The row as SQL literals: what a save would change.
     std::string Row(const std::string& number) {
         auto statement = window().session().bank.Prepare(

@@ -17,11 +17,6 @@ protected:
         OpenBank(path);
         ASSERT_EQ(window().lists->list->RowCount(), static_cast<int>(rows.size()));
     }
-    int RowOf(const std::string& number) {
-        const auto numbers = window().lists->list->Numbers();
-        const auto it = std::find(numbers.begin(), numbers.end(), number);
-        return it == numbers.end() ? -1 : static_cast<int>(it - numbers.begin());
-    }
     EditorGroup& editor() { return *window().editor; }
 };
 

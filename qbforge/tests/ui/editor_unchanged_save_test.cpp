@@ -42,12 +42,6 @@ protected:
         ASSERT_EQ(window().lists->list->RowCount(), 3);
     }
 
-    int RowOf(const std::string& number) {
-        const auto numbers = window().lists->list->Numbers();
-        const auto it = std::find(numbers.begin(), numbers.end(), number);
-        return it == numbers.end() ? -1 : static_cast<int>(it - numbers.begin());
-    }
-
     // Every column of the row as an SQL literal: class and bytes.
     std::vector<std::string> Row(const std::string& number) {
         auto statement = window().session().bank.Prepare(
