@@ -5,6 +5,7 @@
 
 #include "core/question_type.h"
 #include "core/score_rounding.h"
+#include "store/option_letters.h"
 
 namespace examdesk {
 namespace {
@@ -59,6 +60,11 @@ std::string BlanksWithCommas(std::string_view text) {
 
 bool IsChoiceAnswerRight(int type, std::string_view key, std::string_view answer) {
     if (type == kTrueFalse) return key == answer;
+    // A multiple-choice key is the set of letters ticked: separators that an
+    // older authoring program stored with it (" ,AC") are no option.
+    if (type == kMultipleChoice) {
+        return store::SplitOptionLetters(key).letters == store::SplitOptionLetters(answer).letters;
+    }
     return TrimKeySpaces(key) == answer;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// How answers meet keys: single- and multiple-choice keys lose their outer
-// ASCII and full-width spaces, fill-in keys and answers are cut into blanks at
-// TAB (`BlankSeparator`). All texts are GBK bytes, compared byte for byte.
+// How answers meet keys: single-choice keys lose their outer ASCII and
+// full-width spaces, multiple-choice keys are compared by their option
+// letters only, fill-in keys and answers are cut into blanks at TAB
+// (`BlankSeparator`). All texts are GBK bytes, compared byte for byte.
 
 #include <string>
 #include <string_view>
@@ -23,8 +24,9 @@ std::vector<std::string> SplitBlanks(std::string_view text);
 // The text with every TAB replaced by ",", as pages show keys and answers.
 std::string BlanksWithCommas(std::string_view text);
 
-// Whether an answer to a question of type 1, 2 or 3 is right: types 1 and 2
-// compare the trimmed key, type 3 the key as stored.
+// Whether an answer to a question of type 1, 2 or 3 is right: type 1
+// compares the trimmed key, type 2 the option letters of key and answer
+// (whatever else the key holds), type 3 the key as stored.
 bool IsChoiceAnswerRight(int type, std::string_view key, std::string_view answer);
 
 // The blank-by-blank score of a fill-in answer.

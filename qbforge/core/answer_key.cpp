@@ -1,22 +1,17 @@
 #include "core/answer_key.h"
 
 #include <algorithm>
-#include <set>
 
 #include "core/gbk_text.h"
 #include "core/question_types.h"
 #include "core/text_numbers.h"
 #include "store/gbk.h"
+#include "store/option_letters.h"
 
 namespace qbforge {
 namespace {
 
 int32_t OptionCount(std::string_view text) { return std::max(IntegerValue(text), int32_t{1}); }
-
-std::string DistinctSortedBytes(std::string_view text) {
-    std::set<unsigned char> bytes(text.begin(), text.end());
-    return std::string(bytes.begin(), bytes.end());
-}
 
 int32_t BlankCount(std::string_view key) {
     std::vector<std::string> pieces = SplitGbk(key, "\t");
@@ -30,8 +25,11 @@ StoredKey NormaliseKey(int type, std::string_view key_text, std::string_view opt
     switch (type) {
         case kSingleChoice:
             return {UpperAscii(key_text).substr(0, 1), OptionCount(option_count_text)};
-        case kMultipleChoice:
-            return {DistinctSortedBytes(UpperAscii(key_text)), OptionCount(option_count_text)};
+        case kMultipleChoice: {
+            store::OptionLetterSplit split = store::SplitOptionLetters(key_text);
+            return {std::move(split.letters), OptionCount(option_count_text),
+                    std::move(split.others)};
+        }
         case kTrueFalse:
             return {store::gbk(yes_checked ? "√" : "×"), 2};
         case kFillIn: {
@@ -43,7 +41,19 @@ StoredKey NormaliseKey(int type, std::string_view key_text, std::string_view opt
     }
 }
 
-std::string KeyForEditor(std::string_view stored_key) {
+std::string DroppedKeyCharactersText(const StoredKey& key) {
+    std::string quoted;
+    for (size_t pos = 0; pos < key.dropped.size();) {
+        const size_t length = GbkCharLength(key.dropped, pos);
+        quoted += "“" + store::GbkToUtf8(key.dropped.substr(pos, length)) + "”";
+        pos += length;
+    }
+    return "多选题的答案只记选项字母，这些字符没有保存：" + quoted + "\n保存的答案是：" +
+           store::GbkToUtf8(key.key);
+}
+
+std::string KeyForEditor(int type, std::string_view stored_key) {
+    if (type == kFillIn) return ReplaceAllGbk(ReplaceAllGbk(stored_key, "*", "**"), "\t", "*");
     return ReplaceAllGbk(stored_key, "\t", "*");
 }
 

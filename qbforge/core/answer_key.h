@@ -12,6 +12,9 @@ namespace qbforge {
 struct StoredKey {
     std::string key;  // GBK
     int32_t keycount = 1;
+    // What a multiple-choice key lost because it names no option (GBK,
+    // each character once): the teacher is told.
+    std::string dropped = {};
 
     bool operator==(const StoredKey&) const = default;
 };
@@ -20,8 +23,9 @@ struct StoredKey {
 // `option_count_text` the option-count box, `yes_checked` the true/false
 // radio "√".
 //  1 single choice: the first byte of the upper-cased key;
-//  2 multiple choice: every byte of the upper-cased key once, ascending by
-//    byte value (separators count too: "a, c" gives " ,AC");
+//  2 multiple choice: every option letter of the key, upper-cased, once,
+//    ascending ("a, c" gives "AC"); the other characters are dropped, for
+//    a key that held them could never match what a student ticks;
 //  3 true/false: "√" or "×", keycount 2;
 //  5 fill-in: "*" separates blanks and "**" is a literal "*"; blanks are
 //    stored TAB-separated, keycount the number of pieces (an empty last one
@@ -32,7 +36,14 @@ struct StoredKey {
 StoredKey NormaliseKey(int type, std::string_view key_text, std::string_view option_count_text,
                        bool yes_checked);
 
-// The key as the editor's key box shows it: blanks separated by "*".
-std::string KeyForEditor(std::string_view stored_key);
+// The box that tells what a multiple-choice key lost (UTF-8): each dropped
+// character between quotes, then the key as stored.
+inline constexpr const char* kDroppedKeyCharactersCaption = "答案已整理";
+std::string DroppedKeyCharactersText(const StoredKey& key);
+
+// The key as the editor's key box shows it: blanks separated by "*". A
+// fill-in key shows in the form it is typed in, a "*" of an answer as "**",
+// so that saving it again stores the same key.
+std::string KeyForEditor(int type, std::string_view stored_key);
 
 }  // namespace qbforge

@@ -21,9 +21,10 @@ MayEmbedFile ChosenFiles::AskingWith(store::Dialogs& dialogs) {
         if (Contains(path)) return true;
         const auto asked = answers->find(path);
         if (asked != answers->end()) return asked->second;
+        // Enter answers No: a key pressed by habit stores no foreign file.
         const bool yes = dialogs.Message(EmbedFileQuestion(path), kEmbedFileCaption,
-                                         store::box::kYesNo + store::box::kIconQuestion) ==
-                         store::answer::kYes;
+                                         store::box::kYesNo + store::box::kIconQuestion +
+                                             store::box::kDefaultButton2) == store::answer::kYes;
         (*answers)[path] = yes;
         if (yes) Add(path);
         return yes;

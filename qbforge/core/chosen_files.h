@@ -23,8 +23,8 @@ public:
     void AddNamedBy(const std::string& content);
     bool Contains(const std::string& path) const;
 
-    // For one save: chosen files pass; for any other the box asks once per
-    // save, whatever the number of references to it.
+    // For one save: chosen files pass; for any other the box (No the
+    // default) asks once per save, whatever the number of references to it.
     MayEmbedFile AskingWith(store::Dialogs& dialogs);
 
 private:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "core/gbk_text.h"
@@ -32,6 +34,34 @@ std::vector<std::string> CollectGroups(const std::string& text, const boost::reg
         found.clear();
     }
     return found;
+}
+
+// `text` with sub-match `group` of every match replaced, where it stands, by
+// what `replacement` gives for it (nothing keeps it). Replacing each match in
+// place rather than every occurrence of its text means that one reference
+// can never be replaced inside another: "/tmp/a.png" inside
+// "file:///tmp/a.png" stays for that reference's own turn. A pattern the
+// engine gives up on changes nothing.
+std::string ReplaceGroups(
+    const std::string& text, const boost::regex& pattern, int group,
+    const std::function<std::optional<std::string>(const std::string&)>& replacement) {
+    std::string replaced;
+    try {
+        auto kept_from = text.begin();
+        for (boost::sregex_iterator it(text.begin(), text.end(), pattern, kOneLine), end;
+             it != end; ++it) {
+            const auto& sub = (*it)[group];
+            const std::optional<std::string> with = replacement(sub.str());
+            if (!with) continue;
+            replaced.append(kept_from, sub.first);
+            replaced += *with;
+            kept_from = sub.second;
+        }
+        replaced.append(kept_from, text.end());
+    } catch (const std::runtime_error&) {
+        return text;
+    }
+    return replaced;
 }
 
 std::string LowerAscii(std::string text) {
@@ -78,6 +108,28 @@ std::string EncodedFile(const std::string& path, const MayEmbedFile& may_embed) 
     const auto bytes = store::ReadWholeFile(path);
     return bytes ? store::Base64EncodeData(*bytes) : std::string();
 }
+
+// The embedding of each file, read once however often it is named.
+class EmbeddedFiles {
+public:
+    explicit EmbeddedFiles(const MayEmbedFile& may_embed) : may_embed_(may_embed) {}
+
+    // The data URL "data:<kind>/<ext>;base64,..." of the file at `path`;
+    // nothing when it is not embedded (see EncodedFile).
+    std::optional<std::string> DataUrl(const std::string& path, const std::string& kind,
+                                       const std::string& extension) {
+        auto found = encoded_.find(path);
+        if (found == encoded_.end()) {
+            found = encoded_.emplace(path, EncodedFile(path, may_embed_)).first;
+        }
+        if (found->second.empty()) return std::nullopt;
+        return "data:" + kind + "/" + extension + ";base64," + found->second;
+    }
+
+private:
+    const MayEmbedFile& may_embed_;
+    std::map<std::string, std::string> encoded_;
+};
 
 const boost::regex& ImagePattern() {
     static const boost::regex kImage(R"re(<IMG(.*?)src="(.*?)"(.*?)>)re", boost::regex::perl);
@@ -127,24 +179,18 @@ std::optional<std::string> ExtractBodyInnerHtml(std::string_view body_outer_html
     return inner[1].str();
 }
 
-std::string EmbedImages(std::string content, const MayEmbedFile& may_embed) {
-    for (const std::string& source : CollectGroups(content, ImagePattern(), 2)) {
-        const std::string encoded = EncodedFile(PicturePath(source), may_embed);
-        if (encoded.empty()) continue;
-        store::ReplaceAllIgnoringAsciiCase(
-            content, source, "data:image/" + ExtensionOf(source, "jpg") + ";base64," + encoded);
-    }
-    return content;
+std::string EmbedImages(const std::string& content, const MayEmbedFile& may_embed) {
+    EmbeddedFiles files(may_embed);
+    return ReplaceGroups(content, ImagePattern(), 2, [&](const std::string& source) {
+        return files.DataUrl(PicturePath(source), "image", ExtensionOf(source, "jpg"));
+    });
 }
 
-std::string EmbedAttachments(std::string content, const MayEmbedFile& may_embed) {
-    for (const std::string& target : CollectGroups(content, AttachmentPattern(), 2)) {
-        const std::string encoded = EncodedFile(AttachmentPath(target), may_embed);
-        if (encoded.empty()) continue;
-        store::ReplaceAllIgnoringAsciiCase(
-            content, target, "data:myfile/" + ExtensionOf(target, "") + ";base64," + encoded);
-    }
-    return content;
+std::string EmbedAttachments(const std::string& content, const MayEmbedFile& may_embed) {
+    EmbeddedFiles files(may_embed);
+    return ReplaceGroups(content, AttachmentPattern(), 2, [&](const std::string& target) {
+        return files.DataUrl(AttachmentPath(target), "myfile", ExtensionOf(target, ""));
+    });
 }
 
 std::vector<std::string> LocalFilesNamedBy(const std::string& content) {

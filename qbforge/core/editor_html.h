@@ -26,17 +26,18 @@ using MayEmbedFile = std::function<bool(const std::string& path)>;
 
 // EmbedImages: every picture source of an "<IMG ... src=\"...\">" that names a
 // readable local file (a path or a file: URL) that `may_embed` allows is
-// replaced, everywhere in the content and ignoring case, by
-// "data:image/<ext>;base64,<data>". Sources that are data already, web
-// addresses, missing files and anything but regular files (a device, a pipe)
-// stay as they are, without asking.
-std::string EmbedImages(std::string content, const MayEmbedFile& may_embed);
+// replaced by "data:image/<ext>;base64,<data>"; each source where it stands,
+// so a file named several times, in one form or another, is embedded in
+// each. Sources that are data already, web addresses, missing files and
+// anything but regular files (a device, a pipe) stay as they are, without
+// asking.
+std::string EmbedImages(const std::string& content, const MayEmbedFile& may_embed);
 
 // EmbedAttachments: every link target after "<A href=\"file:///" that names a
 // readable local file that `may_embed` allows is replaced by
 // "data:myfile/<ext>;base64,<data>"; the link then reads
 // "file:///data:myfile/...".
-std::string EmbedAttachments(std::string content, const MayEmbedFile& may_embed);
+std::string EmbedAttachments(const std::string& content, const MayEmbedFile& may_embed);
 
 // The UTF-8 paths of the local files that the two above would embed from
 // `content` (GBK, stored tag form), in order, each once; files that do not

@@ -107,6 +107,12 @@ std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
     return statement;
 }
 
+bool QuestionBank::Step(BankStatement& statement) {
+    if (statement.Step()) return true;
+    if (statement.Failed()) Note(sqlite3_extended_errcode(db_));
+    return false;
+}
+
 bool QuestionBank::Execute(std::string_view sql, const std::vector<BankValue>& params) {
     auto statement = Prepare(sql, params);
     if (!statement) return false;
@@ -150,11 +156,7 @@ std::optional<int64_t> QuestionBank::RowCount() {
 std::optional<int64_t> QuestionBank::FindFirstRow(const std::string& number) {
     auto statement =
         Prepare("SELECT rowid FROM t_question WHERE number = ? ORDER BY rowid LIMIT 1", {number});
-    if (!statement) return std::nullopt;
-    if (!statement->Step()) {
-        if (statement->Failed()) Note(sqlite3_extended_errcode(db_));
-        return std::nullopt;
-    }
+    if (!statement || !Step(*statement)) return std::nullopt;
     return statement->Int(0);
 }
 

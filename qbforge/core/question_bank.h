@@ -73,6 +73,9 @@ public:
     // nullopt when the statement cannot be prepared or its parameters bound.
     std::optional<BankStatement> Prepare(std::string_view sql,
                                          const std::vector<BankValue>& params = {});
+    // Steps `statement`, one of this bank's: true while a row is available.
+    // A step that fails is kept in LastFault().
+    bool Step(BankStatement& statement);
     // Prepares and runs to the end; true when every step succeeded.
     bool Execute(std::string_view sql, const std::vector<BankValue>& params = {});
     // Rows changed by the last INSERT, UPDATE or DELETE.

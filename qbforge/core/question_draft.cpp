@@ -3,6 +3,7 @@
 #include "core/gbk_text.h"
 #include "core/text_numbers.h"
 #include "store/gbk.h"
+#include "store/option_letters.h"
 
 namespace qbforge {
 
@@ -21,7 +22,12 @@ bool CheckAndDefault(QuestionDraft& draft, int& current_type, store::Dialogs& di
                             store::box::kIconError);
         }
     }
-    if (needs_key && TrimSpaces(draft.key).empty()) {
+    // A multiple-choice key is kept as its option letters only: one without
+    // any is no key.
+    const bool no_key = TrimSpaces(draft.key).empty() ||
+                        (draft.checked_type == kMultipleChoice &&
+                         store::SplitOptionLetters(draft.key).letters.empty());
+    if (needs_key && no_key) {
         dialogs.Message("请准备答案！", "答案没有填写！", store::box::kIconError);
         return false;
     }

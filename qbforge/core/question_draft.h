@@ -29,8 +29,9 @@ struct QuestionDraft {
 // Checks and defaults. A negative score becomes "2", an option count below 1
 // "4", an empty title "无标题" (GBK), written back into `draft` for the
 // boxes to show; unless the type is true/false or subjective the box
-// "选项个数、标题或分值为空！系统用默认值。" says so, and an empty key stops the save
-// after "请准备答案！" (false). `current_type` becomes the checked type, or
+// "选项个数、标题或分值为空！系统用默认值。" says so, and an empty key (for multiple
+// choice: one without an option letter) stops the save after "请准备答案！"
+// (false). `current_type` becomes the checked type, or
 // stays when none is checked.
 bool CheckAndDefault(QuestionDraft& draft, int& current_type, store::Dialogs& dialogs);
 

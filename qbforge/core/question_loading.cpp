@@ -7,24 +7,28 @@
 namespace qbforge {
 
 std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string& number) {
+    bank.ClearFault();
     bank.Begin();
+    std::optional<LoadedQuestion> question;
     auto statement = bank.Prepare(
         "SELECT number, content, type, keycount, key, value, title, other1 FROM t_question "
         "WHERE number = ? ORDER BY rowid LIMIT 1",
         {number});
-    if (!statement || !statement->Step()) return std::nullopt;
-    LoadedQuestion question;
-    question.number = statement->Text(0);
-    question.content = std::string(UpToNul(statement->Bytes(1)));
-    question.type = statement->Int(2);
-    question.keycount = statement->Value(3);
-    question.key = statement->Text(4);
-    question.value = statement->Value(5);
-    question.title = statement->Text(6);
-    question.analysis = std::string(UpToNul(statement->Bytes(7)));
-    // The read ends here: a transaction kept open after it would hold the
-    // bank's read lock while the teacher edits, and no other program could
-    // commit to the bank meanwhile.
+    if (statement && bank.Step(*statement)) {
+        question.emplace();
+        question->number = statement->Text(0);
+        question->content = std::string(UpToNul(statement->Bytes(1)));
+        question->type = statement->Int(2);
+        question->keycount = statement->Value(3);
+        question->key = statement->Text(4);
+        question->value = statement->Value(5);
+        question->title = statement->Text(6);
+        question->analysis = std::string(UpToNul(statement->Bytes(7)));
+    }
+    // The read ends here, found or not: a transaction kept open after it
+    // would hold the bank's read lock while the teacher edits, and no other
+    // program could commit to the bank meanwhile. (A COMMIT never clears
+    // the fault of a failed read.)
     statement.reset();
     bank.Commit();
     bank.Begin();
@@ -45,6 +49,10 @@ std::string BoxText(const BankValue& value) {
         default:
             return value.bytes();
     }
+}
+
+void ShowQuestionNotLoaded(store::Dialogs& dialogs, BankFault fault) {
+    dialogs.Message("题目没有载入，" + BankFaultReason(fault), "载入失败！", store::box::kIconError);
 }
 
 }  // namespace qbforge

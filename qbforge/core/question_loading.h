@@ -6,6 +6,7 @@
 
 #include "core/bank_value.h"
 #include "core/question_bank.h"
+#include "store/dialogs.h"
 
 namespace qbforge {
 
@@ -23,12 +24,17 @@ struct LoadedQuestion {
 };
 
 // LoadQuestion's query: begins a transaction, then reads the first row in
-// table order whose number is `number`; nullopt when there is none or the
-// bank cannot be read.
+// table order whose number is `number`, and ends the read. nullopt when
+// there is none (LastFault() kNone) or the bank could not be read
+// (LastFault() says why: another program holding it, damage, ...).
 std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string& number);
 
 // A stored number as the editor's boxes show it: integers in decimal, other
 // numbers "%.13g", texts as they are, NULL as "".
 std::string BoxText(const BankValue& value);
+
+// The box for a question whose row could not be read: "题目没有载入，" and the
+// cause.
+void ShowQuestionNotLoaded(store::Dialogs& dialogs, BankFault fault);
 
 }  // namespace qbforge

@@ -1,6 +1,8 @@
 #include "core/question_saving.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/answer_key.h"
 #include "core/bank_dialogs.h"
@@ -26,11 +28,67 @@ void ShowRowNotFound(store::Dialogs& dialogs) {
     dialogs.Message(kWrongButtonText, kWrongButtonCaption, store::box::kIconQuestion);
 }
 
+void ShowDroppedKeyCharacters(store::Dialogs& dialogs, const StoredKey& key) {
+    dialogs.Message(DroppedKeyCharactersText(key), kDroppedKeyCharactersCaption,
+                    store::box::kIconInformation);
+}
+
+// Column names (this file's own, never a user's text) with their values.
+using Columns = std::vector<std::pair<const char*, BankValue>>;
+
+std::vector<BankValue> ValuesOf(const Columns& columns) {
+    std::vector<BankValue> values;
+    for (const auto& column : columns) values.push_back(column.second);
+    return values;
+}
+
+std::string InsertStatement(const Columns& columns) {
+    std::string names;
+    std::string marks;
+    for (const auto& column : columns) {
+        names += names.empty() ? "" : ", ";
+        names += column.first;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO t_question (" + names + ") VALUES (" + marks + ")";
+}
+
+std::string UpdateStatement(const Columns& columns) {
+    std::string sets;
+    for (const auto& column : columns) {
+        sets += sets.empty() ? "" : ", ";
+        sets += column.first;
+        sets += " = ?";
+    }
+    return "UPDATE t_question SET " + sets + " WHERE rowid = ?";
+}
+
+// After a rewrite the row holds what was written, and the boxes show the
+// draft: the next save compares with these.
+void RememberWritten(QuestionAsLoaded& as_loaded, const EditedColumns& edited,
+                     const QuestionDraft& draft, int type, const StoredKey& key,
+                     std::string content) {
+    LoadedQuestion& stored = as_loaded.stored;
+    if (edited.type) stored.type = type;
+    if (edited.key) {
+        stored.key = key.key;
+        stored.keycount = int64_t{key.keycount};
+    }
+    if (edited.title) stored.title = draft.title;
+    if (edited.value) stored.value = int64_t{IntegerValue(draft.value)};
+    if (edited.content) stored.content = std::move(content);
+    if (edited.analysis) stored.analysis = draft.analysis;
+    as_loaded.shown = draft;
+    as_loaded.type = type;
+    as_loaded.content_edited = false;
+}
+
 }  // namespace
 
 SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                         int type, const std::string& body_outer_html, ChosenFiles& chosen,
-                        bool insert, const std::string& number_to_update) {
+                        bool insert, const std::string& number_to_update,
+                        QuestionAsLoaded* as_loaded) {
     SaveResult result;
     bank.Begin();
     bank.ClearFault();
@@ -39,33 +97,49 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         return result;
     }
     result.number = MakeQuestionNumber();
-    if (draft.trim_key) draft.key = TrimSpaces(draft.key);
-
-    const std::optional<std::string> html = ExtractBodyInnerHtml(body_outer_html, dialogs);
-    if (!html) {
-        bank.Commit();
-        return result;
+    if (insert || (as_loaded != nullptr && as_loaded->stored.number != number_to_update)) {
+        as_loaded = nullptr;
     }
-    const MayEmbedFile may_embed = chosen.AskingWith(dialogs);
-    const std::string content = EmbedAttachments(EmbedImages(*html, may_embed), may_embed);
-    const StoredKey key = NormaliseKey(type, draft.key, draft.option_count, draft.yes_checked);
+    const EditedColumns edited = ColumnsEdited(as_loaded, draft, type);
+    if (draft.trim_key && edited.key) draft.key = TrimSpaces(draft.key);
 
-    std::vector<BankValue> values = {int64_t{type},
-                                     key.key,
-                                     int64_t{key.keycount},
-                                     draft.title,
-                                     int64_t{IntegerValue(draft.value)},
-                                     std::string("guest"),
-                                     Blob{content},
-                                     Blob{draft.analysis}};
+    std::string content;
+    if (edited.content) {
+        const std::optional<std::string> html = ExtractBodyInnerHtml(body_outer_html, dialogs);
+        if (!html) {
+            bank.Commit();
+            return result;
+        }
+        const MayEmbedFile may_embed = chosen.AskingWith(dialogs);
+        content = EmbedAttachments(EmbedImages(*html, may_embed), may_embed);
+    }
+    StoredKey key;
+    if (edited.key) {
+        key = NormaliseKey(type, draft.key, draft.option_count, draft.yes_checked);
+        if (!key.dropped.empty()) {
+            ShowDroppedKeyCharacters(dialogs, key);
+            draft.key = key.key;
+        }
+    }
+
+    // In the order the row is set.
+    Columns columns;
+    if (edited.type) columns.push_back({"type", int64_t{type}});
+    if (edited.key) {
+        columns.push_back({"key", key.key});
+        columns.push_back({"keycount", int64_t{key.keycount}});
+    }
+    if (edited.title) columns.push_back({"title", draft.title});
+    if (edited.value) columns.push_back({"value", int64_t{IntegerValue(draft.value)}});
+    if (edited.any()) columns.push_back({"user", std::string("guest")});
+    if (edited.content) columns.push_back({"content", Blob{content}});
+    if (edited.analysis) columns.push_back({"other1", Blob{draft.analysis}});
+
     bool written = false;
     int64_t written_row = 0;
     if (insert) {
-        values.insert(values.begin(), result.number);
-        written = bank.Execute(
-            "INSERT INTO t_question (number, type, key, keycount, title, value, user, content, "
-            "other1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            values);
+        columns.insert(columns.begin(), {"number", result.number});
+        written = bank.Execute(InsertStatement(columns), ValuesOf(columns));
         written_row = bank.LastInsertRowid();
     } else {
         const std::optional<int64_t> row = bank.FindFirstRow(number_to_update);
@@ -77,12 +151,12 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
             }
             return result;
         }
-        values.push_back(*row);
         written_row = *row;
-        written = bank.Execute(
-            "UPDATE t_question SET type = ?, key = ?, keycount = ?, title = ?, value = ?, "
-            "user = ?, content = ?, other1 = ? WHERE rowid = ?",
-            values) && bank.Changes() == 1;
+        std::vector<BankValue> values = ValuesOf(columns);
+        values.push_back(*row);
+        // Nothing changed: the row holds the question as it stands.
+        written = columns.empty() ||
+                  (bank.Execute(UpdateStatement(columns), values) && bank.Changes() == 1);
     }
     // Only a committed row is saved: a COMMIT refused by another program's
     // lock or a read-only file leaves the row nowhere but in this
@@ -98,6 +172,9 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     if (!bank.HasRow(written_row, insert ? result.number : number_to_update)) {
         ShowNotWritten(dialogs, bank.LastFault());
         return result;
+    }
+    if (as_loaded != nullptr) {
+        RememberWritten(*as_loaded, edited, draft, type, key, std::move(content));
     }
     dialogs.Message("题目入库完毕！", "成功！", store::box::kIconInformation);
     result.outcome = SaveOutcome::kSaved;
@@ -119,7 +196,8 @@ SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
 
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
-                          ChosenFiles& chosen, const std::string& loaded_number) {
+                          ChosenFiles& chosen, const std::string& loaded_number,
+                          QuestionAsLoaded* as_loaded) {
     if (!bank.BankOpen()) {
         ShowNoBankBox(dialogs, store::box::kIconQuestion);
         return {};
@@ -131,7 +209,7 @@ SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
     if (!CheckAndDefault(draft, current_type, dialogs)) return {};
     if (!ConfirmUnstorableCharacters(dialogs, draft.unstorable)) return {};
     return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, chosen,
-                        /*insert=*/false, loaded_number);
+                        /*insert=*/false, loaded_number, as_loaded);
 }
 
 bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/chosen_files.h"
+#include "core/question_as_loaded.h"
 #include "core/question_bank.h"
 #include "core/question_draft.h"
 #include "store/dialogs.h"
@@ -32,10 +33,15 @@ struct SaveResult {
 // row whose number is `number_to_update`) and commits. "题目入库完毕！" on
 // success; a row that cannot be written is reported and gives kStopped, so
 // the question is never shown as saved. `draft.key` is trimmed in place when
-// the trim box is ticked.
+// the trim box is ticked, and becomes the stored key when a multiple-choice
+// key lost characters that name no option (a box says which).
+// An update of the question `as_loaded` holds writes only the columns whose
+// boxes (or content) differ from it, and on success `as_loaded` follows
+// what was written; it is not looked at for an insert or another number.
 SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                         int type, const std::string& body_outer_html, ChosenFiles& chosen,
-                        bool insert, const std::string& number_to_update = {});
+                        bool insert, const std::string& number_to_update = {},
+                        QuestionAsLoaded* as_loaded = nullptr);
 
 // InsertQuestion: guard, checks and defaults, the box about characters the
 // plain-text boxes cannot keep (draft.unstorable; going back stops), then
@@ -49,7 +55,8 @@ SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
 // plain-text boxes cannot keep, and SaveQuestion(update).
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
-                          ChosenFiles& chosen, const std::string& loaded_number);
+                          ChosenFiles& chosen, const std::string& loaded_number,
+                          QuestionAsLoaded* as_loaded = nullptr);
 
 // DeleteQuestion: after "确认删除？" the first row with the loaded number is
 // deleted inside the open transaction (committed by the next operation).

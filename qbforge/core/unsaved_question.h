@@ -7,8 +7,8 @@
 
 namespace qbforge {
 
-// "你刚才修改了文章内容却没有保存，真的离开吗？" (Yes/No): true when the user
-// answers Yes and the changes may go.
+// "你刚才修改了文章内容却没有保存，真的离开吗？" (Yes/No, No the default): true when
+// the user answers Yes and the changes may go.
 bool AskToLeaveUnsavedQuestion(store::Dialogs& dialogs);
 
 }  // namespace qbforge

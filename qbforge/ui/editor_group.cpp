@@ -187,7 +187,7 @@ void EditorGroup::ShowLoaded(const LoadedQuestion& question, const QString& list
     title->setText(list_title);
     option_count->setText(FromGbk(BoxText(question.keycount)));
     value->setText(FromGbk(BoxText(question.value)));
-    key->setText(FromGbk(KeyForEditor(question.key)));
+    key->setText(FromGbk(KeyForEditor(current_type, question.key)));
     number->setText(list_number);
     ApplyTypeRules(current_type, /*write_hint=*/false);
     if (current_type == kTrueFalse) {

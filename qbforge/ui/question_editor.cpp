@@ -43,6 +43,7 @@ void QuestionEditor::InitEditor() {
     browser_.Navigate("about:blank");
     browser_.MarkEditingDocument();
     prepared_ = true;
+    content_unknown_ = false;
     ProcessPendingMessages();
     browser_.SelectAll();
     browser_.SendCommand(platform::BrowserControl::kDelete);
@@ -55,6 +56,7 @@ void QuestionEditor::InitEditor() {
 bool QuestionEditor::ClearEditor() {
     const bool cleared = browser_.ClearDocument();
     ProcessPendingMessages();
+    if (cleared) content_unknown_ = false;
     return cleared;
 }
 
@@ -69,9 +71,9 @@ bool QuestionEditor::ShowContent(std::string content) {
             chosen_files_.Add(path);
         }
     }
-    if (!ClearEditor()) return false;
-    const bool shown = browser_.PasteHtml(platform::FromGbk(content));
+    const bool shown = ClearEditor() && browser_.PasteHtml(platform::FromGbk(content));
     ProcessPendingMessages();
+    content_unknown_ = !shown;
     MarkUnchanged();
     return shown;
 }
@@ -88,6 +90,11 @@ void QuestionEditor::InsertAsEditingStep(const QString& html) {
 }
 
 std::optional<std::string> QuestionEditor::ContentForSaving() {
+    if (content_unknown_) {
+        platform::GetDialogs().Message(kEditorLeftDocument, kEditorLeftDocumentCaption,
+                                       store::box::kIconWarning);
+        return std::nullopt;
+    }
     bool answered = false;
     // Before InitEditor the view holds the empty page it was made with, which
     // nothing can have taken away: a save then meets the bank's guard.
@@ -112,12 +119,17 @@ void QuestionEditor::ReportNoAnswer(const char* text) {
 }
 
 bool QuestionEditor::ContentChanged() {
+    if (content_unknown_) return false;
     bool answered = false;
     const QString now = browser_.StoredBodyHtml(&answered);
     return !answered || !reference_ || now != *reference_;
 }
 
 void QuestionEditor::MarkUnchanged() {
+    if (content_unknown_) {
+        reference_.reset();
+        return;
+    }
     bool answered = false;
     const QString now = browser_.StoredBodyHtml(&answered);
     reference_ = answered ? std::optional<QString>(now) : std::nullopt;

@@ -49,7 +49,10 @@ public:
     // A stored question's content (GBK): its attachments (and, for an old
     // browser, its pictures) written to temporary files, then put into the
     // emptied editor. The content then counts as unchanged. false when the
-    // page did not answer.
+    // page did not answer: what it shows later (nothing, part of the content,
+    // the content arriving late) is then no question the editor knows, and
+    // ContentForSaving gives nothing until the editor is prepared or cleared
+    // again, or shows a question.
     bool ShowContent(std::string content);
     // Replaces the selection with `html` and lets the page settle.
     void ReplaceSelection(const QString& html);
@@ -59,14 +62,16 @@ public:
     // The body's outerHTML as GBK (characters GBK lacks as numeric character
     // references), pictures and links in the stored tag form; nothing when
     // the page did not answer, however large the content, or when the view
-    // does not show the document being edited (a box then says so).
+    // does not show the document being edited, or a question it was to show
+    // did not arrive in time (a box then says so).
     std::optional<std::string> ContentForSaving();
     // "编辑器没有回应…" with `text`, one of kEditorNoAnswer*.
     static void ReportNoAnswer(const char* text);
 
     // True when the content differs from what was last shown, cleared or
     // saved (also when it cannot be read); MarkUnchanged takes the present
-    // content as the new reference.
+    // content as the new reference. A content that cannot be saved (after a
+    // question that did not arrive in time) holds nothing to lose.
     bool ContentChanged();
     void MarkUnchanged();
 
@@ -93,6 +98,8 @@ private:
     ScreenCaptureTool capture_tool_;
     ChosenFiles chosen_files_;
     bool prepared_ = false;
+    // A question to show did not arrive within the wait.
+    bool content_unknown_ = false;
     // An editor that has shown nothing yet holds no question of the user's.
     std::optional<QString> reference_ = QString();
 };

@@ -14,9 +14,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/authoring_session.h"
+#include "core/question_as_loaded.h"
 #include "core/question_draft.h"
 #include "ui/editor_group.h"
 #include "ui/export_group.h"
@@ -110,6 +112,10 @@ private:
 
     AuthoringSession& session_;
     QuestionEditor* question_editor_ = nullptr;
+    // The loaded question as stored and as its boxes showed it: 修改本题
+    // writes back only what was changed. Empty when the editor holds no
+    // question read from the bank.
+    std::optional<QuestionAsLoaded> as_loaded_;
     std::array<QLabel*, 2> status_parts_{};
 };
 

@@ -38,8 +38,9 @@ void WorkWindow::LoadQuestion() {
     QuestionList& list = *lists->list;
     const int row = list.CurrentRow();
     if (row < 0) return;
+    store::Dialogs& dialogs = platform::GetDialogs();
     if (EditorModified()) {
-        if (!AskToLeaveUnsavedQuestion(platform::GetDialogs())) return;
+        if (!AskToLeaveUnsavedQuestion(dialogs)) return;
         MarkEditorSaved();
     }
     editor->UncheckTypeRadios();
@@ -50,20 +51,39 @@ void WorkWindow::LoadQuestion() {
     }
     // Without a bank nothing can be read: only the type changes.
     if (!session_.bank.IsConnected()) return;
+    as_loaded_.reset();
     const std::string number = list.CellGbk(row, QuestionList::kNumberColumn);
+    const std::optional<LoadedQuestion> read = qbforge::LoadQuestion(session_.bank, number);
+    if (!read && session_.bank.LastFault() != BankFault::kNone) {
+        // The row may well be there but could not be read (another program
+        // holds the bank, the file is damaged): nothing is loaded, and no
+        // number stays behind for 修改本题 to write an empty question over it.
+        ShowQuestionNotLoaded(dialogs, session_.bank.LastFault());
+        ClearPage();
+        editor->ResetEdited();
+        return;
+    }
     // A question no longer in the bank shows the list's title and empty values.
-    const LoadedQuestion question = qbforge::LoadQuestion(session_.bank, number).value_or(LoadedQuestion{});
+    const LoadedQuestion question = read.value_or(LoadedQuestion{});
     editor->ShowLoaded(question, FromGbk(list.CellGbk(row, QuestionList::kTitleColumn)),
                        FromGbk(number), session_.current_type);
     if (!question_editor_->ShowContent(question.content)) {
         QuestionEditor::ReportNoAnswer(kEditorNoAnswerLoad);
+        // Whatever the page shows from now on (nothing, part of the question,
+        // the question arriving late) is not what was loaded: it is never
+        // saved over the row.
+        editor->number->clear();
+        MarkEditorSaved();
+        return;
     }
     MarkEditorSaved();
+    if (read) as_loaded_ = QuestionAsLoaded{*read, editor->Draft(), session_.current_type, false};
 }
 
 void WorkWindow::ClearPage() {
     if (!question_editor_->ClearEditor()) QuestionEditor::ReportNoAnswer(kEditorNoAnswerClear);
     editor->ClearPageBoxes();
+    as_loaded_.reset();
     // What was cleared was let go on purpose; the boxes the page keeps (type,
     // title, option count, score) still count when they were changed.
     question_editor_->MarkUnchanged();
@@ -134,10 +154,12 @@ void WorkWindow::ModifyQuestion() {
     const std::string loaded = ToGbk(editor->number->text());
     const std::optional<std::string> html = question_editor_->ContentForSaving();
     if (!html) return;
+    if (as_loaded_) as_loaded_->content_edited = question_editor_->ContentChanged();
     // Finding the row to rewrite looks through the whole table.
     const SaveResult result = AsLongWork(platform::GetDialogs(), [&](store::Dialogs& boxes) {
         return qbforge::ModifyQuestion(session_.bank, boxes, draft, session_.current_type, *html,
-                                       question_editor_->chosen_files(), loaded);
+                                       question_editor_->chosen_files(), loaded,
+                                       as_loaded_ ? &*as_loaded_ : nullptr);
     });
     ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;

@@ -42,6 +42,12 @@ TEST(SplitBlanks, EveryTabEndsAPartAndAnEmptyLastPartIsDropped) {
 TEST(ChoiceAnswers, ChoiceKeysAreTrimmedTrueFalseKeysAreNot) {
     EXPECT_TRUE(IsChoiceAnswerRight(1, "A ", "A"));
     EXPECT_TRUE(IsChoiceAnswerRight(2, gbk("\u3000ABD"), "ABD"));
+    // Multiple choice compares option letters only.
+    EXPECT_TRUE(IsChoiceAnswerRight(2, " ,AC", "AC"));
+    EXPECT_TRUE(IsChoiceAnswerRight(2, "ca", "AC"));
+    EXPECT_FALSE(IsChoiceAnswerRight(2, " ,AC", "A"));
+    EXPECT_FALSE(IsChoiceAnswerRight(2, "AC", "ABC"));
+    EXPECT_FALSE(IsChoiceAnswerRight(1, " ,A", "A"));
     EXPECT_FALSE(IsChoiceAnswerRight(1, "A", " A"));  // the answer is compared as stored
     EXPECT_FALSE(IsChoiceAnswerRight(1, "B", ""));
     EXPECT_TRUE(IsChoiceAnswerRight(3, gbk("√"), gbk("√")));

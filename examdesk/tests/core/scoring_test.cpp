@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/exam_library_reader.h"
+#include "core/paper_builder.h"
+#include "store/fake_random_source.h"
 #include "store/gbk.h"
+#include "store/scratch_folder.h"
+#include "tests/core/support/library_maker.h"
 #include "tests/core/support/map_sheet.h"
 #include "tests/core/support/paper_fixture.h"
 
@@ -107,6 +112,49 @@ TEST(ScoreSubmission, MarksEveryObjectiveQuestionAndRoundsTypeScores) {
     EXPECT_EQ(marks.subjective_buttons[0].tag, 901);
     EXPECT_EQ(GbkToUtf8(marks.subjective_buttons[0].caption), "评第(9)题");
     EXPECT_EQ(GbkToUtf8(marks.canvas_line), "总分（不含主观题）70分,\r\n你得了20.5分");
+}
+
+// Older authoring programs stored every byte of a typed multiple-choice key:
+// "c, a" became " ,AC". A library made so, read from its file, scores the
+// letters ticked.
+TEST(ScoreSubmission, AMultipleChoiceKeyStoredWithSeparatorsScoresTheTickedLetters) {
+    struct Case {
+        std::string key;
+        std::vector<int> ticked;  // options
+        bool right;
+    } cases[] = {
+        {" ,AC", {1, 3}, true},
+        {" ,AC", {1}, false},
+        {" ,AC", {1, 2, 3}, false},
+        {gbk("A，c"), {1, 3}, true},
+        {"AC", {1, 3}, true},
+        // "A" here is the second byte of a Chinese character, no option.
+        {"\x81\x41" "C", {1, 3}, false},
+        {"\x81\x41" "C", {3}, true},
+    };
+    for (const Case& c : cases) {
+        store::testing::ScratchFolder dir;
+        const std::string path = dir / "old.edb";
+        ASSERT_TRUE(testing::MakeExamLibrary(path, "pw", {{"n1", kMultipleChoice, 4, c.key, 3, "<p>q</p>", ""}}));
+        ExamLibraryReader library;
+        ExamSession session = EmptyPaper();
+        session.Slot(kMultipleChoice).question_count = 1;
+        session.Slot(kMultipleChoice).total_score = 3;
+        session.library_path = path;
+        session.library_password_in_use = "pw";
+        store::FakeRandomSource random;
+        ASSERT_EQ(LoadAndSelectQuestions(session, library, "pw", random).status,
+                  PaperLoadStatus::kLoaded);
+        ASSERT_EQ(session.Slot(kMultipleChoice).selected_questions.size(), 1u);
+
+        MapSheet sheet;
+        for (int option : c.ticked) sheet.Check(100 + option);
+        const SubmissionMarks marks = ScoreSubmission(session, sheet);
+        const PaperQuestion& q = session.Slot(kMultipleChoice).selected_questions[0];
+        EXPECT_EQ(q.key, c.key);  // shown as stored
+        EXPECT_EQ(q.obtained, c.right ? 3.0f : 0.0f) << c.key;
+        EXPECT_EQ(marks.questions.at(0).caption_colour, c.right ? kMarkBlue : kMarkRed) << c.key;
+    }
 }
 
 TEST(ScoreSubmission, TenRightBlanksOfOnePointAreNotFullButRoundToIt) {

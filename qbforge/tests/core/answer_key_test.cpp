@@ -24,7 +24,8 @@ TEST(AnswerKey, EachTypeStoresItsOwnEncoding) {
         {kSingleChoice, "bcd", "4", true, {"B", 4}},
         {kSingleChoice, "", "0", true, {"", 1}},
         {kMultipleChoice, "dbad", "5", true, {"ABD", 5}},
-        {kMultipleChoice, "a, c", "4", true, {" ,AC", 4}},
+        {kMultipleChoice, "a, c", "4", true, {"AC", 4, ", "}},
+        {kMultipleChoice, gbk("c、A"), "4", true, {"AC", 4, gbk("、")}},
         {kMultipleChoice, "", "x", true, {"", 1}},
         {kTrueFalse, "whatever", "7", true, {gbk("√"), 2}},
         {kTrueFalse, "", "7", false, {gbk("×"), 2}},
@@ -38,7 +39,34 @@ TEST(AnswerKey, EachTypeStoresItsOwnEncoding) {
         EXPECT_EQ(NormaliseKey(c.type, c.key, c.options, c.yes), c.expected)
             << c.type << " " << c.key;
     }
-    EXPECT_EQ(KeyForEditor("x\ty*z\t"), "x*y*z*");
+}
+
+// The key box shows a stored key so that saving it again stores it again:
+// for a fill-in key a "*" of an answer shows as "**".
+TEST(AnswerKey, AFillInKeyShowsAsTypedAndComesBackUnchanged) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {gbk("屏幕*"), gbk("屏幕**")},
+        {"x\ty*z\t", "x*y**z*"},
+        {"a*b", "a**b"},
+        {"one", "one"},
+        {"a\tb", "a*b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyForEditor(kFillIn, c.stored), c.shown) << c.stored;
+        EXPECT_EQ(NormaliseKey(kFillIn, c.shown, "4", true).key, c.stored) << c.stored;
+    }
+    // Other types show TABs as "*" and leave a "*" alone.
+    EXPECT_EQ(KeyForEditor(kSubjective, gbk("见\t分析*")), gbk("见*分析*"));
+    EXPECT_EQ(KeyForEditor(kMultipleChoice, "AC"), "AC");
+}
+
+TEST(AnswerKey, AMultipleChoiceKeyThatLostCharactersIsToldInABox) {
+    const StoredKey key = NormaliseKey(kMultipleChoice, "c, a", "4", true);
+    EXPECT_EQ(DroppedKeyCharactersText(key),
+              "多选题的答案只记选项字母，这些字符没有保存：“,”“ ”\n保存的答案是：AC");
 }
 
 TEST(SaveChecks, MissingTitleOptionsAndScoreGetDefaults) {
@@ -71,6 +99,17 @@ TEST(SaveChecks, SubjectiveAndTrueFalseNeedNoKeyAndGetNoBox) {
         EXPECT_EQ(current_type, type);
         EXPECT_TRUE(dialogs.shown().empty());
     }
+}
+
+TEST(SaveChecks, AMultipleChoiceKeyWithoutALetterIsNoKey) {
+    store::ScriptedDialogs dialogs;
+    QuestionDraft draft;
+    draft.checked_type = kMultipleChoice;
+    draft.title = "t";
+    draft.key = gbk("，、");
+    int current_type = kSingleChoice;
+    EXPECT_FALSE(CheckAndDefault(draft, current_type, dialogs));
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"请准备答案！"});
 }
 
 TEST(SaveChecks, AMissingKeyStopsTheSave) {

@@ -34,6 +34,31 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Another program in the middle of writing the bank: it holds the file
+// exclusively, so no one can even read it until it ends.
+class BankWriter {
+public:
+    explicit BankWriter(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        holds_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~BankWriter() { Release(); }
+    BankWriter(const BankWriter&) = delete;
+    BankWriter& operator=(const BankWriter&) = delete;
+
+    bool holds() const { return holds_; }
+    void Release() {
+        if (db_ == nullptr) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool holds_ = false;
+};
+
 // While it lives, this thread reaches files as a user who owns none of
 // them, also when the tests run as root (who would write a read-only file
 // all the same): a write-protected bank is then really read-only for the

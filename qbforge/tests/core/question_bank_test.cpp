@@ -152,6 +152,28 @@ TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
     EXPECT_EQ(BoxText(BankValue()), "");
 }
 
+// A row that is not there and a bank that cannot be read are told apart,
+// and neither read keeps the bank from other programs afterwards.
+TEST(QuestionBankFile, AQuestionThatCannotBeReadIsNotTakenForOneThatIsGone) {
+    store::testing::ScratchFolder folder;
+    QuestionBank bank;
+    const std::string path = folder.Path("held.tk");
+    testing::MakeBank(bank, path, {{"n1", "t"}});
+    {
+        testing::BankWriter other(path);
+        ASSERT_TRUE(other.holds());
+        EXPECT_FALSE(LoadQuestion(bank, "n1"));
+        EXPECT_EQ(bank.LastFault(), BankFault::kBusy);
+    }
+    EXPECT_FALSE(LoadQuestion(bank, "gone"));
+    EXPECT_EQ(bank.LastFault(), BankFault::kNone);
+    testing::RunOnFile(path, "UPDATE t_question SET title = 'theirs'");
+    ASSERT_TRUE(LoadQuestion(bank, "n1"));
+    EXPECT_EQ(bank.LastFault(), BankFault::kNone);
+    testing::RunOnFile(path, "UPDATE t_question SET title = 'theirs again'");
+    EXPECT_EQ(LoadQuestion(bank, "n1")->title, "theirs again");
+}
+
 TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {
     store::testing::ScratchFolder folder;
     store::ScriptedDialogs dialogs;

@@ -6,6 +6,7 @@
 
 #include "bank_access.h"
 #include "bank_fixture.h"
+#include "core/answer_key.h"
 #include "core/bank_template.h"
 #include "core/chosen_files.h"
 #include "core/editor_html.h"
@@ -147,6 +148,112 @@ TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
     ASSERT_TRUE(statement->Step());
     EXPECT_EQ(statement->Text(0), gbk("second copy"));
     EXPECT_EQ(testing::CountRows(bank_), 2);
+}
+
+TEST_F(SavingTest, AMultipleChoiceKeyKeepsItsOptionLettersAndSaysWhatItDropped) {
+    draft_.checked_type = kMultipleChoice;
+    draft_.key = "c, a";
+    const SaveResult result = InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_);
+    ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
+    EXPECT_EQ(Column(result.number, "key"), "AC");
+    EXPECT_EQ(draft_.key, "AC");  // the key box shows what was stored
+    ASSERT_EQ(dialogs_.shown().size(), 2u);
+    EXPECT_EQ(dialogs_.shown()[0].text,
+              "多选题的答案只记选项字母，这些字符没有保存：“,”“ ”\n保存的答案是：AC");
+    EXPECT_EQ(dialogs_.shown()[0].caption, kDroppedKeyCharactersCaption);
+    EXPECT_EQ(dialogs_.shown()[0].style, store::box::kIconInformation);
+    EXPECT_EQ(dialogs_.shown()[1].text, "题目入库完毕！");
+
+    // Letters only: no box.
+    dialogs_.Clear();
+    draft_.key = "dbad";
+    ASSERT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
+              SaveOutcome::kSaved);
+    EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"题目入库完毕！"});
+}
+
+// A question as another program stored it: tags in upper case, a title
+// over two lines, a real-number score, a multiple-choice key with
+// separators, bytes after a NUL, an analysis with bare line feeds and
+// another user.
+constexpr const char* kForeignRow =
+    "INSERT INTO t_question (number, type, key, keycount, title, value, user, content, other1) "
+    "VALUES ('foreign', 2, ' ,AC', 5, 'two' || char(13, 10) || 'lines', 2.5, 'colleague', "
+    "CAST(X'3C503E613C5354524F4E473E623C2F5354524F4E473E3C2F503E00746169' AS BLOB), "
+    "CAST('one' || char(10) || 'two' AS BLOB))";
+
+// Only what the teacher changed is written; a question saved without any
+// change stays byte for byte as it was.
+TEST_F(SavingTest, ARewriteWritesOnlyWhatWasChanged) {
+    testing::RunOnFile(bank_.BankPath(), kForeignRow);
+    const char* const kColumns[] = {"type", "key", "keycount", "title", "value",
+                                    "user", "content", "other1"};
+    const auto row = [&] {
+        std::vector<std::string> quoted;
+        for (const char* column : kColumns) {
+            quoted.push_back(Column("foreign", (std::string("quote(") + column + ")").c_str()));
+        }
+        return quoted;
+    };
+    const std::vector<std::string> before = row();
+    // The boxes as the editor shows this row.
+    QuestionDraft shown;
+    shown.checked_type = kMultipleChoice;
+    shown.title = "two lines";
+    shown.option_count = "5";
+    shown.key = " ,AC";
+    shown.value = "2.5";
+    shown.analysis = "one\r\ntwo";
+    struct Case {
+        const char* name;
+        std::function<void(QuestionDraft&, int&, bool&)> edit;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"nothing", [](QuestionDraft&, int&, bool&) {}, {}},
+        {"title", [](QuestionDraft& d, int&, bool&) { d.title = "new"; }, {"title", "user"}},
+        {"key", [](QuestionDraft& d, int&, bool&) { d.key = "a,b"; }, {"key", "user"}},
+        {"options", [](QuestionDraft& d, int&, bool&) { d.option_count = "4"; },
+         {"key", "keycount", "user"}},
+        {"type", [](QuestionDraft& d, int& type, bool&) { d.checked_type = type = kSingleChoice; },
+         {"type", "key", "user"}},  // the same option count: the same keycount
+        {"score", [](QuestionDraft& d, int&, bool&) { d.value = "3"; }, {"value", "user"}},
+        {"content", [](QuestionDraft&, int&, bool& content) { content = true; }, {"user", "content"}},
+        {"analysis", [](QuestionDraft& d, int&, bool&) { d.analysis = "x"; }, {"user", "other1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bank_.Commit();  // the reads above end
+        testing::RunOnFile(bank_.BankPath(), "DELETE FROM t_question WHERE number = 'foreign'; " +
+                                                 std::string(kForeignRow));
+        const auto stored = LoadQuestion(bank_, "foreign");
+        ASSERT_TRUE(stored);
+        QuestionAsLoaded as_loaded{*stored, shown, kMultipleChoice, false};
+        QuestionDraft draft = shown;
+        int type = kMultipleChoice;
+        c.edit(draft, type, as_loaded.content_edited);
+        current_type_ = type;
+        dialogs_.Clear();
+        ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("<p>a<strong>b</strong></p>"),
+                                 chosen_, "foreign", &as_loaded)
+                      .outcome,
+                  SaveOutcome::kSaved);
+        EXPECT_EQ(dialogs_.MessageTexts().back(), "题目入库完毕！");
+        const std::vector<std::string> after = row();
+        std::vector<std::string> changed;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (after[i] != before[i]) changed.push_back(kColumns[i]);
+        }
+        EXPECT_EQ(changed, c.written);
+        // What was written is what the next save compares with: saving
+        // again without a change writes nothing more.
+        const std::vector<std::string> saved = after;
+        draft = as_loaded.shown;
+        ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, "no markup", chosen_,
+                                 "foreign", &as_loaded)
+                      .outcome,
+                  SaveOutcome::kSaved);
+        EXPECT_EQ(row(), saved);
+    }
 }
 
 TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
@@ -348,6 +455,33 @@ TEST_F(SavingTest, LocalPicturesAndAttachmentsAreEmbedded) {
     EXPECT_EQ(EmbedAttachments(EmbedImages(shown, AnyFile), AnyFile), embedded);
 }
 
+// One file named in two forms, and a file whose name begins another's: each
+// reference gets the data of its own file, whatever the order.
+TEST_F(SavingTest, AFileNamedTwiceIsEmbeddedInEveryReference) {
+    const std::string picture = folder_.Path("a.png");
+    const std::string longer = folder_.Path("a.png.png");
+    const std::string attachment = folder_.Path("b.doc");
+    store::testing::WriteFileBytes(picture, "PNG");
+    store::testing::WriteFileBytes(longer, "LONGER");
+    store::testing::WriteFileBytes(attachment, "DOC");
+    const std::string png = "data:image/png;base64," + store::Base64Encode("PNG");
+    const std::string longer_png = "data:image/png;base64," + store::Base64Encode("LONGER");
+    const std::string doc = "data:myfile/doc;base64," + store::Base64Encode("DOC");
+    const std::string link = store::AttachmentPathToUrlForm(attachment);
+    const std::string html =
+        "<IMG src=\"" + picture + "\"><IMG src=\"file://" + picture + "\"><IMG src=\"FILE://" +
+        picture + "\"><IMG src=\"" + longer + "\"><IMG src=\"" + picture + "\">"
+        "<A href=\"file:///" + link + "\">1</A><A href=\"file:///" + link + ".doc\">2</A>"
+        "<A href=\"file:///" + link + "\">3</A>";
+    store::testing::WriteFileBytes(attachment + ".doc", "DOCDOC");
+    const std::string docdoc = "data:myfile/doc;base64," + store::Base64Encode("DOCDOC");
+    EXPECT_EQ(EmbedAttachments(EmbedImages(html, AnyFile), AnyFile),
+              "<IMG src=\"" + png + "\"><IMG src=\"" + png + "\"><IMG src=\"" + png +
+                  "\"><IMG src=\"" + longer_png + "\"><IMG src=\"" + png + "\">"
+                  "<A href=\"file:///" + doc + "\">1</A><A href=\"file:///" + docdoc +
+                  "\">2</A><A href=\"file:///" + doc + "\">3</A>");
+}
+
 TEST_F(SavingTest, PicturesInAChineseFolderAreFound) {
     const std::string picture = folder_.Path("图片.jpg");
     store::testing::WriteFileBytes(picture, "JPG");
@@ -388,7 +522,8 @@ TEST_F(SavingTest, ALocalFileNotChosenHereIsEmbeddedOnlyAfterAYes) {
         ASSERT_EQ(dialogs_.shown().size(), 2u);
         EXPECT_EQ(dialogs_.shown()[0].text, EmbedFileQuestion(foreign));
         EXPECT_EQ(dialogs_.shown()[0].caption, kEmbedFileCaption);
-        EXPECT_EQ(dialogs_.shown()[0].style, store::box::kYesNo + store::box::kIconQuestion);
+        EXPECT_EQ(dialogs_.shown()[0].style,
+                  store::box::kYesNo + store::box::kIconQuestion + store::box::kDefaultButton2);
         EXPECT_EQ(dialogs_.shown()[1].text, "题目入库完毕！");
     }
     // A Yes counts as choosing the file: the next save does not ask again.

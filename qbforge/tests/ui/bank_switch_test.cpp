@@ -123,7 +123,8 @@ TEST_F(BankReplacementTest, UnsavedQuestionIsAskedForBeforeAnotherBankReplacesIt
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.back(), kLeaveQuestion);
         EXPECT_EQ(dialogs_.shown().back().caption, "没有保存，是否离开？");
-        EXPECT_EQ(dialogs_.shown().back().style, store::box::kYesNo + store::box::kIconQuestion);
+        EXPECT_EQ(dialogs_.shown().back().style,
+                  store::box::kYesNo + store::box::kIconQuestion + store::box::kDefaultButton2);
         EXPECT_TRUE(BodyHtml().contains(U("typed")));
         EXPECT_TRUE(window().EditorModified());
         EXPECT_EQ(window().session().bank.BankPath(), first);

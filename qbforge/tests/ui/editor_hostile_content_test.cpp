@@ -228,10 +228,22 @@ TEST_F(EditorHostileContentTest, OnlyFilesPutThereHereAreEmbeddedWithoutAsking) 
     MakeBankFile(path, {{"260101000000_100002", "foreign", kSingleChoice, foreign}});
     OpenBank(path);
     SelectRow(0);
+    // Saved unedited, its content is not rewritten, so nothing is asked.
+    dialogs_.Clear();
+    editor().modify->click();
+    ASSERT_EQ(Texts(), std::vector<std::string>{"题目入库完毕！"});
+    EXPECT_EQ(StoredContent("260101000000_100002"), foreign);
+    // Edited, the file is named before anything of it is stored.
+    TypeContent(U("<p>more</p>"));
+    dialogs_.Clear();
     dialogs_.QueueAnswer(store::answer::kNo);
     editor().modify->click();
     ASSERT_EQ(Texts(), (std::vector<std::string>{EmbedFileQuestion(grades), "题目入库完毕！"}));
-    EXPECT_EQ(StoredContent("260101000000_100002"), foreign);
+    const std::string edited = StoredContent("260101000000_100002");
+    EXPECT_NE(edited.find("<A href=\"file:///" + store::AttachmentPathToUrlForm(grades) + "\">g</A>"),
+              std::string::npos)
+        << edited;
+    EXPECT_EQ(edited.find("base64"), std::string::npos) << edited;
 }
 
 }  // namespace

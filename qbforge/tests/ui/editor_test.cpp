@@ -17,11 +17,6 @@ protected:
         OpenBank(path);
         ASSERT_EQ(window().lists->list->RowCount(), static_cast<int>(rows.size()));
     }
-    int RowOf(const std::string& number) {
-        const auto numbers = window().lists->list->Numbers();
-        const auto it = std::find(numbers.begin(), numbers.end(), number);
-        return it == numbers.end() ? -1 : static_cast<int>(it - numbers.begin());
-    }
     EditorGroup& editor() { return *window().editor; }
 };
 
@@ -34,7 +29,7 @@ TEST_F(EditorTest, LoadingShowsEachTypeAsItsBoxesExpectIt) {
     SelectRow(RowOf("260101000000_100001"));
     EXPECT_TRUE(editor().TypeRadio(kFillIn)->isChecked());
     EXPECT_EQ(window().session().current_type, kFillIn);
-    EXPECT_EQ(editor().key->text(), U("a*b*c*"));
+    EXPECT_EQ(editor().key->text(), U("a*b**c*"));  // the "*" of an answer as typed
     EXPECT_EQ(editor().title->text(), U("填空"));
     EXPECT_EQ(editor().value->text(), U("3"));
     EXPECT_EQ(editor().option_count->text(), U("4"));
@@ -107,7 +102,8 @@ TEST_F(EditorTest, ChangesInTheEditorAreNotLostWhenAnotherRowIsChosen) {
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0], "你刚才修改了文章内容却没有保存，真的离开吗？");
     EXPECT_EQ(dialogs_.shown()[0].caption, "没有保存，是否离开？");
-    EXPECT_EQ(dialogs_.shown()[0].style, store::box::kYesNo + store::box::kIconQuestion);
+    EXPECT_EQ(dialogs_.shown()[0].style,
+              store::box::kYesNo + store::box::kIconQuestion + store::box::kDefaultButton2);
     EXPECT_EQ(editor().number->text(), U("260101000000_100001"));
     EXPECT_TRUE(BodyHtml().contains(U("more")));
 

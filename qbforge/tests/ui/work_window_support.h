@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,13 @@ protected:
         return window_.lists->list->RowCount() > 0
                    ? window_.lists->list->CellGbk(0, QuestionList::kNumberColumn)
                    : std::string();
+    }
+
+    // The list row holding `number`, -1 when none does.
+    int RowOf(const std::string& number) {
+        const auto numbers = window_.lists->list->Numbers();
+        const auto it = std::find(numbers.begin(), numbers.end(), number);
+        return it == numbers.end() ? -1 : static_cast<int>(it - numbers.begin());
     }
 
     // Makes row `row` current as a click would.
