@@ -3,9 +3,10 @@
 // statistics over a bank of a gigabyte then cost about what SQLite's own
 // fastest scan costs, and grow linearly with the bank. Reading through read
 // calls instead (one 1 KB page per call beyond the map) made a bank five
-// times larger 40 to 70 times slower, and a large page cache gives the
-// speed back only from the second search on, at the price of a second copy
-// of the bank in memory.
+// times larger 40 to 70 times slower. A page cache as large as the bank
+// (measured beside the map in bank_bench) costs as much once it is full,
+// but fills by those same calls after every change another program makes,
+// and holds a second copy of the bank in memory.
 //
 // A map has one danger: when another program shortens the file, a read of a
 // page that was mapped but is no longer in the file raises SIGBUS, which

@@ -4,7 +4,6 @@
 
 #include "core/bank_file_checks.h"
 #include "core/gbk_like.h"
-#include "core/guarded_bank_vfs.h"
 
 namespace qbforge {
 namespace {
