@@ -61,4 +61,13 @@ auto AsLongWork(store::Dialogs& dialogs, Task&& task) {
     return task(static_cast<store::Dialogs&>(boxes));
 }
 
+// The same for a task whose statements on `bank` may each run for seconds
+// (a copy of a whole bank, VACUUM): the windows are pumped from inside them.
+template <typename Task>
+auto AsLongBankWork(QuestionBank& bank, store::Dialogs& dialogs, Task&& task) {
+    LongBankWork work(bank);
+    BoxesOverBusyWork boxes(dialogs);
+    return task(static_cast<store::Dialogs&>(boxes));
+}
+
 }  // namespace qbforge

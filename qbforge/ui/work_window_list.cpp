@@ -168,7 +168,7 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             break;
         }
         case ListMenuItem::kMergeOtherBank: {
-            const auto outcome = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+            const auto outcome = AsLongBankWork(bank, dialogs, [&](store::Dialogs& boxes) {
                 return MergeOtherBank(bank, boxes, session_.program_folder,
                                       [this] { RefreshFirstPage(); });
             });
