@@ -1,9 +1,14 @@
 // Speed of the bank operations a teacher waits for, on a school's bank
-// (100,000 questions, one in twenty with a picture; see school_bank.h), each
-// beside the floor it should approach, measured in the same run: the content
-// search beside SQLite's own byte search over the same GBK blobs, paging in a
-// search result beside a page of the whole bank, the statistics beside one
-// grouped count, the random export of 10,000 questions and the export of 200
+// (100,000 questions, about 1 GB, one in twenty with a picture; see
+// school_bank.h), each beside the floor it should approach, measured in the
+// same run: the content search and the statistics beside the same work done
+// by a plain SQLite connection that has the whole file mapped (so that a
+// bank read partly by read calls shows), and beside SQLite's own byte
+// search and one grouped count on the program's connection; the searches
+// and the statistics also report the longest time the window would stand
+// still (longest_still_ms: the longest gap between two pumps of the
+// windows, see BankWorkPump); paging in a search result beside a page of
+// the whole bank, the random export of 10,000 questions and the export of 200
 // ticked rows each beside one pass over the table plus reading and writing
 // the rows taken. Also the random export into another bank, the import of
 // that library, the export of a whole bank and a page of the list over large
@@ -19,6 +24,7 @@
 #include <set>
 #include <string>
 
+#include "core/bank_work_pump.h"
 #include "core/export_value.h"
 #include "core/export_workflow.h"
 #include "core/library_import.h"
@@ -44,6 +50,76 @@ QuestionBank& SchoolBank() {
     if (!bank.IsConnected()) bank.Open(bench::SchoolBank());
     return bank;
 }
+
+// A plain SQLite connection to the school bank with the whole file mapped:
+// the floor that the program's own connection is measured against.
+sqlite3* PlainConnection(const std::string& settings) {
+    sqlite3* connection = nullptr;
+    const std::string path = bench::SchoolBank();
+    sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, "unix");
+    sqlite3_exec(connection, settings.c_str(), nullptr, nullptr, nullptr);
+    return connection;
+}
+
+sqlite3* WholeFileMapped() {
+    static sqlite3* db = PlainConnection(
+        "PRAGMA mmap_size = " + std::to_string(fs::file_size(bench::SchoolBank()) + (1 << 20)));
+    return db;
+}
+
+// The road not taken: no map, every page read by a call into a page cache
+// as large as the bank (the first of the three runs fills it).
+sqlite3* WholeFileCached() {
+    static sqlite3* db = PlainConnection(
+        "PRAGMA mmap_size = 0; PRAGMA cache_size = -" +
+        std::to_string(fs::file_size(bench::SchoolBank()) / 1024 * 2));
+    return db;
+}
+
+// Runs `sql` on a plain connection with `blob` bound (when not empty); the
+// rows it gave. Each run is a transaction of its own, as the program's are.
+int64_t RunOnFloor(const char* sql, const std::string& blob = {}, sqlite3* db = WholeFileMapped()) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (!blob.empty()) {
+        sqlite3_bind_blob64(statement, 1, blob.data(), blob.size(), SQLITE_STATIC);
+    }
+    int64_t rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// Pumps nothing, but records the longest stretch between two pumps, from
+// the start of the work to its end: how long the window would stand still.
+// The longest time between two signs of life.
+class StillMoments {
+public:
+    void Start() { last_ = Clock::now(); }
+    void Moved() {
+        const Clock::time_point now = Clock::now();
+        longest_ = std::max<std::chrono::duration<double, std::milli>>(longest_, now - last_);
+        last_ = now;
+    }
+    double LongestMs() const { return longest_.count(); }
+
+private:
+    Clock::time_point last_ = Clock::now();
+    std::chrono::duration<double, std::milli> longest_{0};
+};
+
+class StillnessPump {
+public:
+    explicit StillnessPump(QuestionBank& bank) : pump_(bank, [this] { still_.Moved(); }) {}
+    double LongestStillMs() {
+        still_.Moved();
+        return still_.LongestMs();
+    }
+
+private:
+    StillMoments still_;
+    BankWorkPump pump_;
+};
 
 // Three runs each; the medians are the figures to read.
 void Heavy(benchmark::internal::Benchmark* b) {
@@ -80,15 +156,39 @@ void BM_ContentSearchInstrFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentSearchInstrFloor)->DenseRange(0, 3)->Apply(Heavy);
 
+// The search's own work (the matching rows in list order) on the plain
+// connection that has the whole file mapped.
+void BM_ContentSearchMappedFloor(benchmark::State& state) {
+    const std::string& word = SearchWord(state.range(0));
+    for (auto _ : state) {
+        state.counters["rows"] = static_cast<double>(RunOnFloor(
+            "select rowid from t_question where instr(content, ?) > 0 order by number desc, rowid",
+            word));
+    }
+}
+BENCHMARK(BM_ContentSearchMappedFloor)->DenseRange(0, 3)->Apply(Heavy);
+
+void BM_ContentSearchPageCacheAlternative(benchmark::State& state) {
+    const std::string& word = SearchWord(state.range(0));
+    for (auto _ : state) {
+        state.counters["rows"] = static_cast<double>(RunOnFloor(
+            "select rowid from t_question where instr(content, ?) > 0 order by number desc, rowid",
+            word, WholeFileCached()));
+    }
+}
+BENCHMARK(BM_ContentSearchPageCacheAlternative)->Arg(0)->Apply(Heavy);
+
 // The first page of a content search (the ASCII words are found in any case,
 // by the floor only as typed).
 void BM_ContentSearch(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     const SearchRequest search{kSearchByContent, SearchWord(state.range(0))};
     for (auto _ : state) {
+        StillnessPump pump(bank);
         KeptSearch kept;
         const PageResult page = QueryPage(bank, search, "20", 0, &kept);
         if (page.rows.size() != 20) state.SkipWithError("page incomplete");
+        state.counters["longest_still_ms"] = pump.LongestStillMs();
     }
 }
 BENCHMARK(BM_ContentSearch)->DenseRange(0, 3)->Apply(Heavy);
@@ -129,11 +229,27 @@ void BM_StatisticsGroupedCountFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsGroupedCountFloor)->Apply(Heavy);
 
+void BM_StatisticsMappedFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        RunOnFloor("select type, count(*) from t_question group by type");
+    }
+}
+BENCHMARK(BM_StatisticsMappedFloor)->Apply(Heavy);
+
+void BM_StatisticsPageCacheAlternative(benchmark::State& state) {
+    for (auto _ : state) {
+        RunOnFloor("select type, count(*) from t_question group by type", {}, WholeFileCached());
+    }
+}
+BENCHMARK(BM_StatisticsPageCacheAlternative)->Apply(Heavy);
+
 void BM_Statistics(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     for (auto _ : state) {
+        StillnessPump pump(bank);
         const std::optional<TypeCounts> counts = CountQuestionsByType(bank);
         if (!counts || counts->total != bench::SchoolQuestions()) state.SkipWithError("miscounted");
+        state.counters["longest_still_ms"] = pump.LongestStillMs();
     }
 }
 BENCHMARK(BM_Statistics)->Apply(Heavy);
@@ -197,21 +313,15 @@ BENCHMARK(BM_ExportRandomFloor)->Apply(Heavy);
 // Records the longest time the progress stood still while the export ran.
 class StillnessProgress : public ExportProgress {
 public:
-    void Show() override { last_ = Clock::now(); }
-    void Choosing(int64_t, int64_t) override { Moved(); }
-    void Restart(int64_t) override { Moved(); }
-    void Advance() override { Moved(); }
-    void Hide() override { Moved(); }
-    double LongestStillMs() const { return longest_.count(); }
+    void Show() override { still_.Start(); }
+    void Choosing(int64_t, int64_t) override { still_.Moved(); }
+    void Restart(int64_t) override { still_.Moved(); }
+    void Advance() override { still_.Moved(); }
+    void Hide() override { still_.Moved(); }
+    double LongestStillMs() const { return still_.LongestMs(); }
 
 private:
-    void Moved() {
-        const Clock::time_point now = Clock::now();
-        longest_ = std::max<std::chrono::duration<double, std::milli>>(longest_, now - last_);
-        last_ = now;
-    }
-    Clock::time_point last_;
-    std::chrono::duration<double, std::milli> longest_{0};
+    StillMoments still_;
 };
 
 ExportRequest RandomExport() {

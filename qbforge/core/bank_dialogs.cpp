@@ -25,16 +25,22 @@ std::optional<std::string> ChooseBankToOpen(store::Dialogs& dialogs,
     return dialogs.OpenFile({"打开存在的题库文件", kBankFilter, "tk", program_folder, ""});
 }
 
-void ShowBankRefusedBox(store::Dialogs& dialogs, const std::string& path, BankFault fault) {
-    dialogs.Message("没有打开文件[" + path + "]：" + BankFaultReason(fault), "题库没有打开！",
+void ShowBankRefusedBox(store::Dialogs& dialogs, const std::string& path,
+                        const std::string& reason) {
+    dialogs.Message("没有打开文件[" + path + "]：" + reason, "题库没有打开！",
                     store::box::kIconError);
+}
+
+void ShowBankNotReadBox(store::Dialogs& dialogs, const std::string& reason) {
+    dialogs.Message(reason, "题库读取失败！", store::box::kIconError);
 }
 
 void ShowNotDeletedBox(store::Dialogs& dialogs, BankFault fault) {
     dialogs.Message("题目没有删除，" + BankFaultReason(fault), "删除失败！", store::box::kIconError);
 }
 
-std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder) {
+std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder,
+                           bool* created) {
     const auto path = dialogs.SaveFile({"题库放在哪儿？（文件存在则将打开它，否则新建一个）",
                                         kBankFilter, "tk", program_folder, ""});
     if (!path || path->empty()) return {};
@@ -43,7 +49,10 @@ std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_f
                         store::box::kIconInformation);
         return *path;
     }
-    if (WriteBankTemplate(*path)) return *path;
+    if (WriteBankTemplate(*path)) {
+        if (created != nullptr) *created = true;
+        return *path;
+    }
     // The teacher chose a place and would otherwise see nothing happen.
     dialogs.Message("没有建立题库文件[" + *path + "]：这个位置不能写入文件。", "题库没有建立！",
                     store::box::kIconError);

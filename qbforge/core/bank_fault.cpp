@@ -38,6 +38,8 @@ std::string BankFaultReason(BankFault fault) {
             return "题库文件已经损坏。";
         case BankFault::kReadOnly:
             return "题库文件不能写入（只读）。";
+        case BankFault::kForeignSideFile:
+            return "题库旁边有不是题库主人的日志文件，程序不使用它。";
         case BankFault::kNone:
         case BankFault::kOther:
             break;

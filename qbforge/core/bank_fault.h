@@ -14,6 +14,8 @@ enum class BankFault {
     kBusy,        // another program holds the file longer than the busy timeout
     kDamaged,     // SQLITE_CORRUPT / SQLITE_NOTADB, or a file shorter than its pages
     kReadOnly,    // the file or its folder cannot be written
+    kForeignSideFile,  // a journal, WAL or shared-memory file beside it that is not to be
+                       // trusted (see bank_side_files.h); never used
     kOther,
 };
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/guarded_bank_vfs.h"
+
 namespace qbforge {
 namespace {
 
@@ -66,6 +68,10 @@ std::optional<int64_t> FileSize(const std::string& path) {
 
 }  // namespace
 
+std::string FileNameForSqlite(const std::string& path) {
+    return path.empty() || path.front() == '/' ? path : "./" + path;
+}
+
 BankFault CheckBankFile(sqlite3* db, const char* schema, const std::string& path) {
     const std::string prefix = std::string(schema) + ".";
     // Table names match ignoring ASCII case in SQLite. Views and virtual
@@ -101,8 +107,10 @@ BankFault CheckBankFile(sqlite3* db, const char* schema, const std::string& path
 
 BankFault ConnectBank(const std::string& path, sqlite3** db) {
     *db = nullptr;
+    if (!InstallGuardedBankVfs()) return BankFault::kOther;
     sqlite3* connection = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened = sqlite3_open_v2(FileNameForSqlite(path).c_str(), &connection,
+                                       SQLITE_OPEN_READWRITE, nullptr);
     BankFault fault = FaultOfSqliteCode(opened);
     if (fault == BankFault::kNone && !Harden(connection)) fault = BankFault::kOther;
     if (fault == BankFault::kNone) {

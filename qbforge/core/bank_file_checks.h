@@ -11,10 +11,15 @@
 namespace qbforge {
 
 // Opens the existing file `path` read-write (SQLite falls back to read-only
-// for a write-protected file), hardens the connection and checks it with
-// CheckBankFile. kNone with the connection in `*db`; otherwise `*db` is null
+// for a write-protected file) through the guarded VFS (guarded_bank_vfs.h),
+// hardens the connection and checks it with CheckBankFile. kNone with the connection in `*db`; otherwise `*db` is null
 // and nothing was written into the file.
 BankFault ConnectBank(const std::string& path, sqlite3** db);
+
+// `path` as SQLite is to take it: as a file name, never as a URI (SQLite
+// is built to read names that begin with "file:" as URIs, which could name
+// another VFS).
+std::string FileNameForSqlite(const std::string& path);
 
 // Checks the database attached to `db` as `schema` ("main" or the alias of
 // an attached bank; a fixed name, never user text) and stored at `path`:

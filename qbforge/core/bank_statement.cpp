@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/guarded_bank_vfs.h"
 #include "store/gbk.h"
 
 namespace qbforge {
@@ -40,6 +41,7 @@ BankStatement::~BankStatement() { sqlite3_finalize(statement_); }
 
 BankStatement::BankStatement(BankStatement&& other) noexcept
     : statement_(std::exchange(other.statement_, nullptr)),
+      faults_(other.faults_),
       failed_(other.failed_),
       done_(other.done_) {}
 
@@ -47,6 +49,7 @@ BankStatement& BankStatement::operator=(BankStatement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(statement_);
         statement_ = std::exchange(other.statement_, nullptr);
+        faults_ = other.faults_;
         failed_ = other.failed_;
         done_ = other.done_;
     }
@@ -72,10 +75,21 @@ bool BankStatement::Step() {
     // Stepping a finished statement would start it again from its first row.
     if (statement_ == nullptr || failed_ || done_) return false;
     const int rc = sqlite3_step(statement_);
+    if (MappedReadFailed(sqlite3_db_handle(statement_))) {
+        sqlite3_reset(statement_);
+        Fail(SQLITE_CORRUPT);
+        return false;
+    }
     if (rc == SQLITE_ROW) return true;
     done_ = true;
-    if (rc != SQLITE_DONE) failed_ = true;
+    if (rc != SQLITE_DONE) Fail(sqlite3_extended_errcode(sqlite3_db_handle(statement_)));
     return false;
+}
+
+void BankStatement::Fail(int code) {
+    done_ = true;
+    failed_ = true;
+    if (faults_ != nullptr) faults_->NoteStepFault(code == SQLITE_OK ? SQLITE_ERROR : code);
 }
 
 bool BankStatement::Run() {

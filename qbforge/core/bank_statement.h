@@ -13,10 +13,21 @@
 
 namespace qbforge {
 
+// Told why a step failed (an SQLite result code), so that the owner of the
+// connection can say why a read or a write did not happen.
+class StepFaultSink {
+public:
+    virtual void NoteStepFault(int code) = 0;
+
+protected:
+    ~StepFaultSink() = default;
+};
+
 class BankStatement {
 public:
     BankStatement() = default;
-    explicit BankStatement(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit BankStatement(sqlite3_stmt* statement, StepFaultSink* faults = nullptr)
+        : statement_(statement), faults_(faults) {}
     ~BankStatement();
     BankStatement(BankStatement&& other) noexcept;
     BankStatement& operator=(BankStatement&& other) noexcept;
@@ -30,7 +41,9 @@ public:
 
     // True while a row is available. After the last row, or after an error,
     // false (and false again at every later call); Failed() tells the two
-    // apart.
+    // apart. A step that read a page of the bank's map which another program
+    // had cut off fails as damage (SQLITE_CORRUPT), whatever SQLite made of
+    // it, and so does every later step on that connection.
     bool Step();
     bool Failed() const { return failed_; }
     // Runs to the end; true when no step failed.
@@ -54,8 +67,10 @@ public:
 
 private:
     bool Readable(int column) const;
+    void Fail(int code);
 
     sqlite3_stmt* statement_ = nullptr;
+    StepFaultSink* faults_ = nullptr;
     bool failed_ = false;
     bool done_ = false;
 };

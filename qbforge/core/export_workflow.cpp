@@ -5,6 +5,7 @@
 #include "core/bank_dialogs.h"
 #include "core/export_questions.h"
 #include "store/commands.h"
+#include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
 #include "store/whole_file.h"
@@ -19,10 +20,16 @@ bool IsOpenBank(const QuestionBank& bank, const std::string& target) {
     return std::filesystem::equivalent(target, bank.BankPath(), error) && !error;
 }
 
+void RemoveTarget(const std::string& target, bool bank_target) {
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    if (!bank_target) std::filesystem::remove(store::MemoFileName(target), ignored);
+}
+
 }  // namespace
 
 std::string ChooseExamLibraryTarget(store::Dialogs& dialogs, const std::string& program_folder,
-                                    const std::string& password) {
+                                    const std::string& password, bool* created) {
     const auto path =
         dialogs.SaveFile({"新建的考试库放在哪儿？（如选择已经存在的考试库，则将合并考试内容！）",
                           "考试库文件（*.edb）|*.edb|*.*|*.*", "edb", program_folder, ""});
@@ -38,6 +45,7 @@ std::string ChooseExamLibraryTarget(store::Dialogs& dialogs, const std::string& 
         store::CloseDatabase(*path);
         return {};
     }
+    if (created != nullptr) *created = true;
     return *path;
 }
 
@@ -50,8 +58,10 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
         result.outcome = ExportOutcome::kNeedsBank;
         return result;
     }
-    result.target = request.to_bank ? CreateBankFile(dialogs, program_folder)
-                                    : ChooseExamLibraryTarget(dialogs, program_folder, password);
+    bool created = false;
+    result.target = request.to_bank
+                        ? CreateBankFile(dialogs, program_folder, &created)
+                        : ChooseExamLibraryTarget(dialogs, program_folder, password, &created);
     if (result.target.empty()) return result;
     if (IsOpenBank(bank, result.target)) {
         dialogs.Message("不允许自身复制！", "有毛病！", store::box::kIconError);
@@ -59,6 +69,7 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
         return result;
     }
 
+    bank.ClearFault();
     bank.Begin();
     progress.Show();
     const bool exported =
@@ -69,7 +80,15 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
     progress.Hide();
 
     if (!exported) {
-        dialogs.Message("导出失败！", "失败！", store::box::kIconError);
+        // A file made for this export from a bank that could not be read
+        // (an empty library, or one cut off anywhere) would pass for an
+        // export. A count that is no number fails its type only, and what
+        // the types before it wrote stays, as the teacher is told.
+        const BankFault fault = bank.LastFault();
+        if (created && fault != BankFault::kNone) RemoveTarget(result.target, request.to_bank);
+        dialogs.Message("导出失败！" + (fault == BankFault::kNone ? std::string()
+                                                                  : bank.LastFaultReason()),
+                        "失败！", store::box::kIconError);
         result.outcome = ExportOutcome::kFailed;
         return result;
     }

@@ -15,10 +15,10 @@ namespace qbforge {
 
 // The save dialog for the library; an existing file is added to (after a
 // box saying so), a new one is created with the question fields and
-// `password`. The path, or "" when cancelled or when the library could not
-// be created.
+// `password` (and `*created` set, when given). The path, or "" when
+// cancelled or when the library could not be created.
 std::string ChooseExamLibraryTarget(store::Dialogs& dialogs, const std::string& program_folder,
-                                    const std::string& password);
+                                    const std::string& password, bool* created = nullptr);
 
 enum class ExportOutcome {
     kNeedsBank,  // no bank open: the guard box was shown; offer the open dialog
@@ -33,7 +33,10 @@ struct ExportResult {
     std::string target;  // ExportTargetPath
 };
 
-// StartExport. `password` is the session's built-in library password.
+// StartExport. `password` is the session's built-in library password. A
+// failed export says why when the bank told (a damaged bank, another
+// program holding it), and then leaves no target it created behind; a
+// target that existed before keeps what was added to it.
 ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
                          const std::string& program_folder, const std::string& password,
                          ExportProgress& progress);

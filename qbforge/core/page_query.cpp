@@ -41,6 +41,7 @@ const std::vector<int64_t>* KeptSearch::Rows(QuestionBank& bank, const SqlCondit
 
 PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::string_view page_size,
                      int64_t offset, KeptSearch* kept) {
+    bank.ClearFault();
     bank.Begin();
     PageResult result;
     if (TrimSpaces(search.begin).empty()) return result;
@@ -62,7 +63,14 @@ PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::strin
     if (!row) return result;
     for (size_t i = first; i < first + count; ++i) {
         const int64_t rowid = (*rows)[i];
-        if (!row->Rebind({rowid}) || !row->Step()) continue;
+        if (!row->Rebind({rowid}) || !row->Step()) {
+            // The search found the row in this same read of the bank; a row
+            // that cannot be read now is damage, and a page without it would
+            // pass for the whole page.
+            if (!row->Failed()) bank.NoteDamage();
+            result.rows.clear();
+            return result;
+        }
         result.rows.push_back({row->Text(0), row->Text(1), row->Int(2)});
     }
     row.reset();

@@ -26,8 +26,9 @@ struct ListRow {
 
 enum class PageStatus {
     kNotRun,  // the search text is empty: the list stays as it is
-    kFailed,  // the page size is no number or the query failed: no rows
-    kRows,
+    kFailed,  // the page size is no number, or the query or a row of the page
+              // could not be read (the bank's LastFault then tells why): no rows
+    kRows,    // every row of the page
 };
 
 struct PageResult {

@@ -32,19 +32,24 @@ bool UndoesWrites(std::string_view sql) {
 QuestionBank::~QuestionBank() { Close(); }
 
 bool QuestionBank::Open(const std::string& path) {
+    if (Busy()) return false;
     sqlite3* db = nullptr;
+    TakeSideFileRefusal();
     BankFault fault = ConnectBank(path, &db);
     if (fault == BankFault::kNone && !RegisterGbkLike(db)) fault = BankFault::kOther;
     if (fault != BankFault::kNone) {
         sqlite3_close_v2(db);
-        fault_ = fault;
+        side_file_ = TakeSideFileRefusal();
+        fault_ = side_file_ ? BankFault::kForeignSideFile : fault;
         return false;
     }
     Close();
     path_ = path;
-    // Reading pages through a mapping rather than one read call each keeps a
-    // page of the list quick on a large bank (searches scan the whole table).
-    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Searches and the statistics scan the whole table: reading its pages
+    // through a map of the whole file rather than one read call per page
+    // keeps their cost in step with the bank's size. SQLite caps the map at
+    // its own limit (2 GB as built here); pages beyond are read by calls.
+    sqlite3_exec(db, "PRAGMA mmap_size = 9223372036854775807", nullptr, nullptr, nullptr);
     db_ = db;
     connection_ = ++g_connections;
     bank_open_ = true;
@@ -54,7 +59,7 @@ bool QuestionBank::Open(const std::string& path) {
 }
 
 void QuestionBank::Close() {
-    if (db_ == nullptr) return;
+    if (db_ == nullptr || Busy()) return;
     Commit();
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -62,13 +67,30 @@ void QuestionBank::Close() {
 }
 
 bool QuestionBank::ExecuteIgnoringResult(const char* sql) {
-    return db_ != nullptr && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return db_ != nullptr && !Busy() &&
+           sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool QuestionBank::Note(int code) {
     if (code == SQLITE_OK) return true;
+    if (auto refusal = TakeSideFileRefusal()) {
+        side_file_ = std::move(refusal);
+        fault_ = BankFault::kForeignSideFile;
+        return false;
+    }
     fault_ = FaultOfSqliteCode(code);
     return false;
+}
+
+bool QuestionBank::Busy() {
+    if (!pumping_) return false;
+    fault_ = BankFault::kBusy;
+    return true;
+}
+
+std::string QuestionBank::LastFaultReason() const {
+    if (fault_ == BankFault::kForeignSideFile && side_file_) return SideFileRefusalText(*side_file_);
+    return BankFaultReason(fault_);
 }
 
 void QuestionBank::Begin() { ExecuteIgnoringResult("BEGIN"); }
@@ -78,7 +100,9 @@ bool QuestionBank::Commit() {
         fault_ = BankFault::kCannotOpen;
         return false;
     }
+    if (Busy()) return false;
     if (sqlite3_get_autocommit(db_) != 0) return true;
+    TakeSideFileRefusal();
     return Note(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
 }
 
@@ -93,6 +117,9 @@ std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
         fault_ = BankFault::kCannotOpen;
         return std::nullopt;
     }
+    if (Busy()) return std::nullopt;
+    // A refusal belongs to the statement that meets it.
+    TakeSideFileRefusal();
     sqlite3_stmt* raw = nullptr;
     const int prepared =
         sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
@@ -102,23 +129,16 @@ std::optional<BankStatement> QuestionBank::Prepare(std::string_view sql,
         return std::nullopt;
     }
     if (!sqlite3_stmt_readonly(raw) || UndoesWrites(sql)) ++writes_;
-    BankStatement statement(raw);
+    BankStatement statement(raw, this);
     if (!statement.Bind(params)) return std::nullopt;
     return statement;
-}
-
-bool QuestionBank::Step(BankStatement& statement) {
-    if (statement.Step()) return true;
-    if (statement.Failed()) Note(sqlite3_extended_errcode(db_));
-    return false;
 }
 
 bool QuestionBank::Execute(std::string_view sql, const std::vector<BankValue>& params) {
     auto statement = Prepare(sql, params);
     if (!statement) return false;
-    if (statement->Run()) return true;
-    Note(sqlite3_extended_errcode(db_));
-    return false;
+    // A failed step has noted its fault.
+    return statement->Run();
 }
 
 int64_t QuestionBank::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes64(db_); }
@@ -156,7 +176,7 @@ std::optional<int64_t> QuestionBank::RowCount() {
 std::optional<int64_t> QuestionBank::FindFirstRow(const std::string& number) {
     auto statement =
         Prepare("SELECT rowid FROM t_question WHERE number = ? ORDER BY rowid LIMIT 1", {number});
-    if (!statement || !Step(*statement)) return std::nullopt;
+    if (!statement || !statement->Step()) return std::nullopt;
     return statement->Int(0);
 }
 
@@ -167,6 +187,7 @@ bool QuestionBank::DeleteFirstRow(const std::string& number) {
 
 QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
                                                         const std::function<bool()>& copy) {
+    if (Busy()) return CopyResult::kNotAttached;
     // ATTACH would create a missing file; only existing banks are attached.
     if (db_ == nullptr || !FileExists(path)) {
         fault_ = BankFault::kCannotOpen;
@@ -175,10 +196,13 @@ QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
     // Work of the open bank that cannot be committed now would be taken into
     // the copy's transaction and rolled back with it; it stays as it is.
     if (!Commit()) return CopyResult::kNotAttached;
-    if (!Execute("ATTACH ? AS new_db", {NativeText{path}})) return CopyResult::kNotAttached;
+    if (!Execute("ATTACH ? AS new_db", {NativeText{FileNameForSqlite(path)}})) {
+        return CopyResult::kNotAttached;
+    }
     // A file that is no database attaches all the same; its schema shows it.
     if (const BankFault fault = CheckBankFile(db_, "new_db", path); fault != BankFault::kNone) {
-        fault_ = fault;
+        side_file_ = TakeSideFileRefusal();
+        fault_ = side_file_ ? BankFault::kForeignSideFile : fault;
         ExecuteIgnoringResult("DETACH new_db");
         return CopyResult::kNotAttached;
     }

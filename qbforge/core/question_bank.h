@@ -24,18 +24,21 @@
 #include <vector>
 
 #include "core/bank_fault.h"
+#include "core/bank_side_files.h"
 #include "core/bank_statement.h"
 #include "core/bank_value.h"
 
 namespace qbforge {
 
+class BankWorkPump;
+
 // The alias under which another bank is attached for copies.
 inline constexpr std::string_view kAttachedBank = "new_db";
 
-class QuestionBank {
+class QuestionBank : private StepFaultSink {
 public:
     QuestionBank() = default;
-    ~QuestionBank();
+    virtual ~QuestionBank();
     QuestionBank(const QuestionBank&) = delete;
     QuestionBank& operator=(const QuestionBank&) = delete;
 
@@ -45,8 +48,11 @@ public:
     // open until now still open and nothing written into the file, when the
     // file is missing or unreadable, is not an SQLite database, has no plain
     // t_question table (an empty file, a view, a virtual table), or is
-    // plainly damaged: LastFault() then tells which. The damage checks read
-    // a few pages only, so opening stays quick on a large bank.
+    // plainly damaged, or has a side file beside it that is not to be trusted
+    // (bank_side_files.h): LastFault() then tells which. The damage checks
+    // read a few pages only, so opening stays quick on a large bank. The
+    // whole file is mapped for reading (mapped_bank_reads.h), as far as
+    // SQLite maps at all.
     bool Open(const std::string& path);
     // Commits and closes. BankOpen() stays as it was.
     void Close();
@@ -69,13 +75,15 @@ public:
     // ClearFault() until something fails.
     BankFault LastFault() const { return fault_; }
     void ClearFault() { fault_ = BankFault::kNone; }
+    // A read that SQLite let through found less than the bank must hold.
+    void NoteDamage() { fault_ = BankFault::kDamaged; }
+    // The cause as a sentence for a box (UTF-8); a refused side file is
+    // named.
+    std::string LastFaultReason() const;
 
     // nullopt when the statement cannot be prepared or its parameters bound.
     std::optional<BankStatement> Prepare(std::string_view sql,
                                          const std::vector<BankValue>& params = {});
-    // Steps `statement`, one of this bank's: true while a row is available.
-    // A step that fails is kept in LastFault().
-    bool Step(BankStatement& statement);
     // Prepares and runs to the end; true when every step succeeded.
     bool Execute(std::string_view sql, const std::vector<BankValue>& params = {});
     // Rows changed by the last INSERT, UPDATE or DELETE.
@@ -119,10 +127,15 @@ public:
     CopyResult WithAttachedBank(const std::string& path, const std::function<bool()>& copy);
 
 private:
+    friend class BankWorkPump;
+
     bool ExecuteIgnoringResult(const char* sql);
     // Keeps the fault of a failed SQLite call `code`; false unless it is OK.
     bool Note(int code);
-
+    void NoteStepFault(int code) override { Note(code); }
+    // While the windows are pumped from inside a statement (BankWorkPump)
+    // the connection takes nothing else: every call fails as kBusy.
+    bool Busy();
 
     sqlite3* db_ = nullptr;
     uint64_t connection_ = 0;
@@ -132,6 +145,9 @@ private:
     std::string path_;
     bool bank_open_ = false;
     BankFault fault_ = BankFault::kNone;
+    std::optional<SideFileRefusal> side_file_;
+    bool pumping_ = false;
+    BankWorkPump* work_pump_ = nullptr;
 };
 
 }  // namespace qbforge

@@ -14,7 +14,7 @@ std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string
         "SELECT number, content, type, keycount, key, value, title, other1 FROM t_question "
         "WHERE number = ? ORDER BY rowid LIMIT 1",
         {number});
-    if (statement && bank.Step(*statement)) {
+    if (statement && statement->Step()) {
         question.emplace();
         question->number = statement->Text(0);
         question->content = std::string(UpToNul(statement->Bytes(1)));

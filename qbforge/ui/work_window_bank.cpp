@@ -32,7 +32,7 @@ bool WorkWindow::OpenBankDatabase(const std::string& path) {
     // open, and the editor, its boxes and the list stay as they were. The
     // program never needs a bank to run, so none of this ends it.
     if (!session_.bank.Open(path)) {
-        ShowBankRefusedBox(platform::GetDialogs(), path, session_.bank.LastFault());
+        ShowBankRefusedBox(platform::GetDialogs(), path, session_.bank.LastFaultReason());
         return false;
     }
     // The bank open until now was committed and closed, so nothing done in

@@ -5,6 +5,7 @@
 #include "core/bank_maintenance.h"
 #include "core/library_import.h"
 #include "core/list_deletions.h"
+#include "core/bank_dialogs.h"
 #include "core/page_query.h"
 #include "core/text_numbers.h"
 #include "platform/busy_pointer.h"
@@ -22,7 +23,7 @@ int64_t PageSizeValue(const QLineEdit& box) { return IntegerValue(platform::ToGb
 // Paging counts the whole table, which takes a moment on a large bank: the
 // busy pointer shows before the count starts.
 int64_t TableRows(QuestionBank& bank) {
-    LongWork work;
+    LongBankWork work(bank);
     work.Pump();
     return bank.RowCount().value_or(0);
 }
@@ -36,12 +37,17 @@ void WorkWindow::QueryPage() {
         BankOpenGuard();
         return;
     }
-    LongWork work;
+    LongBankWork work(session_.bank);
     const PageResult page = qbforge::QueryPage(session_.bank, search->Request(),
                                                platform::ToGbk(lists->page_size->text()),
                                                session_.page_offset, &session_.kept_search);
     if (page.status == PageStatus::kNotRun) return;
     if (!search->append->isChecked()) ClearListRows();
+    if (page.status == PageStatus::kFailed && session_.bank.LastFault() != BankFault::kNone) {
+        BoxesOverBusyWork boxes(platform::GetDialogs());
+        ShowBankNotReadBox(boxes, session_.bank.LastFaultReason());
+        return;
+    }
     lists->ShowProgress(static_cast<int64_t>(page.rows.size()));
     for (const ListRow& row : page.rows) {
         lists->list->AppendRow(row, /*ticked=*/true);
@@ -162,7 +168,7 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             break;
         }
         case ListMenuItem::kMergeOtherBank: {
-            const auto outcome = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
+            const auto outcome = AsLongBankWork(bank, dialogs, [&](store::Dialogs& boxes) {
                 return MergeOtherBank(bank, boxes, session_.program_folder,
                                       [this] { RefreshFirstPage(); });
             });

@@ -92,10 +92,15 @@ void WorkWindow::CountQuestionsByType() {
         if (!ChooseAndOpenBank()) return;
         search->append->setChecked(false);
     }
-    LongWork work;
+    LongBankWork work(session_.bank);
+    session_.bank.ClearFault();
     const std::optional<TypeCounts> counts = qbforge::CountQuestionsByType(session_.bank);
     if (!counts) {
         SetStatus(1, QString::fromUtf8(kStatisticsFailedText));
+        if (session_.bank.LastFault() != BankFault::kNone) {
+            BoxesOverBusyWork boxes(platform::GetDialogs());
+            ShowBankNotReadBox(boxes, session_.bank.LastFaultReason());
+        }
         return;
     }
     for (size_t i = 0; i < exports->random_counts.size(); ++i) {

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <filesystem>
+
 #include "core/question_types.h"
 #include "store/whole_file.h"
 #include "tests/core/bank_fixture.h"
@@ -291,6 +293,37 @@ TEST_F(ListTest, ImportAndMergeAddRowsToTheBankAndTheList) {
     EXPECT_EQ(window().session().bank.RowCount(), 5);
     EXPECT_EQ(list().RowCount(), 5);
     EXPECT_TRUE(Texts().empty());
+}
+
+// A bank spoiled in the middle opens (the checks on opening read its ends
+// only); a search or a count that meets the damage says so, and the list
+// never shows a part of the bank as the whole.
+TEST_F(ListTest, ASearchOrCountThatCannotReadTheBankSaysItIsDamaged) {
+    std::vector<FixtureRow> rows;
+    for (int i = 1; i <= 400; ++i) {
+        rows.push_back({NumberOf(i), "q" + std::to_string(i), 1, std::string(300, 'c')});
+    }
+    const std::string path = Path("spoiled.tk");
+    MakeBankFile(path, rows);
+    OpenBank(path);
+    window().search->begin->setText("*");
+    window().search->query->click();
+    ASSERT_GT(list().RowCount(), 0);
+
+    const auto pages = static_cast<int64_t>(std::filesystem::file_size(path) / 1024);
+    std::string bytes = store::testing::ReadFileBytes(path);
+    bytes.replace(static_cast<size_t>(pages / 2 * 1024), 1024, std::string(1024, '\xff'));
+    ASSERT_TRUE(store::WriteWholeFile(path, bytes));
+    OpenBank(path);
+
+    window().search->query->click();
+    EXPECT_EQ(list().RowCount(), 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"题库文件已经损坏。"});
+    dialogs_.Clear();
+
+    window().search->statistics->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"题库文件已经损坏。"});
+    EXPECT_EQ(window().StatusText(1), U("统计失败：题库无法读取！"));
 }
 
 }  // namespace

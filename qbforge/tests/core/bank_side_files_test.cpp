@@ -1,0 +1,232 @@
+// Journals, WAL and shared-memory files that someone else placed beside a
+// bank in a shared folder: never played back, never read, never written;
+// the bank is refused with a box that names the file.
+#include "core/bank_side_files.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bank_fixture.h"
+#include "core/bank_dialogs.h"
+#include "core/question_bank.h"
+#include "store/file_bytes.h"
+#include "store/scratch_folder.h"
+#include "store/scripted_dialogs.h"
+
+namespace qbforge {
+namespace {
+
+namespace fs = std::filesystem;
+using store::testing::ReadFileBytes;
+
+constexpr uid_t kOtherUser = 54321;
+
+// Gives `path` (not following a link) to another user; false when this
+// process may not (not running as root).
+bool GiveToOtherUser(const std::string& path) {
+    return ::lchown(path.c_str(), kOtherUser, kOtherUser) == 0;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+std::string FirstTitle(QuestionBank& bank) {
+    auto row = bank.Prepare("SELECT title FROM t_question ORDER BY rowid LIMIT 1");
+    return row && row->Step() ? row->Text(0) : std::string("<none>");
+}
+
+class PlantedSideFiles : public ::testing::Test {
+protected:
+    void SetUp() override { testing::MakeBankFile(bank_path_, {{"n1", "老师的题目"}, {"n2", "第二题"}}); }
+
+    // The attack: a copy of the bank, edited, and the rollback journal of a
+    // second change to that copy, placed as the bank's own journal. Played
+    // back, it writes the copy's edited pages into the bank.
+    void PlantHotJournalFromEditedCopy() {
+        const std::string copy = folder_.Path("copy.tk");
+        fs::copy_file(bank_path_, copy);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+        Exec(db, "UPDATE t_question SET title = '篡改的题目'");
+        // Without syncs the journal is complete the moment it is written.
+        Exec(db, "PRAGMA synchronous = OFF");
+        Exec(db, "BEGIN; DELETE FROM t_question;");
+        fs::copy_file(copy + "-journal", journal_);
+        sqlite3_close_v2(db);
+    }
+
+    void ExpectRefusedNaming(QuestionBank& bank, const std::string& side_file,
+                             const std::string& reason) {
+        EXPECT_EQ(bank.LastFault(), BankFault::kForeignSideFile);
+        store::ScriptedDialogs dialogs;
+        ShowBankRefusedBox(dialogs, bank_path_, bank.LastFaultReason());
+        ASSERT_EQ(dialogs.MessageTexts().size(), 1u);
+        const std::string text = dialogs.MessageTexts()[0];
+        EXPECT_NE(text.find("[" + side_file + "]"), std::string::npos) << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
+        EXPECT_EQ(text.find("打不开"), std::string::npos) << text;
+    }
+
+    store::testing::ScratchFolder folder_{"side_files"};
+    const std::string bank_path_ = folder_.Path("b.tk");
+    const std::string journal_ = bank_path_ + "-journal";
+};
+
+TEST_F(PlantedSideFiles, TheUsersOwnHotJournalIsStillPlayedBack) {
+    // The fixture is a real hot journal: the teacher's own (left by a crash)
+    // is rolled back as SQLite always does.
+    PlantHotJournalFromEditedCopy();
+    QuestionBank bank;
+    ASSERT_TRUE(bank.Open(bank_path_));
+    EXPECT_EQ(FirstTitle(bank), store::gbk("篡改的题目"));
+    EXPECT_FALSE(fs::exists(journal_));
+}
+
+TEST_F(PlantedSideFiles, AnotherUsersJournalIsNeverPlayedBack) {
+    PlantHotJournalFromEditedCopy();
+    if (!GiveToOtherUser(journal_)) GTEST_SKIP() << "lchown needs root";
+    const std::string bank_bytes = ReadFileBytes(bank_path_);
+    const std::string journal_bytes = ReadFileBytes(journal_);
+
+    QuestionBank bank;
+    EXPECT_FALSE(bank.Open(bank_path_));
+    ExpectRefusedNaming(bank, journal_, "另一个用户");
+    EXPECT_EQ(ReadFileBytes(bank_path_), bank_bytes);
+    EXPECT_EQ(ReadFileBytes(journal_), journal_bytes);
+
+    // A bank open before stays open and untouched by the refusal.
+    testing::MakeBankFile(folder_.Path("other.tk"), {{"m1", "另一个题库"}});
+    ASSERT_TRUE(bank.Open(folder_.Path("other.tk")));
+    EXPECT_FALSE(bank.Open(bank_path_));
+    EXPECT_EQ(bank.BankPath(), folder_.Path("other.tk"));
+    EXPECT_EQ(FirstTitle(bank), store::gbk("另一个题库"));
+}
+
+TEST_F(PlantedSideFiles, AJournalOfTheBanksOwnerIsTrusted) {
+    // A colleague's bank read by another account: the owner's own journal
+    // is the owner's business, and is played back.
+    PlantHotJournalFromEditedCopy();
+    if (!GiveToOtherUser(bank_path_) || !GiveToOtherUser(journal_)) {
+        GTEST_SKIP() << "lchown needs root";
+    }
+    QuestionBank bank;
+    ASSERT_TRUE(bank.Open(bank_path_));
+    EXPECT_EQ(FirstTitle(bank), store::gbk("篡改的题目"));
+}
+
+TEST_F(PlantedSideFiles, AJournalThatIsALinkIsReportedAsSuch) {
+    // Even the user's own link: SQLite never follows one, and "cannot be
+    // opened" would send the teacher looking at the bank.
+    PlantHotJournalFromEditedCopy();
+    fs::rename(journal_, folder_.Path("elsewhere"));
+    fs::create_symlink(folder_.Path("elsewhere"), journal_);
+    const std::string bank_bytes = ReadFileBytes(bank_path_);
+    QuestionBank bank;
+    EXPECT_FALSE(bank.Open(bank_path_));
+    ExpectRefusedNaming(bank, journal_, "链接");
+    EXPECT_EQ(ReadFileBytes(bank_path_), bank_bytes);
+    EXPECT_TRUE(fs::is_symlink(journal_));
+}
+
+TEST_F(PlantedSideFiles, SideFilesThatAreNoPlainFileAreRefused) {
+    ASSERT_EQ(::mkfifo(journal_.c_str(), 0666), 0);
+    QuestionBank bank;
+    EXPECT_FALSE(bank.Open(bank_path_));  // and never blocks on the pipe
+    ExpectRefusedNaming(bank, journal_, "不是普通文件");
+}
+
+TEST_F(PlantedSideFiles, AnotherUsersWalOrSharedMemoryIsNeverRead) {
+    // A WAL file beside a bank makes SQLite read the bank in WAL mode,
+    // whatever mode the bank was in; its index lives in the -shm.
+    struct Case {
+        const char* suffix;
+        bool wal_bank;
+    };
+    for (const Case& c : {Case{"-wal", false}, Case{"-wal", true}, Case{"-shm", true}}) {
+        SCOPED_TRACE(std::string(c.suffix) + (c.wal_bank ? " beside a WAL bank" : ""));
+        fs::remove(bank_path_);
+        testing::MakeBankFile(bank_path_, {{"n1", "老师的题目"}});
+        if (c.wal_bank) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(bank_path_.c_str(), &db), SQLITE_OK);
+            Exec(db, "PRAGMA journal_mode = WAL");
+            sqlite3_close_v2(db);
+        }
+        const std::string side = bank_path_ + c.suffix;
+        store::testing::WriteFileBytes(side, std::string(4096, '\x5a'));
+        if (!GiveToOtherUser(side)) GTEST_SKIP() << "lchown needs root";
+        const std::string bank_bytes = ReadFileBytes(bank_path_);
+        QuestionBank bank;
+        EXPECT_FALSE(bank.Open(bank_path_));
+        ExpectRefusedNaming(bank, side, "另一个用户");
+        EXPECT_EQ(ReadFileBytes(bank_path_), bank_bytes);
+        EXPECT_EQ(ReadFileBytes(side), std::string(4096, '\x5a'));
+        fs::remove(side);
+        fs::remove(bank_path_ + "-wal");
+    }
+}
+
+TEST_F(PlantedSideFiles, AJournalPlantedWhileTheBankIsOpenIsNeverWritten) {
+    QuestionBank bank;
+    ASSERT_TRUE(bank.Open(bank_path_));
+    store::testing::WriteFileBytes(journal_, "");
+    if (!GiveToOtherUser(journal_)) GTEST_SKIP() << "lchown needs root";
+    const std::string bank_bytes = ReadFileBytes(bank_path_);
+    EXPECT_FALSE(bank.Execute("UPDATE t_question SET title = 'x'"));
+    EXPECT_EQ(bank.LastFault(), BankFault::kForeignSideFile);
+    EXPECT_NE(bank.LastFaultReason().find(journal_), std::string::npos);
+    bank.Rollback();
+    bank.Close();
+    EXPECT_EQ(ReadFileBytes(journal_), "");
+    EXPECT_EQ(ReadFileBytes(bank_path_), bank_bytes);
+}
+
+TEST_F(PlantedSideFiles, AttachedBanksAreGuardedToo) {
+    // Merges, exports into a bank and the duplicate removal attach a second
+    // file to the same connection.
+    const std::string other = folder_.Path("merge.tk");
+    testing::MakeBankFile(other, {{"m1", "合并的题目"}});
+    PlantHotJournalFromEditedCopy();
+    if (!GiveToOtherUser(journal_)) GTEST_SKIP() << "lchown needs root";
+    const std::string bank_bytes = ReadFileBytes(bank_path_);
+
+    QuestionBank bank;
+    ASSERT_TRUE(bank.Open(other));
+    bool copied = false;
+    EXPECT_EQ(bank.WithAttachedBank(bank_path_,
+                                    [&] {
+                                        copied = true;
+                                        return true;
+                                    }),
+              QuestionBank::CopyResult::kNotAttached);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(bank.LastFault(), BankFault::kForeignSideFile);
+    EXPECT_NE(bank.LastFaultReason().find(journal_), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(bank_path_), bank_bytes);
+    // The open bank goes on as before.
+    EXPECT_EQ(FirstTitle(bank), store::gbk("合并的题目"));
+}
+
+TEST(SideFileCheck, JudgesTheFileNotTheName) {
+    store::testing::ScratchFolder folder{"side_check"};
+    const std::string db = folder.Path("b.tk");
+    store::testing::WriteFileBytes(db, "bank");
+    const std::string side = folder.Path("b.tk-journal");
+    EXPECT_EQ(CheckSideFile(side, db).state, SideFileState::kAbsent);
+    store::testing::WriteFileBytes(side, "own");
+    EXPECT_EQ(CheckSideFile(side, db).state, SideFileState::kUsable);
+    ::chmod(side.c_str(), 0);
+    EXPECT_EQ(CheckSideFile(side, db).state, SideFileState::kUsable);
+    fs::remove(side);
+    fs::create_symlink("nowhere", side);
+    EXPECT_EQ(CheckSideFile(side, db).state, SideFileState::kRefused);
+}
+
+}  // namespace
+}  // namespace qbforge
