@@ -1,6 +1,8 @@
 // When the countdown has handed the paper in, no window goes on showing a
 // remaining time: the single-question window opened afterwards (to score the
 // subjective questions) shows none, as the exam window does.
+#include <QTimer>
+
 #include "tests/ui/support/demo_exam.h"
 #include "ui/question_window.h"
 #include "ui/submission_flow.h"
@@ -13,6 +15,9 @@ class CountdownEndTest : public testing::DemoExam {};
 TEST_F(CountdownEndTest, SingleQuestionWindowShowsNoTimeAfterTheCountdownSubmitted) {
     SeedDemo({{"分值设置", "主观题总分", "4"}});
     ASSERT_TRUE(StartExam());
+    // The test counts down by hand: the real countdown must not move the
+    // seconds while the window opens.
+    window().countdown_timer()->stop();
     session().seconds_left = 61;
     QuestionWindow* single = program_->OpenQuestionWindow();
     ASSERT_NE(single, nullptr);
