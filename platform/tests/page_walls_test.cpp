@@ -25,6 +25,7 @@
 #include "platform/page_request_filter.h"
 #include "platform/wait_pumping.h"
 #include "store/process_temp_folder.h"
+#include "support/page_settle.h"
 #include "support/qt_printers.h"
 
 namespace platform {
@@ -56,13 +57,7 @@ protected:
 
     // Lets the page work until `condition` holds, at most `bound_ms`.
     bool Settle(const QString& condition, int bound_ms = 5000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < bound_ms) {
-            if (browser_.RunScript(condition).toBool()) return true;
-            WaitPumping(50000);
-        }
-        return false;
+        return test_support::SettleInPage(browser_, condition, bound_ms);
     }
 
     // What the page noted, in order of arrival.
@@ -138,6 +133,77 @@ frame('%7'); frame('%3'); frame('%8'); frame('%9');
     QStringList seen = Seen();
     seen.sort();
     EXPECT_EQ(seen, (QStringList{"attachment", "picture folder", "picture inserted"}));
+}
+
+// Reads the addresses in `urls` by fetch and by XMLHttpRequest wherever it
+// runs, and posts one note per read: "<tag> fetch read" or "<tag> fetch
+// refused", the same for "xhr".
+constexpr char kReaderScript[] = R"(
+function readAll(tag, urls, post) {
+  urls.forEach(function (url) {
+    fetch(url).then(function (r) { return r.text(); })
+        .then(function () { post(tag + ' fetch read'); }, function () { post(tag + ' fetch refused'); });
+    var x = new XMLHttpRequest();
+    x.onload = function () { post(tag + ' xhr read'); };
+    x.onerror = function () { post(tag + ' xhr refused'); };
+    try { x.open('GET', url); x.send(); } catch (e) { post(tag + ' xhr refused'); }
+  });
+}
+)";
+
+// A worker's requests may belong to no frame of the page; none of them
+// reads a local file, whatever kind of worker the page starts, while the
+// page's own allowed picture still shows.
+TEST_F(PageWallsTest, NoWorkerOfAPageReadsALocalFile) {
+    const QString scores = Write(other_dir_.filePath(QString::fromUtf8("成绩.csv")), "张三,100\r\n");
+    const QString allowed_picture = WritePicture(other_dir_.filePath("inserted.png"));
+    browser_.AllowLocalFile(allowed_picture);
+    const QString page = Write(page_dir_.filePath("page.htm"), QByteArray(kNotingScript) + "<script>" +
+                                                                   kReaderScript + "</script>" + QString(R"(<body><script>
+var urls = ['%1', 'file:///etc/passwd'];
+function workerSource(name, prelude, poster) {
+  var source = (prelude || '') + readAll.toString() + 'readAll(' + JSON.stringify(name) + ', ' +
+      JSON.stringify(urls) + ', ' + (poster || 'function (m) { postMessage(m); }') + ');';
+  return URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+}
+picture('allowed', '%2');
+var dedicated = new Worker(workerSource('dedicated',
+    'var inner = new Worker(' + JSON.stringify(workerSource('nested')) + ');' +
+    'inner.onmessage = function (e) { postMessage(e.data); };'));
+dedicated.onmessage = function (e) { note(e.data); };
+var module = new Worker(workerSource('module'), {type: 'module'});
+module.onmessage = function (e) { note(e.data); };
+if (typeof SharedWorker === 'undefined') {
+  note('shared worker refused');
+} else {
+  var shared = new SharedWorker(workerSource('shared',
+      'var port = null, held = [];' +
+      'function post(m) { if (port) port.postMessage(m); else held.push(m); }' +
+      'onconnect = function (c) { port = c.ports[0]; held.forEach(post); };', 'post'));
+  shared.port.onmessage = function (e) { note(e.data); };
+}
+if (!navigator.serviceWorker) {
+  note('service worker refused');
+} else {
+  navigator.serviceWorker.register(workerSource('service')).then(
+      function () { note('service worker registered'); }, function () { note('service worker refused'); });
+}
+</script></body>)")
+                                                                   .arg(Address(scores), Address(allowed_picture))
+                                                                   .toUtf8());
+    ASSERT_TRUE(browser_.Navigate(page));
+    QStringList expected{"picture allowed", "service worker refused", "shared worker refused"};
+    for (const char* worker : {"dedicated", "nested", "module"}) {
+        for (const char* way : {"fetch", "xhr"}) {
+            for (int url = 0; url < 2; ++url) expected << QString("%1 %2 refused").arg(worker, way);
+        }
+    }
+    expected.sort();
+    ASSERT_TRUE(Settle(QString("window.seen.length >= %1").arg(expected.size()), 20000))
+        << Seen().join(", ").toStdString();
+    QStringList seen = Seen();
+    seen.sort();
+    EXPECT_EQ(seen.join(", ").toStdString(), expected.join(", ").toStdString());
 }
 
 TEST(PageRequestFilterRule, ReadsOnlyRegularFilesOfThePageAndWhatWasAllowed) {
