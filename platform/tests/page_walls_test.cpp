@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
@@ -383,6 +384,49 @@ if (navigator.clipboard) {
     browser_.SelectAll();
     browser_.Copy();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("page text")) << QApplication::clipboard()->text().toStdString();
+}
+
+// A click in the page lets its script ask the engine for a copy or a cut;
+// the clipboard stays as it was all the same, and nothing is cut. The
+// program's own copy (its button, the keyboard's copy, the view's menu)
+// copies what is selected, whatever the page's copy listener would put there.
+TEST_F(PageWallsTest, AClickGivesThePagesScriptNoClipboard) {
+    QApplication::clipboard()->setText("the student's own text");
+    const QString page = Write(page_dir_.filePath("page.htm"), QByteArray(kNotingScript) + R"(<body style="height: 300px">
+<p id="p">page text</p><div id="e" contenteditable="true">editable text</div><textarea id="t">field text</textarea>
+<script>
+document.addEventListener('copy', function (e) { e.clipboardData.setData('text/plain', 'planted'); e.preventDefault(); });
+document.addEventListener('click', function () {
+  getSelection().selectAllChildren(document.getElementById('p'));
+  document.execCommand('copy');
+  getSelection().selectAllChildren(document.getElementById('e'));
+  document.execCommand('cut');
+  note('clicked');
+});
+</script></body>)");
+    ASSERT_TRUE(browser_.Navigate(page));
+    ASSERT_NE(browser_.focusProxy(), nullptr);
+    QTest::mouseClick(browser_.focusProxy(), Qt::LeftButton, {}, QPoint(250, 250));
+    ASSERT_TRUE(Settle("window.seen.length >= 1")) << "the click reached the page";
+    EXPECT_EQ(QApplication::clipboard()->text(), "the student's own text");
+    EXPECT_EQ(browser_.RunScript("document.getElementById('e').textContent"), "editable text");
+
+    const auto select_paragraph = [this] {
+        browser_.RunScript("getSelection().selectAllChildren(document.getElementById('p'))");
+    };
+    select_paragraph();
+    QTest::keyClick(browser_.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "page text");
+
+    QApplication::clipboard()->setText("the student's own text");
+    select_paragraph();
+    browser_.page()->triggerAction(QWebEnginePage::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "page text");
+
+    // Text selected in a field is copied as the field shows it.
+    browser_.RunScript("var t = document.getElementById('t'); t.focus(); t.setSelectionRange(0, 5);");
+    QTest::keyClick(browser_.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "field");
 }
 
 TEST_F(PageWallsTest, TheViewShowsOnlyWhatTheProgramLoads) {
