@@ -1,13 +1,17 @@
 #include "platform/browser_control.h"
 
 #include <QBuffer>
+#include <QChildEvent>
 #include <QClipboard>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -21,14 +25,20 @@
 #include <QWebEngineSettings>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
 #include "platform/page_request_filter.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
+#include "render_process_watch.h"
 #include "safe_markup.h"
+#include "walled_page.h"
 
 namespace platform {
 namespace {
@@ -36,6 +46,13 @@ namespace {
 // The empty page: a file address as its base, so that a picture inserted by
 // its path ("/tmp/1a2b.jpg") resolves to the local file and shows.
 const QUrl kBlankBase("file:///");
+
+// How long a page's render process may leave the program's question
+// unanswered while the program leaves the page: a healthy process answers
+// within milliseconds, even while it lays out a large page.
+constexpr int kAnswerRoundMs = 500;
+// How long the engine may take to notice a render process the control ended.
+constexpr int kProcessEndTimeoutMs = 5000;
 
 struct PendingAnswer {
     bool done = false;
@@ -177,15 +194,30 @@ constexpr const char* kPasteMarkupScript = R"((function (html) {
 constexpr const char* kCaretAtStartScript = "caretInBody(false); true";
 
 constexpr const char* kCopySelectionScript = R"((function () {
-  var selection = window.getSelection();
-  if (selection.rangeCount === 0 || selection.isCollapsed) return null;
-  var holder = document.createElement('div');
+  // The document that has the focus: the page's, or a frame's inside it.
+  var doc = document;
+  while (doc.activeElement && doc.activeElement.tagName === 'IFRAME') {
+    var inner = null;
+    try { inner = doc.activeElement.contentDocument; } catch (e) {}
+    if (!inner) break;
+    doc = inner;
+  }
+  // Text selected in a focused text field is no part of the document's
+  // selection; it is copied as text.
+  var field = doc.activeElement;
+  if (field && (field.tagName === 'TEXTAREA' || (field.tagName === 'INPUT' && field.type !== 'password')) &&
+      typeof field.selectionStart === 'number' && field.selectionEnd > field.selectionStart) {
+    return ['', field.value.substring(field.selectionStart, field.selectionEnd)];
+  }
+  var selection = doc.getSelection();
+  if (!selection || selection.rangeCount === 0 || selection.isCollapsed) return null;
+  var holder = doc.createElement('div');
   for (var i = 0; i < selection.rangeCount; ++i) {
     // An element whose whole content is selected is copied with its tag, so
     // that the copy keeps its formatting.
     var range = selection.getRangeAt(i).cloneRange();
     var common = range.commonAncestorContainer;
-    while (common !== document.body && common.parentNode && coversAllOf(range, common)) {
+    while (common !== doc.body && common.parentNode && coversAllOf(range, common)) {
       range.selectNode(common);
       common = range.commonAncestorContainer;
     }
@@ -204,6 +236,17 @@ constexpr const char* kCopySelectionScript = R"((function () {
 }  // namespace
 
 BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
+    // A profile of the view's own: its request filter sees every request of
+    // the page and of whatever the page starts, and what the page keeps
+    // (storage, caches) stays in memory and goes with the view. The page
+    // owns it, so that the page goes first.
+    auto* profile = new QWebEngineProfile;
+    auto* walled = new WalledPage(profile, this);
+    profile->setParent(walled);
+    walled->SetClipboardActions([this](QWebEnginePage::WebAction action) {
+        SendCommand(action == QWebEnginePage::Cut ? kCut : kCopy);
+    });
+    setPage(walled);
     WallThePage();
     QWebEngineScript paste_guard;
     paste_guard.setSourceCode(PasteAndDropGuardScript());
@@ -227,12 +270,13 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
 // and attachments (the engine refuses every other local file to a page
 // without LocalContentCanAccessFileUrls); which files, the filter decides.
 void BrowserControl::WallThePage() {
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    QWebEngineSettings* walls = page()->profile()->settings();
+    walls->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    walls->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    walls->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    walls->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
     filter_ = new PageRequestFilter(this);
-    page()->setUrlRequestInterceptor(filter_);
+    page()->profile()->setUrlRequestInterceptor(filter_);
     // Only the program types addresses: what it loads is what it asked for.
     // A frame inside the page may go where the filter lets it.
     connect(page(), &QWebEnginePage::navigationRequested, this,
@@ -246,9 +290,35 @@ void BrowserControl::WallThePage() {
                 filter_->SetPageFile(request.url());
             });
     // Queued: the engine reports the end from inside its own bookkeeping,
-    // and the rebuild waits for the new document.
-    connect(page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this] { QTimer::singleShot(0, this, &BrowserControl::Rebuild); });
+    // and the rebuild waits for the new document. A process the control
+    // ended itself is no loss: Navigate goes on with its page.
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (!ending_render_process_) QTimer::singleShot(0, this, &BrowserControl::Rebuild);
+    });
+}
+
+void BrowserControl::childEvent(QChildEvent* event) {
+    QWebEngineView::childEvent(event);
+    if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+    // Polished just before it would show; it stays off the screen and
+    // answers Cancel as soon as the engine has finished opening it.
+    auto* box = qobject_cast<QDialog*>(event->child());
+    if (event->polished() && box != nullptr) {
+        box->setAttribute(Qt::WA_DontShowOnScreen);
+        QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+// The page never sees the keys: its script has no say in what they copy.
+bool BrowserControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
+            SendCommand(key->matches(QKeySequence::Cut) ? kCut : kCopy);
+            return true;
+        }
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void BrowserControl::Rebuild() {
@@ -258,21 +328,81 @@ void BrowserControl::Rebuild() {
 
 bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
     if (target.trimmed().isEmpty()) return false;
+    blank_ = target.compare("about:blank", Qt::CaseInsensitive) == 0;
+    QUrl address;
+    if (!blank_) {
+        const QUrl url = ShellTargetUrl(target);
+        address = url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath())
+                                    : url;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    LoadEnd end = LoadAndWait(address, timeout_ms, true);
+    if (end == LoadEnd::kHeldByOldPage) {
+        EndRenderProcess();
+        const int left = static_cast<int>(std::max<qint64>(0, timeout_ms - clock.elapsed()));
+        end = LoadAndWait(address, left, false);
+    }
+    return end == LoadEnd::kLoaded;
+}
+
+// An empty address is the empty page.
+void BrowserControl::StartLoad(const QUrl& address) {
+    if (address.isEmpty()) {
+        setHtml(QString(), kBlankBase);
+    } else {
+        load(address);
+    }
+}
+
+// With `watch_old_page`, the wait ends early (kHeldByOldPage) when the
+// process of the page shown so far stops answering before the new page has
+// taken its place. Once it has, the process is the new page's, and its wait
+// is the load's.
+BrowserControl::LoadEnd BrowserControl::LoadAndWait(const QUrl& address, int timeout_ms,
+                                                    bool watch_old_page) {
     auto pending = std::make_shared<PendingAnswer>();
     const QMetaObject::Connection loaded =
         connect(this, &QWebEngineView::loadFinished, this,
                 [pending](bool ok) { Answer(pending, ok); });
-    blank_ = target.compare("about:blank", Qt::CaseInsensitive) == 0;
-    if (blank_) {
-        setHtml(QString(), kBlankBase);
-    } else {
-        const QUrl url = ShellTargetUrl(target);
-        load(url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath())
-                               : url);
+    bool replaced = false;
+    const QMetaObject::Connection committed =
+        connect(page(), &QWebEnginePage::urlChanged, this, [&replaced] { replaced = true; });
+    const bool old_page = watch_old_page && page()->renderProcessPid() > 0;
+    StartLoad(address);
+    bool held = false;
+    std::optional<RenderProcessWatch> watch;
+    if (old_page) {
+        watch.emplace(page(), kAnswerRoundMs, [&replaced, &held, pending] {
+            if (replaced) return;
+            held = true;
+            if (pending->loop != nullptr) pending->loop->quit();
+        });
     }
     WaitFor(pending, timeout_ms, this, page());
+    watch.reset();
     disconnect(loaded);
-    return pending->done && pending->value.toBool();
+    disconnect(committed);
+    if (pending->done) return pending->value.toBool() ? LoadEnd::kLoaded : LoadEnd::kFailed;
+    return held ? LoadEnd::kHeldByOldPage : LoadEnd::kFailed;
+}
+
+// The process is a child of the engine's, which notices its end and starts a
+// new one for the next load.
+void BrowserControl::EndRenderProcess() {
+    const qint64 pid = page()->renderProcessPid();
+    if (pid <= 0) return;
+    QEventLoop loop;
+    connect(page(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kProcessEndTimeoutMs, &loop, &QEventLoop::quit);
+    ending_render_process_ = true;
+    if (::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // What the engine still reports of the abandoned load comes now, not
+        // into the wait for the next one.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ending_render_process_ = false;
 }
 
 QVariant BrowserControl::RunScript(const QString& script, int timeout_ms, bool* finished) {
@@ -375,7 +505,7 @@ bool BrowserControl::CopySelection() {
         RunOwnScript(QString::fromUtf8(kRangeEdgeScript) + kCopySelectionScript).toList();
     if (copied.size() != 2) return false;
     auto* data = new QMimeData;
-    data->setHtml(copied[0].toString());
+    if (!copied[0].toString().isEmpty()) data->setHtml(copied[0].toString());
     data->setText(copied[1].toString());
     QGuiApplication::clipboard()->setMimeData(data);
     return true;

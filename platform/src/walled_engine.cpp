@@ -11,7 +11,8 @@ namespace platform {
 // addresses directly.
 const char* WalledEngineSwitches() {
     return "--proxy-server=http://0.0.0.1:9 --proxy-bypass-list=<-loopback> "
-           "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+           "--force-webrtc-ip-handling-policy=disable_non_proxied_udp "
+           "--disable-blink-features=SharedWorker";
 }
 
 void UseWalledEngine() {

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "platform/page_request_filter.h"
 #include "platform/wait_pumping.h"
 #include "store/process_temp_folder.h"
+#include "support/page_settle.h"
 #include "support/qt_printers.h"
 
 namespace platform {
@@ -56,13 +58,7 @@ protected:
 
     // Lets the page work until `condition` holds, at most `bound_ms`.
     bool Settle(const QString& condition, int bound_ms = 5000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < bound_ms) {
-            if (browser_.RunScript(condition).toBool()) return true;
-            WaitPumping(50000);
-        }
-        return false;
+        return test_support::SettleInPage(browser_, condition, bound_ms);
     }
 
     // What the page noted, in order of arrival.
@@ -138,6 +134,77 @@ frame('%7'); frame('%3'); frame('%8'); frame('%9');
     QStringList seen = Seen();
     seen.sort();
     EXPECT_EQ(seen, (QStringList{"attachment", "picture folder", "picture inserted"}));
+}
+
+// Reads the addresses in `urls` by fetch and by XMLHttpRequest wherever it
+// runs, and posts one note per read: "<tag> fetch read" or "<tag> fetch
+// refused", the same for "xhr".
+constexpr char kReaderScript[] = R"(
+function readAll(tag, urls, post) {
+  urls.forEach(function (url) {
+    fetch(url).then(function (r) { return r.text(); })
+        .then(function () { post(tag + ' fetch read'); }, function () { post(tag + ' fetch refused'); });
+    var x = new XMLHttpRequest();
+    x.onload = function () { post(tag + ' xhr read'); };
+    x.onerror = function () { post(tag + ' xhr refused'); };
+    try { x.open('GET', url); x.send(); } catch (e) { post(tag + ' xhr refused'); }
+  });
+}
+)";
+
+// A worker's requests may belong to no frame of the page; none of them
+// reads a local file, whatever kind of worker the page starts, while the
+// page's own allowed picture still shows.
+TEST_F(PageWallsTest, NoWorkerOfAPageReadsALocalFile) {
+    const QString scores = Write(other_dir_.filePath(QString::fromUtf8("成绩.csv")), "张三,100\r\n");
+    const QString allowed_picture = WritePicture(other_dir_.filePath("inserted.png"));
+    browser_.AllowLocalFile(allowed_picture);
+    const QString page = Write(page_dir_.filePath("page.htm"), QByteArray(kNotingScript) + "<script>" +
+                                                                   kReaderScript + "</script>" + QString(R"(<body><script>
+var urls = ['%1', 'file:///etc/passwd'];
+function workerSource(name, prelude, poster) {
+  var source = (prelude || '') + readAll.toString() + 'readAll(' + JSON.stringify(name) + ', ' +
+      JSON.stringify(urls) + ', ' + (poster || 'function (m) { postMessage(m); }') + ');';
+  return URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+}
+picture('allowed', '%2');
+var dedicated = new Worker(workerSource('dedicated',
+    'var inner = new Worker(' + JSON.stringify(workerSource('nested')) + ');' +
+    'inner.onmessage = function (e) { postMessage(e.data); };'));
+dedicated.onmessage = function (e) { note(e.data); };
+var module = new Worker(workerSource('module'), {type: 'module'});
+module.onmessage = function (e) { note(e.data); };
+if (typeof SharedWorker === 'undefined') {
+  note('shared worker refused');
+} else {
+  var shared = new SharedWorker(workerSource('shared',
+      'var port = null, held = [];' +
+      'function post(m) { if (port) port.postMessage(m); else held.push(m); }' +
+      'onconnect = function (c) { port = c.ports[0]; held.forEach(post); };', 'post'));
+  shared.port.onmessage = function (e) { note(e.data); };
+}
+if (!navigator.serviceWorker) {
+  note('service worker refused');
+} else {
+  navigator.serviceWorker.register(workerSource('service')).then(
+      function () { note('service worker registered'); }, function () { note('service worker refused'); });
+}
+</script></body>)")
+                                                                   .arg(Address(scores), Address(allowed_picture))
+                                                                   .toUtf8());
+    ASSERT_TRUE(browser_.Navigate(page));
+    QStringList expected{"picture allowed", "service worker refused", "shared worker refused"};
+    for (const char* worker : {"dedicated", "nested", "module"}) {
+        for (const char* way : {"fetch", "xhr"}) {
+            for (int url = 0; url < 2; ++url) expected << QString("%1 %2 refused").arg(worker, way);
+        }
+    }
+    expected.sort();
+    ASSERT_TRUE(Settle(QString("window.seen.length >= %1").arg(expected.size()), 20000))
+        << Seen().join(", ").toStdString();
+    QStringList seen = Seen();
+    seen.sort();
+    EXPECT_EQ(seen.join(", ").toStdString(), expected.join(", ").toStdString());
 }
 
 TEST(PageRequestFilterRule, ReadsOnlyRegularFilesOfThePageAndWhatWasAllowed) {
@@ -317,6 +384,49 @@ if (navigator.clipboard) {
     browser_.SelectAll();
     browser_.Copy();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("page text")) << QApplication::clipboard()->text().toStdString();
+}
+
+// A click in the page lets its script ask the engine for a copy or a cut;
+// the clipboard stays as it was all the same, and nothing is cut. The
+// program's own copy (its button, the keyboard's copy, the view's menu)
+// copies what is selected, whatever the page's copy listener would put there.
+TEST_F(PageWallsTest, AClickGivesThePagesScriptNoClipboard) {
+    QApplication::clipboard()->setText("the student's own text");
+    const QString page = Write(page_dir_.filePath("page.htm"), QByteArray(kNotingScript) + R"(<body style="height: 300px">
+<p id="p">page text</p><div id="e" contenteditable="true">editable text</div><textarea id="t">field text</textarea>
+<script>
+document.addEventListener('copy', function (e) { e.clipboardData.setData('text/plain', 'planted'); e.preventDefault(); });
+document.addEventListener('click', function () {
+  getSelection().selectAllChildren(document.getElementById('p'));
+  document.execCommand('copy');
+  getSelection().selectAllChildren(document.getElementById('e'));
+  document.execCommand('cut');
+  note('clicked');
+});
+</script></body>)");
+    ASSERT_TRUE(browser_.Navigate(page));
+    ASSERT_NE(browser_.focusProxy(), nullptr);
+    QTest::mouseClick(browser_.focusProxy(), Qt::LeftButton, {}, QPoint(250, 250));
+    ASSERT_TRUE(Settle("window.seen.length >= 1")) << "the click reached the page";
+    EXPECT_EQ(QApplication::clipboard()->text(), "the student's own text");
+    EXPECT_EQ(browser_.RunScript("document.getElementById('e').textContent"), "editable text");
+
+    const auto select_paragraph = [this] {
+        browser_.RunScript("getSelection().selectAllChildren(document.getElementById('p'))");
+    };
+    select_paragraph();
+    QTest::keyClick(browser_.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "page text");
+
+    QApplication::clipboard()->setText("the student's own text");
+    select_paragraph();
+    browser_.page()->triggerAction(QWebEnginePage::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "page text");
+
+    // Text selected in a field is copied as the field shows it.
+    browser_.RunScript("var t = document.getElementById('t'); t.focus(); t.setSelectionRange(0, 5);");
+    QTest::keyClick(browser_.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "field");
 }
 
 TEST_F(PageWallsTest, TheViewShowsOnlyWhatTheProgramLoads) {

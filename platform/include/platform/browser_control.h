@@ -12,15 +12,19 @@
 // content waits as long as a large page needs (content_timeout_ms), with the
 // busy pointer showing.
 //
-// Pages are walled (what they hold comes from elsewhere): a page loads no
-// address of the network and no local file but its own and those allowed
-// below (page_request_filter.h); its script cannot touch the clipboard; the
-// view shows only what the program loads into it (a page's script, links,
-// forms, refreshes and the view's own Back and Reload cannot take the main
-// frame anywhere; new windows are never opened); and the program's own
-// scripts run in a script world of their own, where the page's script
-// cannot replace what they call. When the page's render process ends, the
-// control starts an empty document again (see RenderingEnded).
+// Pages are walled (what they hold comes from elsewhere): neither a page nor
+// any frame or worker it starts loads an address of the network or a local
+// file but its own and those allowed below (page_request_filter.h; the
+// filter serves a profile of the view's own, where every request passes);
+// its script shows no box and neither reads nor writes the clipboard
+// (walled_page.h); the view shows only what the program loads into it (a
+// page's script, links, forms, refreshes and the view's own Back and Reload
+// cannot take the main frame anywhere; new windows are never opened); and
+// the program's own scripts run in a script world of their own, where the
+// page's script cannot replace what they call. Nothing a page runs holds
+// back the next page the program loads (see Navigate). When the page's
+// render process ends, the control starts an empty document again (see
+// RenderingEnded).
 
 #include <QString>
 #include <QUrl>
@@ -59,6 +63,11 @@ public:
     // resolve as local files, so pictures inserted by path show), a local
     // file path, or an address with a scheme; waits for the load. true when
     // the page loaded within `timeout_ms`; false at once for an empty target.
+    // The page shown so far is left whatever it runs: its leave question is
+    // answered "leave", and when its render process stops answering before
+    // the new page has taken its place (a script that never returns, a loop
+    // of boxes, an unload handler that never ends) that process is ended
+    // and the new page loads in a new one, without RenderingEnded.
     bool Navigate(const QString& target, int timeout_ms = kLoadTimeoutMs);
 
     // Runs `script` in the page and waits for its value: an invalid QVariant
@@ -121,10 +130,12 @@ public:
     // Editing on the selection and the clipboard; also as SendCommand(kUndo)
     // and so on, which answer whether they were done. Copy puts the selection
     // on the clipboard as markup (pictures and links with whole addresses)
-    // and as text; Paste takes markup, else a picture (embedded as a PNG data
-    // address), else text, and works in edit mode only. Pasted markup, by
-    // these or by the keyboard, and dropped markup keep only what is safe for
-    // question content: text, formatting, tables, lists, pictures and links
+    // and as text (the text selected in a focused text field as text only);
+    // the keyboard's copy and cut and the view's menu do the same. Paste
+    // takes markup, else a picture (embedded as a PNG data address), else
+    // text, and works in edit mode only. Pasted markup, by these or by the
+    // keyboard, and dropped markup keep only what is safe for question
+    // content: text, formatting, tables, lists, pictures and links
     // (safe_markup.h).
     void Undo();
     void Redo();
@@ -170,9 +181,21 @@ signals:
     // A local file that the control's own picture box inserted.
     void LocalFileInserted(const QString& path);
 
+protected:
+    // Widgets the engine adds to the view: its input widget hands the
+    // keyboard's copy and cut to the control; a box it makes for the page
+    // (the colour chooser) is never shown and is answered with Cancel.
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class LoadEnd { kLoaded, kFailed, kHeldByOldPage };
+
     void WallThePage();
     void Rebuild();
+    void StartLoad(const QUrl& address);
+    LoadEnd LoadAndWait(const QUrl& address, int timeout_ms, bool watch_old_page);
+    void EndRenderProcess();
     QVariant RunOwnScript(const QString& script);
     QVariant RunContentScript(const QString& script, bool* answered = nullptr);
     bool PageAction(const char* command, QWebEnginePage::WebAction action);
@@ -183,6 +206,7 @@ private:
     PageRequestFilter* filter_ = nullptr;
     QUrl program_address_;
     bool edit_mode_ = false;
+    bool ending_render_process_ = false;
     bool blank_ = false;
     int content_timeout_ms_ = kContentTimeoutMs;
     QString editing_mark_;

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up switches of the embedded browser engine that wall every page of
-// the program off the network, whatever its script tries.
+// the program off the network and off the local files, whatever its script
+// tries.
 //
 // Requests that pass through the engine's request filter are refused there
 // (browser_control.cpp); some do not pass through it: a WebRTC peer
@@ -9,6 +10,11 @@
 // itself is told to send every connection through a proxy that cannot be
 // reached, loopback addresses included, and WebRTC to use no socket that
 // does not go through that proxy. No page of ours needs the network.
+//
+// A shared worker belongs to no page: its requests, local files included,
+// reach no request filter at all. The engine offers pages no shared workers.
+// (Dedicated workers, worklets and frames pass the filter; service workers
+// are not offered to local pages by the engine itself.)
 
 namespace platform {
 
