@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/exam_session.h"
+#include "store/file_seam.h"
 
 namespace examdesk {
 
@@ -50,13 +51,39 @@ struct ResultsLogWrite {
     std::string message;  // when not written: why, for the student (UTF-8)
 };
 
-// Adds the line to program_folder/成绩.csv, creating the file when missing.
-// The file is written in place (opened for reading and writing, never
-// truncated or replaced), so that it keeps its owner and mode and a log the
-// student may write in a folder the student may not write still takes the
-// line. The bytes the file grows by are written first, so a full disk leaves
-// the old log as it was. A log that cannot be read or written is skipped:
-// the exam goes on and the message tells the student why.
-ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const ScoreLine& line);
+// How the log is written, for a whole class submitting into one folder at
+// once, and for a program that fails or is killed half way:
+//
+// - Writers take turns: each holds an exclusive lock on the log for its whole
+//   read-modify-write (results_log_lock.h), waiting for the others up to
+//   lock_wait_ms; one that cannot have the lock in time writes nothing and
+//   says so.
+// - Where the folder and the file allow it, the new log is written to a new
+//   file beside the old one and renamed over it: whatever moment the program
+//   stops at, the name holds the old log or the new one, whole (a stop before
+//   the rename may leave the unused "成绩.csv.<pid>.<n>.new" beside it). The
+//   new file takes the old one's permissions, and root keeps its owner;
+//   anyone else becomes the new file's owner.
+// - Where they do not (a folder the student may not write, a sticky folder
+//   and another user's log, a log with other names), the log is written in
+//   place: the bytes it grows by first, then what moved back. A failure of
+//   either write is undone before this returns (cut back, old bytes put
+//   back), so a failed write leaves the old log; a program killed between
+//   the two writes, though, can leave a mixed log there.
+// - A link of another user at the name is not followed (link_guard.h).
+//
+// A log that cannot be read or written is skipped: the exam goes on and the
+// message tells the student why.
+inline constexpr int kResultsLogLockWaitMs = 15000;
+
+struct ResultsLogOptions {
+    // The file operations, for tests that make them fail; the process's own
+    // when null.
+    store::FileSystem* file_system = nullptr;
+    int lock_wait_ms = kResultsLogLockWaitMs;
+};
+
+ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const ScoreLine& line,
+                                   const ResultsLogOptions& options = {});
 
 }  // namespace examdesk

@@ -1,14 +1,20 @@
 #include "core/wrong_questions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <vector>
+
 #include "core/library_open.h"
 #include "store/commands.h"
 #include "store/database_error.h"
+#include "store/database_names.h"
 #include "store/exam_library.h"
+#include "store/link_guard.h"
 #include "store/record_commands.h"
 #include "store/whole_file.h"
-
-#include <set>
-#include <vector>
 
 namespace examdesk {
 namespace {
@@ -65,6 +71,69 @@ std::vector<std::string> NumbersOf(const ExamSession& session, Test test) {
     return numbers;
 }
 
+// Why a typed name cannot name the new library, or null when it can. The
+// library is kept in the program's folder, as the closing box says: a name
+// that reaches into another folder ("../x", "a/b") would write it elsewhere.
+// The backslash is refused too, as the separator students know from other
+// systems. An empty name or one of dots only ("", ".", "..") would make a
+// hidden file (".edb", "...edb") the start window shows as a nameless
+// library. The typed text is UTF-8, whose multi-byte characters never
+// contain these bytes.
+const char* NameRefusal(const std::string& name) {
+    if (name.find_first_of("/\\") != std::string::npos) {
+        return "错题库的名字中不能有“/”或“\\”：错题库只能保存在程序的当前文件夹下，请换一个名字。";
+    }
+    if (name.find_first_not_of('.') == std::string::npos) {
+        return "错题库的名字不能是空的，也不能只有“.”：请换一个名字。";
+    }
+    return nullptr;
+}
+
+// The files of a library that are not there before an export, so that a
+// failed export can take away what it made and nothing else.
+class NewFiles {
+public:
+    explicit NewFiles(const std::string& library) {
+        for (const std::string& path : {library, store::MemoFileName(library)}) {
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) missing_.push_back(path);
+        }
+    }
+    void RemoveAgain() const {
+        for (const std::string& path : missing_) ::unlink(path.c_str());
+    }
+
+private:
+    std::vector<std::string> missing_;
+};
+
+// Creates the target when missing, opens both libraries and appends the
+// wrong questions. Empty when all arrived, else what failed, for the box.
+std::string CopyWrongQuestions(const ExamSession& session, const std::string& target,
+                               const std::string& built_in_password,
+                               const std::vector<std::string>& wrong_numbers) {
+    if (!store::FileExists(target) && !store::CreateExamLibrary(target, built_in_password)) {
+        return LibraryErrorMessage(target, "无法建立", store::LastDatabaseError());
+    }
+    // The current library is only read here; one that may not be written
+    // opens read-only.
+    const LibraryOpenResult source =
+        OpenLibraryForReading(session.library_path, session.library_password_in_use, kSourceAlias);
+    if (!source.opened) return LibraryErrorMessage(session.library_path, kCannotOpenText, source.code);
+    if (!OpenAs(target, kTargetAlias, built_in_password) || !store::SelectDatabase(kTargetAlias)) {
+        return LibraryErrorMessage(target, kCannotOpenText, store::LastDatabaseError());
+    }
+    // One pass over the library for all wrong questions, appended in the
+    // order one copy per question would append them.
+    if (!wrong_numbers.empty() &&
+        !store::AppendRecordsInKeyOrder(
+            kSourceAlias, [] { return store::ReadFieldText(store::exam_field::kNumber); },
+            wrong_numbers)) {
+        return LibraryErrorMessage(target, kCannotWriteText, store::LastDatabaseError());
+    }
+    return {};
+}
+
 }  // namespace
 
 bool IsAnsweredWrongly(const PaperQuestion& q) {
@@ -96,44 +165,36 @@ int ExportWrongQuestions(const ExamSession& session, store::Dialogs& dialogs,
             dialogs.Input("将把当前又做错的题目集中成一个新的考试库，请输入考试库名字：",
                           "请输入错题库的名字：", "又做错的题");
         if (!name) return kExportNothing;
-        // The library is kept in the program's folder, as the closing box
-        // says: a name that reaches into another folder ("../x", "a/b") would
-        // write it elsewhere. The backslash is refused too, as the separator
-        // students know from other systems. The typed text is UTF-8, whose
-        // multi-byte characters never contain these bytes.
-        if (name->find_first_of("/\\") != std::string::npos) {
-            dialogs.Message(
-                "错题库的名字中不能有“/”或“\\”：错题库只能保存在程序的当前文件夹下，请换一个名字。",
-                "名字不合适！", store::box::kIconError);
+        if (const char* refusal = NameRefusal(*name)) {
+            dialogs.Message(refusal, "名字不合适！", store::box::kIconError);
             return kExportNothing;
         }
         target = InFolder(program_folder, *name + ".edb");
     }
+    // The program folder may be shared: a link another user put at either
+    // file's name would have every student's questions written where he chose.
+    if (const std::string refusal = store::LibraryWriteRefusal(target); !refusal.empty()) {
+        dialogs.Message(std::string(kExportFailed) + "\n" + refusal, kFailedCaption,
+                        store::box::kIconError);
+        return kExportNothing;
+    }
 
     CloseAllOnExit close_all;
     const std::vector<std::string> wrong_numbers = NumbersOf(session, IsAnsweredWrongly);
-    bool copied = false;
+    const NewFiles made(target);
+    std::string cause;
     {
         BusyWhile busy(busy_changed);
-        if (!store::FileExists(target)) store::CreateExamLibrary(target, built_in_password);
-        const bool opened =
-            // The current library is only read here; one that may not be
-            // written opens read-only.
-            OpenLibraryForReading(session.library_path, session.library_password_in_use,
-                                  kSourceAlias)
-                .opened &&
-            OpenAs(target, kTargetAlias, built_in_password) && store::SelectDatabase(kTargetAlias);
-        // One pass over the library for all wrong questions, appended in the
-        // order one copy per question would append them.
-        copied = opened && (wrong_numbers.empty() ||
-                            store::AppendRecordsInKeyOrder(
-                                kSourceAlias,
-                                [] { return store::ReadFieldText(store::exam_field::kNumber); },
-                                wrong_numbers));
+        cause = CopyWrongQuestions(session, target, built_in_password, wrong_numbers);
     }
-    if (!copied) {
-        // Not opened, or some wrong questions did not arrive: no success box.
-        dialogs.Message(kExportFailed, kFailedCaption, store::box::kIconError);
+    if (!cause.empty()) {
+        // Not opened, or some wrong questions did not arrive: no success box,
+        // and a library made for this export is not left half made, where it
+        // would break every later export and show in the start window.
+        store::CloseAllDatabases();
+        made.RemoveAgain();
+        dialogs.Message(std::string(kExportFailed) + "\n" + cause, kFailedCaption,
+                        store::box::kIconError);
         return kExportNothing;
     }
     dialogs.Message("当前做错的题目保存在程序的当前目录下。", kCongratulations,
@@ -148,6 +209,12 @@ bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs,
     const std::string not_writable =
         LibraryErrorMessage(session.library_path, kCannotWriteText, store::dberr::kAccessDenied) +
         "。做对的题目没有删除。";
+    // Deleting and packing rewrite the library: never through another user's link.
+    if (const std::string refusal = store::LibraryWriteRefusal(session.library_path);
+        !refusal.empty()) {
+        dialogs.Message(std::string(failed) + "\n" + refusal, kFailedCaption, store::box::kIconError);
+        return false;
+    }
     if (!OpenAs(session.library_path, kSourceAlias, session.library_password_in_use)) {
         // A library the student may read but not write says so, rather than
         // the failure of an export that was never asked for.

@@ -8,6 +8,7 @@
 #include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
+#include "store/link_guard.h"
 #include "store/whole_file.h"
 
 namespace qbforge {
@@ -34,6 +35,12 @@ std::string ChooseExamLibraryTarget(store::Dialogs& dialogs, const std::string& 
         dialogs.SaveFile({"新建的考试库放在哪儿？（如选择已经存在的考试库，则将合并考试内容！）",
                           "考试库文件（*.edb）|*.edb|*.*|*.*", "edb", program_folder, ""});
     if (!path || path->empty()) return {};
+    // A library is merged into or made here: never through a link that
+    // another user put at its name or at its memo file's.
+    if (const std::string refusal = store::LibraryWriteRefusal(*path); !refusal.empty()) {
+        dialogs.Message(refusal, "错误！", store::box::kIconError);
+        return {};
+    }
     if (store::FileExists(*path)) {
         dialogs.Message("此文件已经存在，新的内容将合并到此考试库中！", "文件已经存在，内容将合并！",
                         store::box::kIconInformation);

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_copy.h"
 #include "core/gbk_text.h"
 #include "store/commands.h"
 #include "store/crc32.h"
@@ -24,17 +25,14 @@ std::string BaseOf(std::string_view path) {
     return std::string(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0));
 }
 
-// Copies and notes in `written` every target this copy wrote: one it
-// completed, or one it created before failing. A target that was there
-// before and could not be replaced is not this run's.
-bool CopyFile(const std::string& from, const std::string& to, bool replace,
-              std::vector<std::string>& written) {
-    std::error_code error;
-    const bool existed = fs::exists(to, error);
-    const auto options = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    const bool copied = fs::copy_file(from, to, options, error) && !error;
-    if (copied || (!existed && fs::exists(to, error))) written.push_back(to);
-    return copied;
+// Copies and notes in `written` every target this copy wrote; a target that
+// was there before and could not be replaced is not this run's (the copy
+// leaves it as it was). *cause says why a copy failed.
+CopyOutcome Copy(const std::string& from, const std::string& to, bool replace,
+                 std::vector<std::string>& written, std::string* cause) {
+    const CopyOutcome outcome = CopyFileOnto(from, to, replace, cause);
+    if (outcome == CopyOutcome::kCopied) written.push_back(to);
+    return outcome;
 }
 
 void RemoveFiles(const std::vector<std::string>& paths) {
@@ -103,15 +101,7 @@ EncryptionResult EncryptExamLibrary(
     const std::string copy_settings = store::ExamSettingsFileName(copy);
     const MemoNames memo = MemoNamesOf(path, copy);
     std::vector<std::string> written;
-    // A copy of any case of the name counts as existing.
-    if (store::FileExists(store::ResolveNameCase(copy)) || !CopyFile(path, copy, false, written)) {
-        RemoveFiles(written);
-        dialogs.Message("文件[" + base + "(new).edb/edt/.ini]已经存在，请先删除这3个文件再处理！",
-                        "文件已经存在！无法继续处理！", store::box::kIconError);
-        result.outcome = EncryptionOutcome::kCopiesExist;
-        return result;
-    }
-
+    std::string cause;
     // Without its memo file or its settings the copy could not be used; what
     // this run wrote is removed again so that a new attempt is not refused.
     auto fail = [&](const std::string& what) {
@@ -120,9 +110,27 @@ EncryptionResult EncryptExamLibrary(
         result.outcome = EncryptionOutcome::kFailed;
         return result;
     };
-    if (!CopyFile(memo.source, memo.copy, true, written)) return fail("文件[" + memo.source + "]无法复制");
-    if (!CopyFile(store::ExamSettingsFileName(path), copy_settings, true, written) ||
-        !store::WriteIniString(copy_settings, store::gbk(store::exam_settings::kGeneralSection),
+    // A copy of any case of the name counts as existing; so does a link of
+    // the name, which is never written through.
+    const CopyOutcome copied = store::FileExists(store::ResolveNameCase(copy))
+                                   ? CopyOutcome::kExists
+                                   : Copy(path, copy, false, written, &cause);
+    if (copied == CopyOutcome::kFailed) return fail("文件[" + path + "]无法复制（" + cause + "）");
+    if (copied == CopyOutcome::kExists) {
+        dialogs.Message("文件[" + base + "(new).edb/edt/.ini]已经存在，请先删除这3个文件再处理！",
+                        "文件已经存在！无法继续处理！", store::box::kIconError);
+        result.outcome = EncryptionOutcome::kCopiesExist;
+        return result;
+    }
+
+    if (Copy(memo.source, memo.copy, true, written, &cause) != CopyOutcome::kCopied) {
+        return fail("文件[" + memo.source + "]无法复制（" + cause + "）");
+    }
+    if (Copy(store::ExamSettingsFileName(path), copy_settings, true, written, &cause) !=
+        CopyOutcome::kCopied) {
+        return fail("设置文件[" + copy_settings + "]无法写入（" + cause + "）");
+    }
+    if (!store::WriteIniString(copy_settings, store::gbk(store::exam_settings::kGeneralSection),
                                store::gbk(store::exam_settings::kLibraryPasswordKey),
                                result.enciphered_password)) {
         return fail("设置文件[" + copy_settings + "]无法写入");

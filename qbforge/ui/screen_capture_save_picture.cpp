@@ -2,10 +2,11 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QFile>
 
 #include "ui/screen_capture_bmp_image.h"
 #include "ui/screen_capture_gif.h"
+#include "store/whole_file.h"
 
 namespace qbforge {
 
@@ -42,13 +43,9 @@ bool SavePictureAs(std::string_view picture, int format, const QString& file_nam
     }
     if (encoded.isEmpty()) return false;
 
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(encoded) != encoded.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Whole or not at all, and never through another user's link at the name.
+    return store::ReplaceFileContents(QFile::encodeName(file_name).toStdString(),
+                                      std::string_view(encoded.constData(), size_t(encoded.size())));
 }
 
 }  // namespace qbforge

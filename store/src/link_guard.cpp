@@ -6,16 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "store/database_names.h"
+
 namespace store {
 namespace {
 
 // As many links in a row as the kernel itself follows.
 constexpr int kMaxLinksInChain = 40;
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::optional<std::string> ReadLink(const std::string& path) {
     std::vector<char> buffer(256);
@@ -47,6 +44,16 @@ WriteTarget ResolveWriteTarget(const std::string& path) {
                           ? *points_to
                           : FolderOf(target.path) + *points_to;
     }
+}
+
+std::string LibraryWriteRefusal(const std::string& edb_path) {
+    const std::string memo = MemoFileName(edb_path);
+    for (const std::string& path : {edb_path, memo, ResolveNameCase(memo)}) {
+        if (path.empty()) continue;
+        WriteTarget target = ResolveWriteTarget(path);
+        if (!target.allowed()) return target.refusal;
+    }
+    return {};
 }
 
 }  // namespace store

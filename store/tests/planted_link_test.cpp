@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "store/clock.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
+#include "store/exam_settings_file.h"
 #include "store/fake_clock.h"
 #include "store/link_guard.h"
 #include "store/record_commands.h"
@@ -165,6 +167,39 @@ TEST_F(PlantedLinks, TemporaryFilesSkipANamePlantedAsALinkToNothing) {
     EXPECT_EQ(testing::ReadBytes(*made), "<p>page</p>");
     EXPECT_FALSE(fs::exists(lure));
     EXPECT_TRUE(fs::is_symlink(first));
+}
+
+// Files made only when missing (server.ini, a library's settings file): a
+// link of another user at the name, to a file or to nothing yet, is neither
+// written through nor made to point at a new file.
+TEST_F(PlantedLinks, FilesMadeWhenMissingAreNeverMadeThroughALink) {
+    const std::string library = dir_ / "lib.edb";
+    const std::string lure = dir_ / "lure.ini";
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string to;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"to a file", dir_ / "server.ini", victim_,
+         [&] { CreateFileIfMissing(dir_ / "server.ini", "template"); }},
+        {"to nothing yet", dir_ / "server.ini", lure,
+         [&] { CreateFileIfMissing(dir_ / "server.ini", "template"); }},
+        {"settings to a file", ExamSettingsFileName(library), victim_,
+         [&] { EnsureExamSettingsFile(library); }},
+        {"settings to nothing yet", ExamSettingsFileName(library), lure,
+         [&] { EnsureExamSettingsFile(library); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!PlantLink(c.to, c.link, kOtherUser)) GTEST_SKIP() << "lchown needs root";
+        c.make();
+        ExpectVictimUntouched();
+        EXPECT_FALSE(fs::exists(lure));
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        fs::remove(c.link);
+    }
 }
 
 // Every name a sibling file of this process may take next, planted as a link

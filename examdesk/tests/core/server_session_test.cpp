@@ -262,6 +262,38 @@ TEST_F(ServerSessionTest, LibraryIsNotWrittenThroughAnotherUsersLinkInTheProgram
     EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
 }
 
+// "ksdata" itself as another user's link to a folder of his: the received
+// library would replace his files. The student's own link is followed.
+TEST_F(ServerSessionTest, LibraryIsNotWrittenIntoAnotherUsersFolderBehindAKsdataLink) {
+    const fs::path theirs = fs::path(folder) / "their-folder";
+    fs::create_directory(theirs);
+    std::ofstream(theirs / "net_ks.edb") << "their library";
+    const fs::path ksdata = fs::path(folder) / "ksdata";
+    fs::create_directory_symlink(theirs, ksdata);
+    if (::lchown(ksdata.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    Connect();
+    session.HandleServerMessage(Data(BuildLibraryReply("edb", "edt")));
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_NE(dialogs.shown()[0].text.find("无法保存从服务器收到的考试库"), std::string::npos);
+    EXPECT_NE(dialogs.shown()[0].text.find("其他用户建立的链接"), std::string::npos);
+    EXPECT_NE(dialogs.shown()[0].text.find(ksdata.string()), std::string::npos) << "names the link";
+    EXPECT_EQ(ReadFile(theirs / "net_ks.edb"), "their library");
+    EXPECT_FALSE(fs::exists(theirs / "net_ks.EDT"));
+    EXPECT_FALSE(exam.library_received);
+
+}
+
+TEST_F(ServerSessionTest, TheStudentsOwnKsdataLinkLeadsTheLibraryWhereItPoints) {
+    const fs::path own = fs::path(folder) / "own-folder";
+    fs::create_directory(own);
+    fs::create_directory_symlink(own, fs::path(folder) / "ksdata");
+    ReceiveLibrary();
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(ReadFile(own / "net_ks.edb"), "edb bytes");
+    EXPECT_EQ(ReadFile(own / "net_ks.EDT"), "edt bytes");
+}
+
 TEST_F(ServerSessionTest, StartPaperBeforeTheLibraryArrivedAsksToWait) {
     Connect();
     session.StartPaper();

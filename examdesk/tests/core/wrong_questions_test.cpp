@@ -1,11 +1,17 @@
 #include "core/wrong_questions.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "store/clock.h"
+#include "store/command_support.h"
 #include "store/commands.h"
+#include "store/database_error.h"
+#include "store/faulty_file_system.h"
+#include "store/gbk.h"
 #include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/fake_clock.h"
@@ -109,10 +115,50 @@ TEST_F(WrongQuestions, ALibraryThatCannotBeOpenedFailsWithEverythingClosed) {
     session_.library_password_in_use = "wrong";
     EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
     ASSERT_EQ(dialogs_.shown().size(), 1u);
-    EXPECT_EQ(dialogs_.shown()[0].text, "本打算将你做错的题目导出到当前文件夹下，但是失败了！");
+    // The failure and its cause: the library that did not open, and why.
+    EXPECT_EQ(dialogs_.shown()[0].text, "本打算将你做错的题目导出到当前文件夹下，但是失败了！\n"
+                                        "考试库【" + library_ + "】无法打开：" +
+                                            store::GbkToUtf8(store::GetDatabaseErrorText(
+                                                store::dberr::kWrongPassword)));
     EXPECT_EQ(dialogs_.shown()[0].caption, "失败！");
     EXPECT_EQ(dialogs_.shown()[0].style, store::box::kIconError);
-    EXPECT_EQ(Numbers(Target(), kBuiltIn), std::vector<std::string>{});  // created, opens again
+    // The library made for the export is gone again.
+    EXPECT_FALSE(std::filesystem::exists(Target()));
+    EXPECT_FALSE(std::filesystem::exists(store::MemoFileName(Target())));
+}
+
+// A full disk while the library is made: no empty file is left to break the
+// next export and to show in the start window, and the box says why.
+TEST_F(WrongQuestions, AnExportThatFailsOnAFullDiskLeavesNothingBehindAndSaysWhy) {
+    {
+        store::FaultyFileSystem full;
+        full.FailAfter(store::FaultyFileSystem::Op::kWrite, 0, store::FileError::kDiskFull, true,
+                       "做错的题.edb");
+        store::ProcessDatabaseList().set_file_system(full);
+        EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+        store::ProcessDatabaseList().set_file_system(store::DefaultFileSystem());
+    }
+    ASSERT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(dialogs_.shown()[0].caption, "失败！");
+    EXPECT_EQ(dialogs_.shown()[0].text, "本打算将你做错的题目导出到当前文件夹下，但是失败了！\n"
+                                        "考试库【" + Target() + "】无法建立：" +
+                                            store::GbkToUtf8(store::GetDatabaseErrorText(
+                                                store::dberr::kCreateFailed)));
+    EXPECT_FALSE(std::filesystem::exists(Target()));
+    EXPECT_FALSE(std::filesystem::exists(store::MemoFileName(Target())));
+
+    // Once there is room again the export works.
+    dialogs_.Clear();
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), (std::vector<std::string>{"q2", "q2", "q4"}));
+}
+
+// A library that was there before a failed export stays.
+TEST_F(WrongQuestions, AFailedExportKeepsALibraryThatWasThereBefore) {
+    ASSERT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportDone);
+    session_.library_password_in_use = "wrong";
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+    EXPECT_EQ(Numbers(Target(), kBuiltIn), (std::vector<std::string>{"q2", "q2", "q4"}));
 }
 
 TEST_F(WrongQuestions, InAWrongQuestionLibraryYesDeletesTheRightQuestions) {
@@ -184,7 +230,16 @@ TEST_F(WrongQuestions, ANewLibraryNameReachingOutOfTheProgramFolderIsRefused) {
     ASSERT_TRUE(MakeLibrary(session_.library_path));
     std::filesystem::create_directory(program + "/a");
 
-    for (const char* name : {"../esc", "a/b", "/tmp/x", "a\\b", "..\\esc"}) {
+    const std::string reaching_out =
+        "错题库的名字中不能有“/”或“\\”：错题库只能保存在程序的当前文件夹下，请换一个名字。";
+    // Empty or dots only: a hidden file of no name.
+    const std::string nameless = "错题库的名字不能是空的，也不能只有“.”：请换一个名字。";
+    const std::pair<const char*, std::string> cases[] = {
+        {"../esc", reaching_out}, {"a/b", reaching_out},  {"/tmp/x", reaching_out},
+        {"a\\b", reaching_out},   {"..\\esc", reaching_out}, {"", nameless},
+        {".", nameless},          {"..", nameless},
+    };
+    for (const auto& [name, refusal] : cases) {
         SCOPED_TRACE(name);
         const auto before = std::filesystem::recursive_directory_iterator(dir_.path());
         const size_t entries = std::distance(before, {});
@@ -194,8 +249,7 @@ TEST_F(WrongQuestions, ANewLibraryNameReachingOutOfTheProgramFolderIsRefused) {
         EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, program, kBuiltIn), kExportNothing);
         ASSERT_EQ(dialogs_.shown().size(), 3u);
         EXPECT_EQ(dialogs_.shown()[2].caption, "名字不合适！");
-        EXPECT_EQ(dialogs_.shown()[2].text,
-                  "错题库的名字中不能有“/”或“\\”：错题库只能保存在程序的当前文件夹下，请换一个名字。");
+        EXPECT_EQ(dialogs_.shown()[2].text, refusal);
         const auto after = std::filesystem::recursive_directory_iterator(dir_.path());
         EXPECT_EQ(static_cast<size_t>(std::distance(after, {})), entries) << "nothing written";
     }
@@ -295,6 +349,59 @@ TEST_F(WrongQuestions, DeletingFromAReadOnlyLibraryReportsThatItCannotBeWritten)
     EXPECT_EQ(dialogs_.shown()[1].caption, "失败！");
     EXPECT_EQ(dialogs_.shown()[1].style, store::box::kIconError);
     EXPECT_EQ(Numbers(own, kOwn).size(), 6u);
+}
+
+// Another user's link at either file of the wrong-question library (to a
+// library of a teacher that every student may write, say): no student's
+// questions go there, and the box names the link.
+TEST_F(WrongQuestions, AnotherUsersLinkAtTheWrongQuestionLibraryIsNotWrittenThrough) {
+    const std::string teachers = dir_ / "teachers.edb";
+    ASSERT_TRUE(MakeLibrary(teachers));
+    const std::string teachers_bytes = LibraryBytes(teachers);
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"the .edb", Target(), teachers},
+        {"the .EDT", store::MemoFileName(Target()), store::MemoFileName(teachers)},
+        {"the .edt in lower case", dir_ / "做错的题.edt", store::MemoFileName(teachers)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::symlink(c.to.c_str(), c.link.c_str()), 0);
+        if (::lchown(c.link.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+        dialogs_.Clear();
+        EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+        ASSERT_EQ(dialogs_.shown().size(), 1u);
+        EXPECT_EQ(dialogs_.shown()[0].caption, "失败！");
+        EXPECT_NE(dialogs_.shown()[0].text.find("其他用户建立的链接"), std::string::npos);
+        EXPECT_NE(dialogs_.shown()[0].text.find(c.link), std::string::npos) << "names the link";
+        EXPECT_EQ(LibraryBytes(teachers), teachers_bytes);
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+        std::filesystem::remove(c.link);
+        std::filesystem::remove(Target());
+    }
+}
+
+// Deleting the right questions rewrites the current library: not when it is
+// reached through another user's link.
+TEST_F(WrongQuestions, DeletingIsRefusedThroughAnotherUsersLink) {
+    const std::string teachers = dir_ / "teachers.edb";
+    ASSERT_TRUE(MakeLibrary(teachers));
+    const std::string teachers_bytes = LibraryBytes(teachers);
+    const std::string link = dir_ / "做错的题-链接.edb";
+    ASSERT_EQ(::symlink(teachers.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink(store::MemoFileName(teachers).c_str(), store::MemoFileName(link).c_str()), 0);
+    if (::lchown(link.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    session_.library_path = link;
+    dialogs_.QueueAnswer(store::answer::kYes);
+    EXPECT_EQ(ExportWrongQuestions(session_, dialogs_, dir_.path(), kBuiltIn), kExportNothing);
+    ASSERT_EQ(dialogs_.shown().size(), 2u);
+    EXPECT_EQ(dialogs_.shown()[1].caption, "失败！");
+    EXPECT_NE(dialogs_.shown()[1].text.find("其他用户建立的链接"), std::string::npos);
+    EXPECT_EQ(LibraryBytes(teachers), teachers_bytes);
 }
 
 TEST(WrongQuestionRule, NeitherWithinAThousandthBelowTheValue) {

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Installs all of the below, the designed fonts (designed_fonts.h) and Qt's
+// Ignores SIGXFSZ (file_size_signal.h), installs all of the below, the
+// designed fonts (designed_fonts.h) and Qt's
 // Chinese texts (chinese_texts.h), and
 // makes the program's folder the current folder (program_folder.h). false
 // when that folder cannot be entered; the rest is installed all the same.

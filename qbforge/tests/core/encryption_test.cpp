@@ -1,5 +1,7 @@
 #include "core/library_encryption.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -171,6 +173,49 @@ TEST_F(EncryptionTest, ACopyWithoutItsMemoFileIsRemovedAndReported) {
     EXPECT_EQ(EncryptExamLibrary(library_, dialogs_, builtin_).outcome,
               EncryptionOutcome::kNotOpened);
     EXPECT_FALSE(std::filesystem::exists(Path("q(new).edb")));
+}
+
+// Links that another user put at the copy's names in a shared folder: to one
+// of the teacher's own files and to a file of that user. Neither is
+// overwritten or cut short, and the box names the link.
+TEST_F(EncryptionTest, AnotherUsersLinksAtTheCopysNamesAreNotWrittenThrough) {
+    struct Case {
+        const char* name;
+        EncryptionOutcome outcome;
+    };
+    const Case cases[] = {
+        {"q(new).EDT", EncryptionOutcome::kFailed},
+        {"q(new)_考试设置.ini", EncryptionOutcome::kFailed},
+        {"q(new).edb", EncryptionOutcome::kCopiesExist},
+    };
+    for (const Case& c : cases) {
+        for (const char* victim : {"teachers-own.txt", "theirs.txt"}) {
+            SCOPED_TRACE(std::string(c.name) + " -> " + victim);
+            store::WriteWholeFile(Path(victim), "kept");
+            const std::string link = Path(c.name);
+            ASSERT_EQ(::symlink(Path(victim).c_str(), link.c_str()), 0);
+            if (::lchown(link.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+            dialogs_.Clear();
+
+            EXPECT_EQ(EncryptExamLibrary(library_, dialogs_, builtin_).outcome, c.outcome);
+            EXPECT_EQ(ReadFileBytes(Path(victim)), "kept");
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            if (c.outcome == EncryptionOutcome::kFailed) {
+                EXPECT_EQ(dialogs_.shown().back().caption, "加密失败！");
+                EXPECT_NE(dialogs_.shown().back().text.find("其他用户建立的链接"), std::string::npos)
+                    << dialogs_.shown().back().text;
+                EXPECT_NE(dialogs_.shown().back().text.find(link), std::string::npos)
+                    << dialogs_.shown().back().text;
+            }
+            // Nothing of the run is left but the planted link.
+            for (const char* made : {"q(new).edb", "q(new).EDT", "q(new)_考试设置.ini"}) {
+                if (Path(made) != link) {
+                    EXPECT_FALSE(std::filesystem::exists(Path(made))) << made;
+                }
+            }
+            std::filesystem::remove(link);
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "core/export_workflow.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -14,6 +17,7 @@
 #include "core/question_types.h"
 #include "library_reader.h"
 #include "store/built_in_password.h"
+#include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
 #include "store/file_bytes.h"
@@ -219,6 +223,31 @@ TEST_F(ExportTest, ALibraryThatDoesNotOpenWithTheBuiltInPasswordFails) {
     EXPECT_EQ(texts[2], "导出失败！");
     EXPECT_FALSE(store::FileExists(store::ExamSettingsFileName(target)));
     EXPECT_EQ(testing::ReadLibrary(target, "another password")->size(), 0u);
+}
+
+// Links another user put at the chosen library's names in a shared folder,
+// to a library that the teacher may write: nothing is merged into it.
+TEST_F(ExportTest, AnotherUsersLinkAtTheTargetLibraryIsNotWrittenThrough) {
+    const std::string theirs = folder_.Path("theirs.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(theirs, password_));
+    const std::string before = *store::ReadWholeFile(theirs) + *store::ReadWholeFile(store::MemoFileName(theirs));
+    for (const bool memo_only : {false, true}) {
+        SCOPED_TRACE(memo_only ? "memo link" : "library link");
+        const std::string target = folder_.Path(memo_only ? "memo-linked.edb" : "linked.edb");
+        const std::string link = memo_only ? store::MemoFileName(target) : target;
+        if (memo_only) {
+            ASSERT_TRUE(store::CreateExamLibrary(target, password_));
+        }
+        std::filesystem::remove(link);
+        ASSERT_EQ(::symlink((memo_only ? store::MemoFileName(theirs) : theirs).c_str(), link.c_str()), 0);
+        if (::lchown(link.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+        dialogs_.Clear();
+        EXPECT_EQ(Export({}, target).outcome, ExportOutcome::kNoTarget);
+        ASSERT_EQ(dialogs_.MessageTexts().size(), 1u);
+        EXPECT_NE(dialogs_.MessageTexts()[0].find("其他用户建立的链接"), std::string::npos);
+        EXPECT_NE(dialogs_.MessageTexts()[0].find(link), std::string::npos);
+        EXPECT_EQ(*store::ReadWholeFile(theirs) + *store::ReadWholeFile(store::MemoFileName(theirs)), before);
+    }
 }
 
 TEST_F(ExportTest, CancelledTargetsTheOwnBankAndNoBank) {

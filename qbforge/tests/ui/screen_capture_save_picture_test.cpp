@@ -1,6 +1,9 @@
 // SavePictureAs: LastCapturedPicture's BMP bytes written in all five formats,
 // and every failure leaving the disk as it was.
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -133,6 +136,25 @@ TEST_F(SavePictureAsTest, FailuresWriteNothingAndKeepAnExistingFile) {
     }
     EXPECT_FALSE(SavePictureAs(bmp_, kPicturePng, PathOf("missing/folder/a.png")));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.jpg")});
+}
+
+// A link another user put at the picture's name: his file stays as it was.
+TEST_F(SavePictureAsTest, APictureIsNotWrittenThroughAnotherUsersLink) {
+    ASSERT_TRUE(dir_.isValid());
+    const QByteArray victim = QFile::encodeName(PathOf("theirs.txt"));
+    const QByteArray link = QFile::encodeName(PathOf("a.png"));
+    {
+        QFile file(PathOf("theirs.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    ASSERT_EQ(::symlink(victim.constData(), link.constData()), 0);
+    if (::lchown(link.constData(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    EXPECT_FALSE(SavePictureAs(bmp_, kPicturePng, PathOf("a.png")));
+    QFile file(PathOf("theirs.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("theirs"));
+    EXPECT_TRUE(QFileInfo(PathOf("a.png")).isSymLink());
 }
 
 TEST_F(SavePictureAsTest, PicturesQtCanReadAreConvertedToo) {

@@ -9,7 +9,9 @@
 // - A file the program replaces or appends to (a received library, the
 //   results log, settings) is reached through symbolic links only when each
 //   link belongs to this user or to root, so the user's own links and those
-//   an administrator set up keep working.
+//   an administrator set up keep working. A folder the program makes or
+//   takes in a shared place (the received library's) is held to the same
+//   rule: ResolveWriteTarget of the folder's own path.
 
 #include <fcntl.h>
 
@@ -38,5 +40,11 @@ struct WriteTarget {
 // target.path without following links (O_NOFOLLOW, rename), so that a link
 // planted after this check is not followed either.
 WriteTarget ResolveWriteTarget(const std::string& path);
+
+// Why the exam library `edb_path` may not be created, appended to or changed
+// (UTF-8, for the user's box): its .edb, or its memo file under any case of
+// the name that the engine would open, is a link of another user. Empty
+// when both may be written.
+std::string LibraryWriteRefusal(const std::string& edb_path);
 
 }  // namespace store

@@ -1,5 +1,7 @@
 #include "store/faulty_file_system.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace store {
@@ -18,6 +20,15 @@ public:
     }
     FileError WriteAt(int64_t offset, const void* data, size_t n) override {
         if (FileError e = fs_.Check(FaultyFileSystem::Op::kWrite, path_); e != FileError::kNone) return e;
+        const int64_t limit = fs_.size_limit();
+        if (limit >= 0 && offset + static_cast<int64_t>(n) > limit) {
+            if (offset < limit) {
+                if (FileError e = base_->WriteAt(offset, data, size_t(limit - offset)); e != FileError::kNone) {
+                    return e;
+                }
+            }
+            return FileError::kDiskFull;
+        }
         return base_->WriteAt(offset, data, n);
     }
     FileError Length(int64_t* length) override { return base_->Length(length); }
@@ -55,6 +66,8 @@ void FaultyFileSystem::FailAfter(Op op, int successes, FileError error, bool per
 void FaultyFileSystem::Heal() {
     faults_.clear();
     short_read_ = 0;
+    size_limit_ = -1;
+    end_at_call_ = -1;
 }
 
 int FaultyFileSystem::Calls(Op op) const {
@@ -63,6 +76,7 @@ int FaultyFileSystem::Calls(Op op) const {
 }
 
 FileError FaultyFileSystem::Check(Op op, const std::string& path) {
+    if (end_at_call_ >= 0 && end_at_call_-- == 0) ::_exit(kEndedExitCode);
     ++calls_[op];
     auto it = faults_.find(op);
     if (it == faults_.end() || !EndsWith(path, it->second.path_suffix)) return FileError::kNone;

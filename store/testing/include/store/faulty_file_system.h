@@ -27,7 +27,16 @@ public:
                    bool persistent = true, std::string path_suffix = {});
     // Reads return at most `bytes` bytes (a torn file), until Heal.
     void ShortReads(size_t bytes) { short_read_ = bytes; }
+    // A full disk: a write that would carry a file past `bytes` writes what
+    // fits below it and fails with kDiskFull, as a real one does part-way.
+    // Until Heal; negative for no limit.
+    void LimitFileSize(int64_t bytes) { size_limit_ = bytes; }
     void Heal();
+    // The process ends (_exit with kEndedExitCode) at the start of the
+    // call'th operation from now (0: the next), as a program killed there
+    // would: for tests in a child process. Negative: never.
+    static constexpr int kEndedExitCode = 86;
+    void EndProcessAtCall(int call) { end_at_call_ = call; }
     // Calls of op seen so far (failed ones included).
     int Calls(Op op) const;
 
@@ -42,6 +51,7 @@ public:
     // Decides one call: kNone to pass it on.
     FileError Check(Op op, const std::string& path);
     size_t short_read() const { return short_read_; }
+    int64_t size_limit() const { return size_limit_; }
 
 private:
     struct Fault {
@@ -55,6 +65,8 @@ private:
     std::map<Op, Fault> faults_;
     std::map<Op, int> calls_;
     size_t short_read_ = 0;
+    int64_t size_limit_ = -1;
+    int end_at_call_ = -1;
 };
 
 }  // namespace store
