@@ -14,6 +14,10 @@ enum class BankFault {
     kBusy,        // another program holds the file longer than the busy timeout
     kDamaged,     // SQLITE_CORRUPT / SQLITE_NOTADB, or a file shorter than its pages
     kReadOnly,    // the file or its folder cannot be written
+    kRefusedByTable,  // a CHECK, NOT NULL, UNIQUE or type rule of the table refused the row
+    kDiskFull,        // no room left on the disk
+    kDiskError,       // the disk or the file system failed a read or a write
+    kNotAFile,        // a folder, pipe or device, not a file
     kOther,
 };
 

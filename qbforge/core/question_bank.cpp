@@ -71,6 +71,10 @@ bool QuestionBank::Note(int code) {
     return false;
 }
 
+void QuestionBank::NoteLastError() {
+    if (db_ != nullptr) Note(sqlite3_extended_errcode(db_));
+}
+
 void QuestionBank::Begin() { ExecuteIgnoringResult("BEGIN"); }
 
 bool QuestionBank::Commit() {
@@ -80,6 +84,11 @@ bool QuestionBank::Commit() {
     }
     if (sqlite3_get_autocommit(db_) != 0) return true;
     return Note(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+bool QuestionBank::BeginWriting() {
+    if (!Commit()) return false;
+    return Note(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
 }
 
 void QuestionBank::Rollback() {
@@ -138,7 +147,10 @@ QuestionBank::Stamp QuestionBank::ChangeStamp() {
 
 bool QuestionBank::HasQuestionTable() {
     auto statement = Prepare("SELECT 1 FROM t_question LIMIT 0");
-    return statement && statement->Run();
+    if (!statement) return false;
+    if (statement->Run()) return true;
+    Note(sqlite3_extended_errcode(db_));
+    return false;
 }
 
 std::optional<int64_t> QuestionBank::RowCount() {
@@ -167,7 +179,9 @@ QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
                                                         const std::function<bool()>& copy) {
     // ATTACH would create a missing file; only existing banks are attached.
     if (db_ == nullptr || !FileExists(path)) {
-        fault_ = BankFault::kCannotOpen;
+        struct stat st {};
+        fault_ = db_ != nullptr && ::stat(path.c_str(), &st) == 0 ? BankFault::kNotAFile
+                                                                  : BankFault::kCannotOpen;
         return CopyResult::kNotAttached;
     }
     // Work of the open bank that cannot be committed now would be taken into

@@ -54,6 +54,9 @@ public:
     // True once a bank has been opened in this run; never set back.
     bool BankOpen() const { return bank_open_; }
     bool IsConnected() const { return db_ != nullptr; }
+    // The connection, for helpers that install SQLite callbacks on it
+    // (BankHeartbeat); null when none is open.
+    sqlite3* Connection() const { return db_; }
     const std::string& BankPath() const { return path_; }
 
     // Results may be ignored where the bank's rules say so; Commit is false
@@ -64,11 +67,21 @@ public:
     void Begin();
     bool Commit();
     void Rollback();
+    // For a change: commits the open transaction and begins one that holds
+    // the write lock from its start, waiting for another program's lock as
+    // long as the connection waits. A transaction that read first could not
+    // take the write lock while another program writes: SQLite refuses that
+    // at once, without waiting. False (LastFault) when the commit or the
+    // lock failed; then Rollback() and Begin() restore the bank's rule.
+    bool BeginWriting();
 
     // Why the last failed open, statement or COMMIT failed; kNone after
     // ClearFault() until something fails.
     BankFault LastFault() const { return fault_; }
     void ClearFault() { fault_ = BankFault::kNone; }
+    // Keeps the fault of the connection's last failed call, for a statement
+    // whose step failed outside this class.
+    void NoteLastError();
 
     // nullopt when the statement cannot be prepared or its parameters bound.
     std::optional<BankStatement> Prepare(std::string_view sql,
@@ -93,7 +106,8 @@ public:
     };
     Stamp ChangeStamp();
 
-    // The table handle of the bank: true when t_question can be read.
+    // The table handle of the bank: true when t_question can be read;
+    // otherwise LastFault tells why (kOther: there is no such table).
     bool HasQuestionTable();
     // Rows of the whole table, whatever any search says.
     std::optional<int64_t> RowCount();
