@@ -52,12 +52,17 @@ TEST_F(MaintenanceTest, DuplicateRemovalAnsweredNoDoesNothing) {
     EXPECT_EQ(CountRows(bank_), 3);
 }
 
-TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotBeWritten) {
-    store::ScopedEnv missing("TMPDIR", folder_.Path("no such folder"));
+// A row whose pages are damaged stops the pass: nothing is deleted, every
+// row stays, and the box names the damage.
+TEST_F(MaintenanceTest, DuplicateRemovalMeetingDamageKeepsEveryRow) {
+    const std::string path = folder_.Path("damaged.tk");
+    testing::MakeBankWithADamagedRow(path, {{"d1", "same"}, {"d1", "same"}}, "d2");
+    ASSERT_TRUE(bank_.Open(path));
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
-    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_EQ(dialogs_.MessageTexts().back(),
+              "清除重复数据没有完成，题库中的题目都保留着。" + BankFaultReason(BankFault::kDamaged));
     EXPECT_EQ(refreshed_, 0);
-    EXPECT_EQ(dialogs_.MessageTexts().back(), "清除重复数据没有完成，题库中的题目都保留着。");
+    EXPECT_EQ(CountRows(bank_), 3);
 }
 
 TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenItCannotBeCommitted) {
@@ -160,6 +165,7 @@ TEST_F(MaintenanceTest, OptimiseThatCannotRunSaysSo) {
               std::vector<std::string>{"题库没有优化，" + BankFaultReason(BankFault::kBusy)});
     EXPECT_EQ(CountRows(bank_), 3);
     EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kDone);
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "恭喜你，成功的完成了任务。");
 }
 
 TEST(Maintenance, WithoutABankTheGuardIsShown) {
@@ -172,10 +178,36 @@ TEST(Maintenance, WithoutABankTheGuardIsShown) {
                                         "你没有打开题库，请打开或新建一个！"}));
 }
 
-TEST_F(MaintenanceTest, OptimiseKeepsTheRowsAndATransactionOpen) {
-    EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kDone);
-    EXPECT_EQ(CountRows(bank_), 3);
+// VACUUM gives no rows to count: while it runs the bar moves with no end
+// to show, it goes before the closing box, and the box says it is done.
+TEST_F(MaintenanceTest, OptimiseMovesTheBarWhileItWorksAndSaysWhenItIsDone) {
+    ASSERT_TRUE(bank_.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 3000) INSERT INTO t_question (number, content) "
+                              "SELECT 'r' || i, randomblob(300) FROM n"));
+    ASSERT_TRUE(bank_.Commit());
+    struct Moves : TaskProgress {
+        explicit Moves(store::ScriptedDialogs& boxes) : boxes(boxes) {}
+        void Moved(int64_t done, int64_t total) override {
+            ++moves;
+            if (done != 0 || total != 0) ++counted;
+        }
+        void Ended() override { boxes_before_end = boxes.shown().size(); }
+        store::ScriptedDialogs& boxes;
+        int moves = 0;
+        int counted = 0;
+        size_t boxes_before_end = 99;
+    } progress(dialogs_);
+    EXPECT_EQ(OptimiseBank(bank_, dialogs_, &progress), BankTaskOutcome::kDone);
+    EXPECT_GT(progress.moves, 0);
+    EXPECT_EQ(progress.counted, 0);
+    EXPECT_EQ(progress.boxes_before_end, 0u);
+    EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"恭喜你，成功的完成了任务。"});
+    EXPECT_EQ(CountRows(bank_), 3003);
     EXPECT_FALSE(bank_.Execute("BEGIN"));  // one is open already
+    // The beat ends with the work.
+    const int moves = progress.moves;
+    ASSERT_TRUE(bank_.Execute("SELECT count(*) FROM t_question a, t_question b WHERE a.rowid < 200"));
+    EXPECT_EQ(progress.moves, moves);
 }
 
 }  // namespace
