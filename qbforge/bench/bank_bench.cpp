@@ -371,7 +371,8 @@ BENCHMARK(BM_ImportRandomExport)->Apply(Heavy);
 
 // Duplicate removal -------------------------------------------------------------
 //
-// On the school bank with a copy of every 20th row added (5,000 duplicates).
+// On the school bank with a copy of every 19th row added (5,263 duplicates,
+// pictures among them).
 // The floor of a duplicate removal is one pass of SQLite reading every value
 // of every row: what a removal in one pass cannot do without. An export with
 // duplicate removal is set beside the same export without it plus that
@@ -379,7 +380,7 @@ BENCHMARK(BM_ImportRandomExport)->Apply(Heavy);
 
 QuestionBank& BankWithCopies() {
     static QuestionBank bank;
-    if (!bank.IsConnected()) bank.Open(bench::SchoolBankWithCopies(20));
+    if (!bank.IsConnected()) bank.Open(bench::SchoolBankWithCopies(19));
     return bank;
 }
 
@@ -446,7 +447,7 @@ void OnFreshCopy(benchmark::State& state, Task task) {
     const fs::path copy = BenchFolder() / "work_copy.tk";
     for (auto _ : state) {
         state.PauseTiming();
-        fs::copy_file(bench::SchoolBankWithCopies(20), copy, fs::copy_options::overwrite_existing);
+        fs::copy_file(bench::SchoolBankWithCopies(19), copy, fs::copy_options::overwrite_existing);
         QuestionBank bank;
         bank.Open(copy.string());
         state.ResumeTiming();

@@ -118,9 +118,9 @@ inline std::string SchoolBank() {
 }
 
 // The school bank with a copy of every `every`-th row added after its last
-// row (100,000 rows and every 20th: 5,000 duplicates, pictures among them as
-// often as elsewhere), for duplicate removal. Made from the school bank once
-// and kept beside it.
+// row, for duplicate removal (100,000 rows and every 19th: 5,263 copies; a
+// number prime to 20 copies pictures too, one row in twenty having one).
+// Made from the school bank once and kept beside it.
 inline std::string SchoolBankWithCopies(int every) {
     const std::string name =
         "school_bank_v2_" + std::to_string(SchoolQuestions()) + "_copies_" + std::to_string(every);
