@@ -1,5 +1,6 @@
 #include "core/export_rows.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "core/distinct_rows.h"
@@ -104,20 +105,30 @@ std::optional<std::array<std::vector<int64_t>, 5>> RandomCandidates(QuestionBank
 
 std::optional<std::vector<int64_t>> RowsWhere(QuestionBank& bank, const SqlCondition& condition,
                                               bool distinct, const PassProgress& progress) {
+    // Every row comes with whether the condition takes it ("is true" as
+    // "where" decides), so that the progress moves also over long runs of
+    // rows a search does not take.
+    constexpr std::string_view kWhere = "where ";
+    const std::string takes =
+        condition.sql.empty() ? "1" : "(" + condition.sql.substr(kWhere.size()) + ") is true";
+    auto rows = bank.Prepare("select rowid, " + takes + " from t_question order by rowid",
+                             condition.params);
     std::optional<DistinctRows> equal_rows;
     if (distinct && !(equal_rows = DistinctRows::Of(bank))) return std::nullopt;
-    auto rows = bank.Prepare("select rowid" + std::string(distinct ? ", *" : "") +
-                                 " from t_question " + condition.sql + " order by rowid",
-                             condition.params);
-    if (!rows) return std::nullopt;
+    // With duplicate removal a row taken is read whole.
+    auto whole = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
+    if (!rows || !whole) return std::nullopt;
     std::vector<int64_t> chosen;
     const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
+        if (row.Int(1) == 0) return true;
+        const int64_t rowid = row.Int(0);
         if (equal_rows) {
-            const std::optional<bool> first = equal_rows->IsFirst(row, 1, row.Int(0));
+            if (!whole->Rebind({rowid}) || !whole->Step()) return false;
+            const std::optional<bool> first = equal_rows->IsFirst(*whole, 0, rowid);
             if (!first) return false;
             if (!*first) return true;
         }
-        chosen.push_back(row.Int(0));
+        chosen.push_back(rowid);
         return true;
     });
     if (!read) return std::nullopt;
