@@ -497,7 +497,7 @@ BENCHMARK(BM_ClearDuplicates)->Apply(Heavy);
 // SQLite's own VACUUM of the same bank, nothing else.
 void BM_VacuumFloor(benchmark::State& state) {
     OnFreshCopy(state, [&state](QuestionBank& bank) {
-        if (!bank.Commit() || sqlite3_exec(bank.Connection(), "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (!bank.Commit() || !bank.Execute("VACUUM")) {
             state.SkipWithError("vacuum failed");
         }
     });

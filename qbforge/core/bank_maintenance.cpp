@@ -1,39 +1,18 @@
 #include "core/bank_maintenance.h"
 
 #include "core/bank_dialogs.h"
-#include "core/bank_heartbeat.h"
 #include "core/export_rows.h"
+#include "core/work_while_beating.h"
 
 namespace qbforge {
 
-BankTaskOutcome OptimiseBank(QuestionBank& bank, store::Dialogs& dialogs,
-                             TaskProgress* progress) {
-    if (!bank.BankOpen()) {
-        ShowNoBankBox(dialogs);
-        return BankTaskOutcome::kNeedsBank;
-    }
-    // VACUUM runs only outside a transaction; a COMMIT that fails would make
-    // it fail too, and the teacher would take the bank as optimised.
-    bank.ClearFault();
-    bool optimised = bank.Commit();
-    if (optimised) {
-        const BankHeartbeat heartbeat(bank, [progress] {
-            if (progress) progress->Moved(0, 0);
-        });
-        optimised = bank.Execute("VACUUM");
-    }
-    bank.Begin();
-    if (progress) progress->Ended();
-    if (!optimised) {
-        dialogs.Message("题库没有优化，" + BankFaultReason(bank.LastFault()), "失败！",
-                        store::box::kIconError);
-        return BankTaskOutcome::kFailed;
-    }
-    dialogs.Message("恭喜你，成功的完成了任务。", "恭喜！", store::box::kIconInformation);
-    return BankTaskOutcome::kDone;
-}
-
 namespace {
+
+// A long call's beat on a bar whose end cannot be told.
+std::function<void()> BeatOf(TaskProgress* progress) {
+    if (progress == nullptr) return {};
+    return [progress] { progress->Moved(0, 0); };
+}
 
 // The duplicates deleted one by one inside the caller's transaction; false
 // at the first that fails.
@@ -53,6 +32,31 @@ bool DeleteRows(QuestionBank& bank, const std::vector<int64_t>& rows, TaskProgre
 
 }  // namespace
 
+BankTaskOutcome OptimiseBank(QuestionBank& bank, store::Dialogs& dialogs,
+                             TaskProgress* progress) {
+    if (!bank.BankOpen()) {
+        ShowNoBankBox(dialogs);
+        return BankTaskOutcome::kNeedsBank;
+    }
+    // VACUUM runs only outside a transaction; a COMMIT that fails would make
+    // it fail too, and the teacher would take the bank as optimised.
+    bank.ClearFault();
+    bool optimised = bank.Commit();
+    if (optimised) {
+        optimised = WorkWhileBeating([&bank] { return bank.Execute("VACUUM"); },
+                                     BeatOf(progress));
+    }
+    bank.Begin();
+    if (progress) progress->Ended();
+    if (!optimised) {
+        dialogs.Message("题库没有优化，" + BankFaultReason(bank.LastFault()), "失败！",
+                        store::box::kIconError);
+        return BankTaskOutcome::kFailed;
+    }
+    dialogs.Message("恭喜你，成功的完成了任务。", "恭喜！", store::box::kIconInformation);
+    return BankTaskOutcome::kDone;
+}
+
 BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs,
                                      const std::function<void()>& refresh_list,
                                      TaskProgress* progress) {
@@ -69,7 +73,8 @@ BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs
                 if (progress) progress->Moved(reached, end);
             });
         if (!duplicates) bank.NoteLastError();
-        removed = duplicates && DeleteRows(bank, *duplicates, progress) && bank.Commit();
+        removed = duplicates && DeleteRows(bank, *duplicates, progress) &&
+                  WorkWhileBeating([&bank] { return bank.Commit(); }, BeatOf(progress));
     }
     if (progress) progress->Ended();
     if (!removed) {

@@ -32,9 +32,9 @@ enum class BankTaskOutcome {
 };
 
 // COMMIT, VACUUM, BEGIN, then "恭喜你，成功的完成了任务。": the teacher sees that
-// the seconds of work have ended. VACUUM gives no rows to count: `progress`
-// moves with a total of 0 while it runs (BankHeartbeat) and must not use
-// the bank.
+// the seconds of work have ended. VACUUM gives no rows to count: it runs on
+// a thread of its own while `progress` moves with a total of 0
+// (WorkWhileBeating); `progress` must not use the bank.
 BankTaskOutcome OptimiseBank(QuestionBank& bank, store::Dialogs& dialogs,
                              TaskProgress* progress = nullptr);
 
@@ -45,7 +45,8 @@ BankTaskOutcome OptimiseBank(QuestionBank& bank, store::Dialogs& dialogs,
 // meet) and they are deleted, all in one transaction that holds the write
 // lock from before the pass: when any step fails it is rolled back, every
 // row stays, and a box says so. `progress` sees the pass and then the
-// deletions. On success `refresh_list` runs before the closing box.
+// deletions, and beats while the COMMIT writes. On success `refresh_list`
+// runs before the closing box.
 BankTaskOutcome RemoveBankDuplicates(QuestionBank& bank, store::Dialogs& dialogs,
                                      const std::function<void()>& refresh_list,
                                      TaskProgress* progress = nullptr);

@@ -54,9 +54,6 @@ public:
     // True once a bank has been opened in this run; never set back.
     bool BankOpen() const { return bank_open_; }
     bool IsConnected() const { return db_ != nullptr; }
-    // The connection, for helpers that install SQLite callbacks on it
-    // (BankHeartbeat); null when none is open.
-    sqlite3* Connection() const { return db_; }
     const std::string& BankPath() const { return path_; }
 
     // Results may be ignored where the bank's rules say so; Commit is false

@@ -1,8 +1,11 @@
 #include "core/bank_maintenance.h"
+#include "core/work_while_beating.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -178,36 +181,49 @@ TEST(Maintenance, WithoutABankTheGuardIsShown) {
                                         "你没有打开题库，请打开或新建一个！"}));
 }
 
-// VACUUM gives no rows to count: while it runs the bar moves with no end
-// to show, it goes before the closing box, and the box says it is done.
-TEST_F(MaintenanceTest, OptimiseMovesTheBarWhileItWorksAndSaysWhenItIsDone) {
-    ASSERT_TRUE(bank_.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                              "WHERE i < 3000) INSERT INTO t_question (number, content) "
-                              "SELECT 'r' || i, randomblob(300) FROM n"));
-    ASSERT_TRUE(bank_.Commit());
+// VACUUM gives no rows to count: while it runs the bar only shows that work
+// goes on, it goes before the closing box, and the box says it is done.
+TEST_F(MaintenanceTest, OptimiseEndsTheBarBeforeItSaysItIsDone) {
     struct Moves : TaskProgress {
         explicit Moves(store::ScriptedDialogs& boxes) : boxes(boxes) {}
         void Moved(int64_t done, int64_t total) override {
-            ++moves;
             if (done != 0 || total != 0) ++counted;
         }
         void Ended() override { boxes_before_end = boxes.shown().size(); }
         store::ScriptedDialogs& boxes;
-        int moves = 0;
         int counted = 0;
         size_t boxes_before_end = 99;
     } progress(dialogs_);
     EXPECT_EQ(OptimiseBank(bank_, dialogs_, &progress), BankTaskOutcome::kDone);
-    EXPECT_GT(progress.moves, 0);
     EXPECT_EQ(progress.counted, 0);
     EXPECT_EQ(progress.boxes_before_end, 0u);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"恭喜你，成功的完成了任务。"});
-    EXPECT_EQ(CountRows(bank_), 3003);
+    EXPECT_EQ(CountRows(bank_), 3);
     EXPECT_FALSE(bank_.Execute("BEGIN"));  // one is open already
-    // The beat ends with the work.
-    const int moves = progress.moves;
-    ASSERT_TRUE(bank_.Execute("SELECT count(*) FROM t_question a, t_question b WHERE a.rowid < 200"));
-    EXPECT_EQ(progress.moves, moves);
+}
+
+// The long call runs elsewhere while this thread beats, until it ends: here
+// the call waits for three beats, so it cannot end before them.
+TEST(WorkWhileBeating, BeatsHereUntilTheWorkElsewhereHasEnded) {
+    std::promise<void> three_beats;
+    int beats = 0;
+    const std::thread::id here = std::this_thread::get_id();
+    std::thread::id worked_on;
+    const int result = WorkWhileBeating(
+        [&] {
+            worked_on = std::this_thread::get_id();
+            three_beats.get_future().wait();
+            return 42;
+        },
+        [&] {
+            if (++beats == 3) three_beats.set_value();
+        });
+    EXPECT_EQ(result, 42);
+    EXPECT_GE(beats, 3);
+    EXPECT_NE(worked_on, here);
+
+    // Without a beat the work runs here.
+    EXPECT_EQ(WorkWhileBeating([&] { return std::this_thread::get_id(); }, {}), here);
 }
 
 }  // namespace
