@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "fitted_message_box.h"
 #include "platform/box_owner.h"
 #include "platform/file_filter.h"
+#include "platform/line_edit_width.h"
 #include "platform/secret_text.h"
 
 namespace platform {
@@ -78,6 +81,21 @@ QString CaptionOrDefault(const std::string& caption) {
     return QString::fromStdString(caption.empty() ? store::kDefaultCaption : caption);
 }
 
+// An input box as wide as its whole caption in the title bar and the text
+// it starts with (a file's path, say) need, within the screen: the designed
+// width would cut the caption and hide the end of the text.
+void FitInputBox(QInputDialog& dialog) {
+    const QRect area =
+        dialog.screen() != nullptr ? dialog.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int widest = area.width() - 2 * FittedMessageBox::kFrameAllowance;
+    dialog.setMinimumWidth(
+        std::min(FittedMessageBox::CaptionWidth(dialog.windowTitle(), dialog.font()), widest));
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        // The box's own margins beside the field are left for the layout.
+        field->setMinimumWidth(std::min(LineEditWidthFor(*field, field->text()), widest * 9 / 10));
+    }
+}
+
 std::optional<std::string> AskText(const std::string& prompt, const std::string& caption,
                                    const std::string& initial, QLineEdit::EchoMode echo) {
     QInputDialog dialog;
@@ -92,6 +110,7 @@ std::optional<std::string> AskText(const std::string& prompt, const std::string&
     dialog.setTextValue(QString::fromStdString(initial));
     dialog.setOkButtonText("确定");
     dialog.setCancelButtonText("取消");
+    FitInputBox(dialog);
     GiveBoxOwner(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     std::optional<std::string> typed;

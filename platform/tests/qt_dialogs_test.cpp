@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,6 +107,37 @@ TEST(QtDialogs, InputPromptShowsANameAsItIsSpelt) {
     dialogs.Input(prompt.toStdString(), "c", "");
     EXPECT_EQ(shown, prompt);
     EXPECT_EQ(format, Qt::PlainText);
+}
+
+// The attachment's name box: its whole caption fits the title bar beside
+// the window manager's icon and buttons (bold, as title bars set it), and
+// the path it starts with shows whole in its field.
+TEST(QtDialogs, InputBoxShowsItsWholeCaptionAndTheTextItStartsWith) {
+    QtDialogs dialogs;
+    const QString caption = QString::fromUtf8("请输入附件的显示名称：");
+    const QString path =
+        QString::fromUtf8("/home/teacher/文档/第三单元/实验报告的格式与要求（二〇二六年修订版）.docx");
+    int box_width = 0;
+    int caption_width = 0;
+    int field_room = 0;
+    int path_width = 0;
+    WhenModalShown([&](QWidget* box) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        box_width = box->width();
+        caption_width = QFontMetrics(bold).horizontalAdvance(caption);
+        if (auto* field = box->findChild<QLineEdit*>()) {
+            const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+            field_room = field->width() - 2 * frame - 4;
+            path_width = QFontMetrics(field->font()).horizontalAdvance(field->text());
+        }
+        static_cast<QInputDialog*>(box)->reject();
+    });
+    dialogs.Input("请输入附件的名称", caption.toStdString(), path.toStdString());
+    // Icon, three buttons and their margins take about 150 pixels.
+    EXPECT_GE(box_width, caption_width + 150);
+    EXPECT_GT(path_width, 200);
+    EXPECT_GE(field_room, path_width);
 }
 
 TEST(QtDialogs, PasswordInputIsMasked) {

@@ -12,7 +12,10 @@
 // ticked rows each beside one pass over the table plus reading and writing
 // the rows taken. Also the random export into another bank, the import of
 // that library, the export of a whole bank and a page of the list over large
-// banks.
+// banks; and duplicate removal (the exports with and without it, clearing
+// the bank's duplicates) beside one pass reading every value, and
+// optimising beside SQLite's plain VACUUM, each with the longest time the
+// progress stood still.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include <string>
 
 #include "core/bank_work_pump.h"
+#include "core/bank_maintenance.h"
 #include "core/export_value.h"
 #include "core/export_workflow.h"
 #include "core/library_import.h"
@@ -90,8 +94,6 @@ int64_t RunOnFloor(const char* sql, const std::string& blob = {}, sqlite3* db = 
     return rows;
 }
 
-// Pumps nothing, but records the longest stretch between two pumps, from
-// the start of the work to its end: how long the window would stand still.
 // The longest time between two signs of life.
 class StillMoments {
 public:
@@ -108,6 +110,8 @@ private:
     std::chrono::duration<double, std::milli> longest_{0};
 };
 
+// Pumps nothing, but records the longest stretch between two pumps, from
+// the start of the work to its end: how long the window would stand still.
 class StillnessPump {
 public:
     explicit StillnessPump(QuestionBank& bank) : pump_(bank, [this] { still_.Moved(); }) {}
@@ -464,6 +468,153 @@ void BM_ImportRandomExport(benchmark::State& state) {
     RemoveLibrary(library);
 }
 BENCHMARK(BM_ImportRandomExport)->Apply(Heavy);
+
+// Duplicate removal -------------------------------------------------------------
+//
+// On the school bank with a copy of every 19th row added (5,263 duplicates,
+// pictures among them).
+// The floor of a duplicate removal is one pass of SQLite reading every value
+// of every row: what a removal in one pass cannot do without. An export with
+// duplicate removal is set beside the same export without it plus that
+// pass.
+
+QuestionBank& BankWithCopies() {
+    static QuestionBank bank;
+    if (!bank.IsConnected()) bank.Open(bench::SchoolBankWithCopies(19));
+    return bank;
+}
+
+// Every value of every row read, its bytes touched; the bytes read.
+int64_t ReadEveryValue(QuestionBank& bank) {
+    int64_t bytes = 0;
+    auto rows = bank.Prepare("select rowid, * from t_question order by rowid");
+    while (rows && rows->Step()) {
+        for (int i = 0; i < rows->ColumnCount(); ++i) {
+            sqlite3_value* value = rows->RawValue(i);
+            if (sqlite3_value_type(value) == SQLITE_BLOB || sqlite3_value_type(value) == SQLITE_TEXT) {
+                const void* data = sqlite3_value_blob(value);
+                const int size = sqlite3_value_bytes(value);
+                if (data != nullptr && size > 0) bytes += size + static_cast<const char*>(data)[size - 1];
+            }
+        }
+    }
+    return bytes;
+}
+
+void BM_ReadEveryValueFloor(benchmark::State& state) {
+    QuestionBank& bank = BankWithCopies();
+    for (auto _ : state) {
+        state.counters["MB"] = static_cast<double>(ReadEveryValue(bank)) / 1e6;
+    }
+}
+BENCHMARK(BM_ReadEveryValueFloor)->Apply(Heavy);
+
+// Arg 0: the scope (0 random, 1 search result for the Chinese word, 2 all);
+// arg 1: with duplicate removal.
+void BM_ExportWithCopies(benchmark::State& state) {
+    QuestionBank& bank = BankWithCopies();
+    ExportRequest request = RandomExport();
+    const int64_t scope = state.range(0);
+    if (scope == 1) {
+        request.scope = ExportScope::kSearchResult;
+        request.search = SearchRequest{kSearchByContent, SearchWord(0)};
+    } else if (scope == 2) {
+        request.scope = ExportScope::kAll;
+    }
+    request.remove_duplicates = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = ExportTarget("copies");
+        store::ScriptedDialogs dialogs;
+        dialogs.QueueFile(target);
+        StillnessProgress progress;
+        state.ResumeTiming();
+        const ExportResult result = StartExport(bank, dialogs, request, BenchFolder().string(),
+                                                store::BuiltInPassword(), progress);
+        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
+        state.counters["longest_still_ms"] = progress.LongestStillMs();
+    }
+    ExportTarget("copies");
+}
+BENCHMARK(BM_ExportWithCopies)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Apply(Heavy);
+
+// Runs `task` on a fresh copy of the bank with copies, opened; the copy is
+// made, closed and removed while the time stands.
+template <typename Task>
+void OnFreshCopy(benchmark::State& state, Task task) {
+    const fs::path copy = BenchFolder() / "work_copy.tk";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(bench::SchoolBankWithCopies(19), copy, fs::copy_options::overwrite_existing);
+        QuestionBank bank;
+        bank.Open(copy.string());
+        state.ResumeTiming();
+        task(bank);
+        state.PauseTiming();
+        bank.Close();
+        fs::remove(copy);
+        state.ResumeTiming();
+    }
+}
+
+// The least the clearing does: the pass, then the copies deleted and
+// committed.
+void BM_ClearDuplicatesFloor(benchmark::State& state) {
+    OnFreshCopy(state, [](QuestionBank& bank) {
+        ReadEveryValue(bank);
+        bank.Execute("delete from t_question where rowid > ?", {int64_t{bench::SchoolQuestions()}});
+        bank.Commit();
+    });
+}
+BENCHMARK(BM_ClearDuplicatesFloor)->Apply(Heavy);
+
+// The longest time between two moves of a bank task's bar.
+class StillTaskProgress : public TaskProgress {
+public:
+    void Moved(int64_t, int64_t) override { still_.Moved(); }
+    void Ended() override { still_.Moved(); }
+    double LongestStillMs() const { return still_.LongestMs(); }
+
+private:
+    StillMoments still_;
+};
+
+void BM_ClearDuplicates(benchmark::State& state) {
+    OnFreshCopy(state, [&state](QuestionBank& bank) {
+        store::ScriptedDialogs dialogs;
+        StillTaskProgress progress;
+        if (RemoveBankDuplicates(bank, dialogs, {}, &progress) != BankTaskOutcome::kDone) {
+            state.SkipWithError("clearing failed");
+        }
+        state.counters["longest_still_ms"] = progress.LongestStillMs();
+        if (bank.RowCount() != bench::SchoolQuestions()) state.SkipWithError("rows left wrong");
+    });
+}
+BENCHMARK(BM_ClearDuplicates)->Apply(Heavy);
+
+// SQLite's own VACUUM of the same bank, nothing else.
+void BM_VacuumFloor(benchmark::State& state) {
+    OnFreshCopy(state, [&state](QuestionBank& bank) {
+        if (!bank.Commit() || !bank.Execute("VACUUM")) {
+            state.SkipWithError("vacuum failed");
+        }
+    });
+}
+BENCHMARK(BM_VacuumFloor)->Apply(Heavy);
+
+void BM_Optimise(benchmark::State& state) {
+    OnFreshCopy(state, [&state](QuestionBank& bank) {
+        store::ScriptedDialogs dialogs;
+        StillTaskProgress progress;
+        if (OptimiseBank(bank, dialogs, &progress) != BankTaskOutcome::kDone) {
+            state.SkipWithError("optimise failed");
+        }
+        state.counters["longest_still_ms"] = progress.LongestStillMs();
+    });
+}
+BENCHMARK(BM_Optimise)->Apply(Heavy);
 
 // Smaller banks ---------------------------------------------------------------
 

@@ -117,4 +117,25 @@ inline std::string SchoolBank() {
     return path.string();
 }
 
+// The school bank with a copy of every `every`-th row added after its last
+// row, for duplicate removal (100,000 rows and every 19th: 5,263 copies; a
+// number prime to 20 copies pictures too, one row in twenty having one).
+// Made from the school bank once and kept beside it.
+inline std::string SchoolBankWithCopies(int every) {
+    const std::string name =
+        "school_bank_v2_" + std::to_string(SchoolQuestions()) + "_copies_" + std::to_string(every);
+    const fs::path path = BenchFolder() / (name + ".tk");
+    if (!fs::exists(path)) {
+        const fs::path part = BenchFolder() / (name + ".part");
+        fs::copy_file(SchoolBank(), part, fs::copy_options::overwrite_existing);
+        QuestionBank bank;
+        bank.Open(part.string());
+        bank.Execute("insert into t_question select * from t_question where rowid % ? = 0",
+                     {int64_t{every}});
+        bank.Close();
+        fs::rename(part, path);
+    }
+    return path.string();
+}
+
 }  // namespace qbforge::bench

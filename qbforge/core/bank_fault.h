@@ -16,6 +16,10 @@ enum class BankFault {
     kReadOnly,    // the file or its folder cannot be written
     kForeignSideFile,  // a journal, WAL or shared-memory file beside it that is not to be
                        // trusted (see bank_side_files.h); never used
+    kRefusedByTable,  // a CHECK, NOT NULL, UNIQUE or type rule of the table refused the row
+    kDiskFull,        // no room left on the disk
+    kDiskError,       // the disk or the file system failed a read or a write
+    kNotAFile,        // a folder, pipe or device, not a file
     kOther,
 };
 

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "core/guarded_bank_vfs.h"
@@ -14,6 +16,20 @@ namespace {
 // Another program reading or writing the bank holds it only briefly; wait
 // for it rather than failing at once.
 constexpr int kBusyTimeoutMs = 3000;
+constexpr int kLockRetryMs = 10;
+
+LockWaitObserver& Observer() {
+    static LockWaitObserver observer;
+    return observer;
+}
+
+// SQLite's own timeout, with the observer tests need to see the wait.
+int WaitForOtherProgram(void* /*unused*/, int attempt) {
+    if (const LockWaitObserver& observer = Observer(); observer && !observer(attempt)) return 0;
+    if (attempt * kLockRetryMs >= kBusyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMs));
+    return 1;
+}
 
 // No SQL stored in a file runs: views, triggers and functions in the schema
 // are the file's author's code, not the teacher's.
@@ -58,6 +74,11 @@ Probe ReadFirstValue(sqlite3* db, const std::string& sql) {
     // computed by a function it may not call) means the same.
     if ((code & 0xff) == SQLITE_NOTADB || code == SQLITE_ERROR) probe.fault = BankFault::kNotABank;
     return probe;
+}
+
+bool IsOtherThanAFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 std::optional<int64_t> FileSize(const std::string& path) {
@@ -108,13 +129,16 @@ BankFault CheckBankFile(sqlite3* db, const char* schema, const std::string& path
 BankFault ConnectBank(const std::string& path, sqlite3** db) {
     *db = nullptr;
     if (!InstallGuardedBankVfs()) return BankFault::kOther;
+    // SQLite would read a pipe with calls a pipe does not support and call
+    // the failure a disk error; a device or a folder is no bank either.
+    if (IsOtherThanAFile(path)) return BankFault::kNotAFile;
     sqlite3* connection = nullptr;
     const int opened = sqlite3_open_v2(FileNameForSqlite(path).c_str(), &connection,
                                        SQLITE_OPEN_READWRITE, nullptr);
     BankFault fault = FaultOfSqliteCode(opened);
     if (fault == BankFault::kNone && !Harden(connection)) fault = BankFault::kOther;
     if (fault == BankFault::kNone) {
-        sqlite3_busy_timeout(connection, kBusyTimeoutMs);
+        sqlite3_busy_handler(connection, WaitForOtherProgram, nullptr);
         fault = CheckBankFile(connection, "main", path);
     }
     if (fault != BankFault::kNone) {
@@ -124,5 +148,7 @@ BankFault ConnectBank(const std::string& path, sqlite3** db) {
     *db = connection;
     return BankFault::kNone;
 }
+
+void SetLockWaitObserver(LockWaitObserver observer) { Observer() = std::move(observer); }
 
 }  // namespace qbforge

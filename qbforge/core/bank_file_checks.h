@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 #include "core/bank_fault.h"
@@ -12,7 +13,10 @@ namespace qbforge {
 
 // Opens the existing file `path` read-write (SQLite falls back to read-only
 // for a write-protected file) through the guarded VFS (guarded_bank_vfs.h),
-// hardens the connection and checks it with CheckBankFile. kNone with the connection in `*db`; otherwise `*db` is null
+// hardens the connection and checks it with CheckBankFile. A path that is no
+// regular file (a folder, a pipe, a device) is kNotAFile before SQLite
+// touches it. While another program holds a lock the connection waits for it
+// up to three seconds. kNone with the connection in `*db`; otherwise `*db` is null
 // and nothing was written into the file.
 BankFault ConnectBank(const std::string& path, sqlite3** db);
 
@@ -30,5 +34,11 @@ std::string FileNameForSqlite(const std::string& path);
 // - the first and the last row of t_question can be reached.
 // Reads the schema and a few pages only, whatever the size of the bank.
 BankFault CheckBankFile(sqlite3* db, const char* schema, const std::string& path);
+
+// For tests: called with the attempt's number (0 first) each time a bank
+// connection finds another program's lock and would wait for it; returning
+// false ends the wait at once. An empty function restores the plain wait.
+using LockWaitObserver = std::function<bool(int attempt)>;
+void SetLockWaitObserver(LockWaitObserver observer);
 
 }  // namespace qbforge

@@ -164,4 +164,33 @@ BankValue BankStatement::Value(int column) const {
     }
 }
 
+sqlite3_value* BankStatement::RawValue(int column) const {
+    return Readable(column) ? sqlite3_column_value(statement_, column) : nullptr;
+}
+
+bool BankStatement::BindRaw(int position, sqlite3_value* value) {
+    return statement_ != nullptr && sqlite3_bind_value(statement_, position, value) == SQLITE_OK;
+}
+
+std::string BankStatement::ColumnCollation(int column) const {
+    const char* database = sqlite3_column_database_name(statement_, column);
+    const char* table = sqlite3_column_table_name(statement_, column);
+    const char* origin = sqlite3_column_origin_name(statement_, column);
+    const char* collation = nullptr;
+    if (database == nullptr || table == nullptr || origin == nullptr ||
+        sqlite3_table_column_metadata(sqlite3_db_handle(statement_), database, table, origin,
+                                      nullptr, &collation, nullptr, nullptr,
+                                      nullptr) != SQLITE_OK ||
+        collation == nullptr) {
+        return "BINARY";
+    }
+    return collation;
+}
+
+void BankStatement::Reset() {
+    sqlite3_reset(statement_);
+    failed_ = false;
+    done_ = false;
+}
+
 }  // namespace qbforge

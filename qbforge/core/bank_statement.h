@@ -65,6 +65,16 @@ public:
     // The column as a value of its stored class, text converted to GBK.
     BankValue Value(int column) const;
 
+    // For readers that hash or compare rows as SQLite itself does: the value
+    // at `column` as SQLite holds it (valid until the next Step or Reset),
+    // a value bound unchanged (copied) at parameter `position` (from 1), and
+    // the collation a table column compares by ("BINARY" for an expression).
+    sqlite3_value* RawValue(int column) const;
+    bool BindRaw(int position, sqlite3_value* value);
+    std::string ColumnCollation(int column) const;
+    // Back to before the first step, the bound values kept.
+    void Reset();
+
 private:
     bool Readable(int column) const;
     void Fail(int code);

@@ -20,43 +20,20 @@ void ShowSuccess(store::Dialogs& dialogs, const std::string& target) {
     dialogs.Message(kSuccessText + target, "恭喜！", store::box::kIconInformation);
 }
 
-// The row ids `condition` selects, for a scope that takes every such row: in
-// table order, or with duplicate removal the first row of each group of
-// equal rows, in the order of those first rows (which is where "select
-// distinct" gives each of them).
-std::optional<SqlCondition> RowIdQuery(QuestionBank& bank, const ExportRequest& request,
-                                       const SqlCondition& condition) {
-    if (!request.remove_duplicates) {
-        return SqlCondition{"select rowid from t_question " + condition.sql + " order by rowid",
-                            condition.params};
-    }
-    const std::optional<std::string> columns = AllColumns(bank);
-    if (!columns) return std::nullopt;
-    return SqlCondition{"select min(rowid) as first_row from t_question " + condition.sql +
-                            " group by " + *columns + " order by first_row",
-                        condition.params};
-}
-
-std::optional<SqlCondition> ScopeRowIds(QuestionBank& bank, const ExportRequest& request) {
-    const SqlCondition condition = request.scope == ExportScope::kAll
-                                       ? SqlCondition{}
-                                       : BuildSearchCondition(request.search);
-    return RowIdQuery(bank, request, condition);
-}
-
-std::optional<std::vector<int64_t>> ChosenRows(QuestionBank& bank,
-                                               const std::optional<SqlCondition>& query) {
-    if (!query) return std::nullopt;
-    auto statement = bank.Prepare(query->sql, query->params);
-    if (!statement) return std::nullopt;
-    std::vector<int64_t> rows;
-    while (statement->Step()) rows.push_back(statement->Int(0));
-    if (statement->Failed()) return std::nullopt;
-    return rows;
-}
-
 PassProgress ChoosingOn(ExportProgress& progress) {
     return [&progress](int64_t reached, int64_t end) { progress.Choosing(reached, end); };
+}
+
+// The search scope's condition, none for every row.
+SqlCondition ScopeCondition(const ExportRequest& request) {
+    return request.scope == ExportScope::kAll ? SqlCondition{} : BuildSearchCondition(request.search);
+}
+
+// The rows the search and all scopes take, in the order their "select"
+// gives them.
+std::optional<std::vector<int64_t>> ScopeRows(QuestionBank& bank, const ExportRequest& request,
+                                              ExportProgress& progress) {
+    return RowsWhere(bank, ScopeCondition(request), request.remove_duplicates, ChoosingOn(progress));
 }
 
 // The random scope's rows per type, chosen from one pass over the table;
@@ -89,7 +66,7 @@ using BankCopy = std::optional<std::vector<int64_t>>;
 std::vector<BankCopy> BankCopies(QuestionBank& bank, const ExportRequest& request,
                                  ExportProgress& progress) {
     std::vector<BankCopy> copies;
-    switch (request.scope) {
+    switch (*request.scope) {
         case ExportScope::kRandom: {
             const auto chosen = RandomRows(bank, request, progress);
             copies.assign(chosen.begin(), chosen.end());
@@ -97,7 +74,7 @@ std::vector<BankCopy> BankCopies(QuestionBank& bank, const ExportRequest& reques
         }
         case ExportScope::kSearchResult:
         case ExportScope::kAll:
-            copies.push_back(ChosenRows(bank, ScopeRowIds(bank, request)));
+            copies.push_back(ScopeRows(bank, request, progress));
             break;
         case ExportScope::kChecked: {
             const auto rows = RowsOfNumbers(bank, request.checked_numbers, ChoosingOn(progress));
@@ -105,8 +82,7 @@ std::vector<BankCopy> BankCopies(QuestionBank& bank, const ExportRequest& reques
                 if (!rows) {
                     copies.emplace_back();
                 } else if (request.remove_duplicates) {
-                    copies.push_back(
-                        DistinctRowsOfNumber(bank, request.checked_numbers[i], (*rows)[i]));
+                    copies.push_back(DistinctRowsOfNumber(bank, (*rows)[i]));
                 } else {
                     copies.push_back((*rows)[i]);
                 }
@@ -221,7 +197,7 @@ bool QueryFailed(ExportProgress& progress) {
 
 bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress& progress,
                 RecordCounts& counts) {
-    switch (request.scope) {
+    switch (*request.scope) {
         case ExportScope::kRandom: {
             const auto chosen = RandomRows(bank, request, progress);
             for (const auto& rows : chosen) {
@@ -233,7 +209,7 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
         }
         case ExportScope::kSearchResult:
         case ExportScope::kAll: {
-            const auto rows = ChosenRows(bank, ScopeRowIds(bank, request));
+            const auto rows = ScopeRows(bank, request, progress);
             return (rows && WriteRows(bank, *rows, request, progress, counts)) ||
                    QueryFailed(progress);
         }
@@ -256,6 +232,7 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
 
 bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
                   const std::string& target, ExportProgress& progress) {
+    if (!request.scope) return false;
     CopyCounts counts;
     bank.ClearFault();
     const QuestionBank::CopyResult result = bank.WithAttachedBank(target, [&] {
@@ -295,10 +272,13 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
 bool ExportToExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
                          const ExportRequest& request, const std::string& target,
                          const std::string& password, ExportProgress& progress) {
+    if (!request.scope) return false;
     // The search and all scopes check their query before the library opens.
     if (request.scope == ExportScope::kSearchResult || request.scope == ExportScope::kAll) {
-        const std::optional<SqlCondition> query = ScopeRowIds(bank, request);
-        if (!query || !bank.Prepare(query->sql, query->params)) return false;
+        const SqlCondition condition = ScopeCondition(request);
+        if (!bank.Prepare("select rowid from t_question " + condition.sql, condition.params)) {
+            return false;
+        }
     }
     OpenLibrary library(target, password);
     if (!library.open()) {

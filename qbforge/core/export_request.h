@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ enum class ScoreRule {
 
 struct ExportRequest {
     bool to_bank = false;  // 选择框_导出到题库还是考试库 checked
-    ExportScope scope = ExportScope::kAll;
+    // nullopt when no scope radio is selected: such a request is refused.
+    std::optional<ExportScope> scope = ExportScope::kAll;
     // The random scope's count boxes for types 1, 2, 3, 5, 7, as typed: a
     // text that is no whole number makes that type's query fail; a negative
     // number takes every question of the type.

@@ -1,7 +1,9 @@
 #include "core/export_rows.h"
 
+#include <string_view>
 #include <unordered_map>
 
+#include "core/distinct_rows.h"
 #include "core/question_types.h"
 
 namespace qbforge {
@@ -17,12 +19,13 @@ int64_t LastRowId(QuestionBank& bank) {
 }
 
 // Steps `rows` to its end, handing each row to `take` and reporting the
-// row id of column 0 as the pass's progress. False when a step failed.
+// row id of column 0 as the pass's progress. False when a step failed or
+// `take` said the row could not be taken.
 template <typename Take>
 bool Pass(BankStatement& rows, int64_t end, const PassProgress& progress, Take take) {
     int64_t since_report = 0;
     while (rows.Step()) {
-        take(rows);
+        if (!take(rows)) return false;
         if (++since_report == kRowsBetweenReports) {
             since_report = 0;
             if (progress) progress(rows.Int(0), end);
@@ -34,17 +37,6 @@ bool Pass(BankStatement& rows, int64_t end, const PassProgress& progress, Take t
 }
 
 }  // namespace
-
-std::optional<std::string> AllColumns(QuestionBank& bank) {
-    auto columns = bank.Prepare("select * from t_question limit 0");
-    if (!columns) return std::nullopt;
-    std::string list;
-    for (int i = 0; i < columns->ColumnCount(); ++i) {
-        if (i > 0) list += ", ";
-        list += "[" + columns->ColumnName(i) + "]";
-    }
-    return list;
-}
 
 std::optional<std::vector<std::vector<int64_t>>> RowsOfNumbers(
     QuestionBank& bank, const std::vector<std::string>& numbers, const PassProgress& progress) {
@@ -67,6 +59,7 @@ std::optional<std::vector<std::vector<int64_t>>> RowsOfNumbers(
     const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
         const auto found = rows_of.find(row.Bytes(1));
         if (found != rows_of.end()) found->second.push_back(row.Int(0));
+        return true;
     });
     if (!read) return std::nullopt;
     std::vector<std::vector<int64_t>> result;
@@ -79,7 +72,8 @@ std::optional<std::array<std::vector<int64_t>, 5>> RandomCandidates(QuestionBank
                                                                     bool distinct,
                                                                     const PassProgress& progress) {
     // The type's position in kQuestionTypes, by the comparison "type = t"
-    // makes; NULL for rows of no question type.
+    // makes; NULL for rows of no question type. Equal rows have equal types,
+    // so a row of no question type needs no comparing.
     std::string which_type = "case";
     std::vector<BankValue> params;
     for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
@@ -87,38 +81,88 @@ std::optional<std::array<std::vector<int64_t>, 5>> RandomCandidates(QuestionBank
         params.push_back(int64_t{kQuestionTypes[i]});
     }
     which_type += " end";
-    std::string sql;
-    if (distinct) {
-        const std::optional<std::string> columns = AllColumns(bank);
-        if (!columns) return std::nullopt;
-        sql = "select min(rowid) as first_row, " + which_type + " from t_question group by " +
-              *columns + " order by first_row";
-    } else {
-        sql = "select rowid, " + which_type + " from t_question order by rowid";
-    }
-    auto rows = bank.Prepare(sql, params);
+    std::optional<DistinctRows> equal_rows;
+    if (distinct && !(equal_rows = DistinctRows::Of(bank))) return std::nullopt;
+    // Only duplicate removal needs the rows' content.
+    auto rows = bank.Prepare("select rowid, " + which_type + (distinct ? ", *" : "") +
+                                 " from t_question order by rowid",
+                             params);
     if (!rows) return std::nullopt;
     std::array<std::vector<int64_t>, 5> candidates;
     const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
-        if (!row.IsNull(1)) candidates[static_cast<size_t>(row.Int(1))].push_back(row.Int(0));
+        if (row.IsNull(1)) return true;
+        if (equal_rows) {
+            const std::optional<bool> first = equal_rows->IsFirst(row, 2, row.Int(0));
+            if (!first) return false;
+            if (!*first) return true;
+        }
+        candidates[static_cast<size_t>(row.Int(1))].push_back(row.Int(0));
+        return true;
     });
     if (!read) return std::nullopt;
     return candidates;
 }
 
+std::optional<std::vector<int64_t>> RowsWhere(QuestionBank& bank, const SqlCondition& condition,
+                                              bool distinct, const PassProgress& progress) {
+    // Every row comes with whether the condition takes it ("is true" as
+    // "where" decides), so that the progress moves also over long runs of
+    // rows a search does not take.
+    constexpr std::string_view kWhere = "where ";
+    const std::string takes =
+        condition.sql.empty() ? "1" : "(" + condition.sql.substr(kWhere.size()) + ") is true";
+    auto rows = bank.Prepare("select rowid, " + takes + " from t_question order by rowid",
+                             condition.params);
+    std::optional<DistinctRows> equal_rows;
+    if (distinct && !(equal_rows = DistinctRows::Of(bank))) return std::nullopt;
+    // With duplicate removal a row taken is read whole.
+    auto whole = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
+    if (!rows || !whole) return std::nullopt;
+    std::vector<int64_t> chosen;
+    const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
+        if (row.Int(1) == 0) return true;
+        const int64_t rowid = row.Int(0);
+        if (equal_rows) {
+            if (!whole->Rebind({rowid}) || !whole->Step()) return false;
+            const std::optional<bool> first = equal_rows->IsFirst(*whole, 0, rowid);
+            if (!first) return false;
+            if (!*first) return true;
+        }
+        chosen.push_back(rowid);
+        return true;
+    });
+    if (!read) return std::nullopt;
+    return chosen;
+}
+
+std::optional<std::vector<int64_t>> DuplicateRows(QuestionBank& bank, const PassProgress& progress) {
+    std::optional<DistinctRows> equal_rows = DistinctRows::Of(bank);
+    if (!equal_rows) return std::nullopt;
+    auto rows = bank.Prepare("select rowid, * from t_question order by rowid");
+    if (!rows) return std::nullopt;
+    std::vector<int64_t> duplicates;
+    const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
+        const std::optional<bool> first = equal_rows->IsFirst(row, 1, row.Int(0));
+        if (first && !*first) duplicates.push_back(row.Int(0));
+        return first.has_value();
+    });
+    if (!read) return std::nullopt;
+    return duplicates;
+}
+
 std::optional<std::vector<int64_t>> DistinctRowsOfNumber(QuestionBank& bank,
-                                                         const std::string& number,
                                                          const std::vector<int64_t>& rows) {
     if (rows.size() < 2) return rows;
-    const std::optional<std::string> columns = AllColumns(bank);
-    if (!columns) return std::nullopt;
-    auto first_rows = bank.Prepare("select min(rowid) as first_row from t_question where number = ? "
-                                   "group by " + *columns + " order by first_row",
-                                   {number});
-    if (!first_rows) return std::nullopt;
+    std::optional<DistinctRows> equal_rows = DistinctRows::Of(bank);
+    auto row = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
+    if (!equal_rows || !row) return std::nullopt;
     std::vector<int64_t> result;
-    while (first_rows->Step()) result.push_back(first_rows->Int(0));
-    if (first_rows->Failed()) return std::nullopt;
+    for (const int64_t rowid : rows) {
+        if (!row->Rebind({rowid}) || !row->Step()) return std::nullopt;
+        const std::optional<bool> first = equal_rows->IsFirst(*row, 0, rowid);
+        if (!first) return std::nullopt;
+        if (*first) result.push_back(rowid);
+    }
     return result;
 }
 

@@ -32,12 +32,23 @@ std::optional<std::vector<std::vector<int64_t>>> RowsOfNumbers(
 // The random scope's candidates for the types 1, 2, 3, 5, 7: the row ids
 // each "where type = t" selects, in table order. With `distinct`, one row
 // (the first) of each group of rows equal in every column, as "select
-// distinct" keeps one; then the table is grouped before the first row comes,
-// and the progress moves only after that. nullopt when the table cannot be
-// read.
+// distinct" keeps one, found in the same single pass. nullopt when the table
+// cannot be read.
 std::optional<std::array<std::vector<int64_t>, 5>> RandomCandidates(QuestionBank& bank,
                                                                     bool distinct,
                                                                     const PassProgress& progress);
+
+// The row ids `condition` ("" or "where ...") selects, in row id order; with
+// `distinct` only the first of each group of rows equal in every column, in
+// one pass: the rows and the order "select distinct *" gives. nullopt when
+// the condition cannot run or the table cannot be read.
+std::optional<std::vector<int64_t>> RowsWhere(QuestionBank& bank, const SqlCondition& condition,
+                                              bool distinct, const PassProgress& progress);
+
+// The rows of the table that equal an earlier row in every column (each
+// group's rows but its first), in row id order, found in one pass: what
+// duplicate removal deletes. nullopt when the table cannot be read.
+std::optional<std::vector<int64_t>> DuplicateRows(QuestionBank& bank, const PassProgress& progress);
 
 // The rows "order by random() limit count" takes from `candidates`: `count`
 // of them (all for a negative count or one beyond their number), every such
@@ -69,13 +80,8 @@ struct SqliteRandomBits {
 
 // The rows "select distinct * ... where number = ?" takes of `rows` (all of
 // one number, in table order): the first of each group of equal rows, in the
-// order of those first rows. nullopt when the query fails.
+// order of those first rows. nullopt when a row cannot be read.
 std::optional<std::vector<int64_t>> DistinctRowsOfNumber(QuestionBank& bank,
-                                                         const std::string& number,
                                                          const std::vector<int64_t>& rows);
-
-// The table's columns, bracketed and comma-separated: duplicate removal
-// groups rows that are equal in all of them. nullopt when they cannot be read.
-std::optional<std::string> AllColumns(QuestionBank& bank);
 
 }  // namespace qbforge

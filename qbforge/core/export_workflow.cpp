@@ -65,6 +65,14 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
         result.outcome = ExportOutcome::kNeedsBank;
         return result;
     }
+    if (!request.scope) {
+        // Without a scope nothing says which rows to take; exporting some
+        // other set of rows would be reported as the teacher's choice.
+        dialogs.Message("请选择导出哪些题目（随机、搜索结果、所有数据或打勾的数据）。", "没有选择导出范围！",
+                        store::box::kIconError);
+        result.outcome = ExportOutcome::kRefused;
+        return result;
+    }
     bool created = false;
     result.target = request.to_bank
                         ? CreateBankFile(dialogs, program_folder, &created)

@@ -23,7 +23,7 @@ std::string ChooseExamLibraryTarget(store::Dialogs& dialogs, const std::string& 
 enum class ExportOutcome {
     kNeedsBank,  // no bank open: the guard box was shown; offer the open dialog
     kNoTarget,   // the target dialog was cancelled or the file not created
-    kRefused,    // the target is the open bank itself
+    kRefused,    // no scope selected, or the target is the open bank itself
     kFailed,     // "导出失败！" was shown
     kExported,
 };

@@ -93,8 +93,7 @@ EncryptionResult EncryptExamLibrary(
     store::EnsureExamSettingsFile(path);
 
     const std::string password = GenerateLibraryPassword();
-    result.enciphered_password = store::DesEncipherBytes(password, built_in_password);
-    if (show_password) show_password(result.enciphered_password);
+    const std::string enciphered = store::DesEncipherBytes(password, built_in_password);
 
     const std::string base = BaseOf(path);
     const std::string copy = EncryptedCopyPath(path);
@@ -132,7 +131,7 @@ EncryptionResult EncryptExamLibrary(
     }
     if (!store::WriteIniString(copy_settings, store::gbk(store::exam_settings::kGeneralSection),
                                store::gbk(store::exam_settings::kLibraryPasswordKey),
-                               result.enciphered_password)) {
+                               enciphered)) {
         return fail("设置文件[" + copy_settings + "]无法写入");
     }
     if (!store::OpenDatabase(copy, built_in_password)) {
@@ -141,6 +140,9 @@ EncryptionResult EncryptExamLibrary(
     const bool protected_copy = store::SetDatabasePassword(password);
     store::CloseDatabase(copy);
     if (!protected_copy) return fail("复制的考试库[" + copy + "]无法设置新密码");
+
+    result.enciphered_password = enciphered;
+    if (show_password) show_password(enciphered);
 
     dialogs.Message("加密成功，考试库已经加密，密码已经放在相应的ini文件里。加密后的文件无法再进行编辑处理。加密后的文件名为[" +
                         base + "（new).edb]",

@@ -26,15 +26,17 @@ enum class EncryptionOutcome {
 
 struct EncryptionResult {
     EncryptionOutcome outcome = EncryptionOutcome::kMissing;
-    // The enciphered password once one was drawn: 编辑框_pw shows
-    // "当前数据库密码为：" followed by it.
+    // The enciphered password of the files written (empty when the run
+    // wrote none): 编辑框_pw shows "当前数据库密码为：" followed by it.
     std::string enciphered_password;
 };
 
 // EncryptExamLibrary for the path typed or chosen (a name that differs from
 // the file's only in ASCII case finds the file). `show_password` gets the
-// enciphered password as soon as it is drawn, before any box of the run
-// after that, so the window shows the run's password while its boxes are up.
+// enciphered password once the protected copy and its settings file hold
+// it, before the success box, so the window shows it while that box is up.
+// A run that is refused or fails never calls it: the window goes on showing
+// the password of the last files written, never one no file has.
 // A run that fails after copying removes the files it wrote, and only those:
 // a "(new)" file left by an earlier run that this run did not write stays.
 EncryptionResult EncryptExamLibrary(

@@ -49,7 +49,8 @@ bool ImportCurrentRecord(QuestionBank& bank, ListRow& row) {
 // A fault of the bank itself rather than of one record.
 bool RefusesEveryRow(BankFault fault) {
     return fault == BankFault::kBusy || fault == BankFault::kReadOnly ||
-           fault == BankFault::kDamaged;
+           fault == BankFault::kDamaged || fault == BankFault::kDiskFull ||
+           fault == BankFault::kDiskError;
 }
 
 }  // namespace

@@ -11,7 +11,14 @@ namespace {
 bool ReachTable(QuestionBank& bank, store::Dialogs& dialogs) {
     bank.ClearFault();
     if (bank.HasQuestionTable()) return true;
-    dialogs.Message("当前数据库关闭，请重新打开！", "错误！", store::box::kIconError);
+    // A table that is there but cannot be read now (another program's lock,
+    // damage) is told as such; only a missing one means reopening.
+    const BankFault fault = bank.LastFault();
+    if (fault != BankFault::kOther && fault != BankFault::kNone) {
+        ShowNotDeletedBox(dialogs, fault);
+    } else {
+        dialogs.Message("当前数据库关闭，请重新打开！", "错误！", store::box::kIconError);
+    }
     return false;
 }
 
@@ -26,6 +33,16 @@ bool CommitDeletions(QuestionBank& bank, store::Dialogs& dialogs) {
     if (committed) return true;
     ShowNotDeletedBox(dialogs, fault);
     return false;
+}
+
+// The deletions of one menu command in one transaction that holds the
+// write lock from its start, whatever state the bank was left in (after a
+// saved question it is outside any transaction): all of them are committed,
+// or none, so the list and the bank never part.
+bool DeleteTogether(QuestionBank& bank, store::Dialogs& dialogs,
+                    const std::function<void()>& deletions) {
+    if (bank.BeginWriting()) deletions();
+    return CommitDeletions(bank, dialogs);
 }
 
 // A deletion once the bank refused one is not tried: every try would wait
@@ -63,18 +80,22 @@ std::optional<std::vector<size_t>> DeleteTickedRows(QuestionBank& bank, store::D
                                                     const std::vector<bool>& ticked) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
     std::vector<size_t> removed;
-    for (size_t i = std::min(numbers.size(), ticked.size()); i-- > 0;) {
-        if (ticked[i] && DeleteWhileWritable(bank, numbers[i])) removed.push_back(i);
-    }
-    if (!CommitDeletions(bank, dialogs)) removed.clear();
+    const bool committed = DeleteTogether(bank, dialogs, [&] {
+        for (size_t i = std::min(numbers.size(), ticked.size()); i-- > 0;) {
+            if (ticked[i] && DeleteWhileWritable(bank, numbers[i])) removed.push_back(i);
+        }
+    });
+    if (!committed) removed.clear();
     return removed;
 }
 
 std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs,
                                      const std::string& number) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
-    const bool deleted = bank.DeleteFirstRow(number);
-    return CommitDeletions(bank, dialogs) && deleted;
+    bool deleted = false;
+    const bool committed =
+        DeleteTogether(bank, dialogs, [&] { deleted = DeleteWhileWritable(bank, number); });
+    return committed && deleted;
 }
 
 std::optional<size_t> RowOfDeletedQuestion(const std::vector<std::string>& numbers, int current_row,
@@ -94,10 +115,13 @@ std::optional<std::vector<size_t>> DeleteDuplicateRows(QuestionBank& bank,
                                                        store::Dialogs& dialogs,
                                                        const std::vector<std::string>& numbers) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
-    bank.Begin();
-    std::vector<size_t> removed = WalkDuplicates(
-        numbers, [&bank](const std::string& number) { return DeleteWhileWritable(bank, number); });
-    if (!CommitDeletions(bank, dialogs)) removed.clear();
+    std::vector<size_t> removed;
+    const bool committed = DeleteTogether(bank, dialogs, [&] {
+        removed = WalkDuplicates(numbers, [&bank](const std::string& number) {
+            return DeleteWhileWritable(bank, number);
+        });
+    });
+    if (!committed) removed.clear();
     return removed;
 }
 

@@ -93,6 +93,10 @@ std::string QuestionBank::LastFaultReason() const {
     return BankFaultReason(fault_);
 }
 
+void QuestionBank::NoteLastError() {
+    if (db_ != nullptr) Note(sqlite3_extended_errcode(db_));
+}
+
 void QuestionBank::Begin() { ExecuteIgnoringResult("BEGIN"); }
 
 bool QuestionBank::Commit() {
@@ -104,6 +108,11 @@ bool QuestionBank::Commit() {
     if (sqlite3_get_autocommit(db_) != 0) return true;
     TakeSideFileRefusal();
     return Note(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+bool QuestionBank::BeginWriting() {
+    if (!Commit()) return false;
+    return Note(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
 }
 
 void QuestionBank::Rollback() {
@@ -164,7 +173,10 @@ QuestionBank::Stamp QuestionBank::ChangeStamp() {
 
 bool QuestionBank::HasQuestionTable() {
     auto statement = Prepare("SELECT 1 FROM t_question LIMIT 0");
-    return statement && statement->Run();
+    if (!statement) return false;
+    if (statement->Run()) return true;
+    Note(sqlite3_extended_errcode(db_));
+    return false;
 }
 
 std::optional<int64_t> QuestionBank::RowCount() {
@@ -190,7 +202,9 @@ QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,
     if (Busy()) return CopyResult::kNotAttached;
     // ATTACH would create a missing file; only existing banks are attached.
     if (db_ == nullptr || !FileExists(path)) {
-        fault_ = BankFault::kCannotOpen;
+        struct stat st {};
+        fault_ = db_ != nullptr && ::stat(path.c_str(), &st) == 0 ? BankFault::kNotAFile
+                                                                  : BankFault::kCannotOpen;
         return CopyResult::kNotAttached;
     }
     // Work of the open bank that cannot be committed now would be taken into

@@ -70,6 +70,13 @@ public:
     void Begin();
     bool Commit();
     void Rollback();
+    // For a change: commits the open transaction and begins one that holds
+    // the write lock from its start, waiting for another program's lock as
+    // long as the connection waits. A transaction that read first could not
+    // take the write lock while another program writes: SQLite refuses that
+    // at once, without waiting. False (LastFault) when the commit or the
+    // lock failed; then Rollback() and Begin() restore the bank's rule.
+    bool BeginWriting();
 
     // Why the last failed open, statement or COMMIT failed; kNone after
     // ClearFault() until something fails.
@@ -80,6 +87,9 @@ public:
     // The cause as a sentence for a box (UTF-8); a refused side file is
     // named.
     std::string LastFaultReason() const;
+    // Keeps the fault of the connection's last failed call, for a statement
+    // whose step failed outside this class.
+    void NoteLastError();
 
     // nullopt when the statement cannot be prepared or its parameters bound.
     std::optional<BankStatement> Prepare(std::string_view sql,
@@ -104,7 +114,8 @@ public:
     };
     Stamp ChangeStamp();
 
-    // The table handle of the bank: true when t_question can be read.
+    // The table handle of the bank: true when t_question can be read;
+    // otherwise LastFault tells why (kOther: there is no such table).
     bool HasQuestionTable();
     // Rows of the whole table, whatever any search says.
     std::optional<int64_t> RowCount();

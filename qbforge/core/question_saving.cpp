@@ -135,6 +135,15 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     if (edited.content) columns.push_back({"content", Blob{content}});
     if (edited.analysis) columns.push_back({"other1", Blob{draft.analysis}});
 
+    // The write lock is taken before the row is looked for, so that another
+    // program's lock is waited for and, when it stays, named as the cause.
+    if (!bank.BeginWriting()) {
+        const BankFault fault = bank.LastFault();
+        bank.Rollback();
+        bank.Begin();
+        ShowNotWritten(dialogs, fault);
+        return result;
+    }
     bool written = false;
     int64_t written_row = 0;
     if (insert) {
@@ -230,7 +239,8 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
     // deletion the file refuses is told now instead of being lost later.
     // Whatever happens, no read lock outlives the operation.
     bank.ClearFault();
-    const bool found = bank.FindFirstRow(loaded_number).has_value();
+    const bool writable = bank.BeginWriting();
+    const bool found = writable && bank.FindFirstRow(loaded_number).has_value();
     const bool deleted = found && bank.DeleteFirstRow(loaded_number) && bank.Commit();
     const BankFault fault = bank.LastFault();
     if (found && !deleted) {

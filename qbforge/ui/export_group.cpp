@@ -3,9 +3,12 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "platform/gbk_qt.h"
+#include "platform/line_edit_width.h"
 #include "ui/design_controls.h"
 #include "ui/gap_caption_radio.h"
 
@@ -19,6 +22,9 @@ constexpr const char* kRandomLines[3] = {
 };
 constexpr int kCountGapWidth = 34;
 constexpr int kScoreGapWidth = 40;
+// 统计 writes the bank's counts into the count boxes: a bank of up to
+// 999,999 questions of one type shows whole in them.
+constexpr int kCountDigits = 6;
 
 // The boxes stand in the gaps of their radio's caption, in order.
 void PlaceInGaps(const GapCaptionRadio& radio, const std::vector<QLineEdit*>& boxes) {
@@ -77,6 +83,10 @@ ExportGroup::ExportGroup(QWidget* parent, QRect geometry)
         random_counts[i] = MakeEdit(this, kCountNames[i], "0", {});
         random_counts[i]->setAlignment(Qt::AlignCenter);
     }
+    // Designed narrower than a five-digit count needs; the gaps grow inside
+    // the radio's own width.
+    random_radio->SetGapWidth(
+        std::max(kCountGapWidth, platform::LineEditWidthFor(*random_counts[0], QString(kCountDigits, '0'))));
     PlaceInGaps(*random_radio, {random_counts.begin(), random_counts.end()});
 
     search_result = MakeRadio(this, "单选框_导出当前的搜索结果", "导出当前的搜索结果到考试库",
@@ -84,6 +94,13 @@ ExportGroup::ExportGroup(QWidget* parent, QRect geometry)
     all = MakeRadio(this, "单选框_导出当前库中所有数据", "导出所有的数据到考试库", {8, 118, 196, 20});
     checked = MakeRadio(this, "单选框_导出当前表中打勾的数据", "导出打勾的数据到考试库",
                         {8, 138, 196, 20});
+    // One exclusive group: clicking the selected radio keeps it selected,
+    // whatever radio class each of them is.
+    scopes = new QButtonGroup(this);
+    scopes->setExclusive(true);
+    for (QRadioButton* scope : {random, search_result, all, checked}) {
+        scopes->addButton(scope);
+    }
     all->setChecked(true);
 
     score_group = MakeGroup(this, "分组框_分值改变", "导出后分值变化", {208, 96, 220, 78});
@@ -123,7 +140,8 @@ ExportRequest ExportGroup::Request() const {
     request.scope = random->isChecked()          ? ExportScope::kRandom
                     : search_result->isChecked() ? ExportScope::kSearchResult
                     : all->isChecked()           ? ExportScope::kAll
-                                                 : ExportScope::kChecked;
+                    : checked->isChecked()       ? std::optional(ExportScope::kChecked)
+                                                 : std::nullopt;
     for (size_t i = 0; i < random_counts.size(); ++i) {
         request.random_counts[i] = platform::ToGbk(random_counts[i]->text());
     }

@@ -2,6 +2,7 @@
 // 分组框_数据库导出: the export's target, scope, duplicate and score options,
 // the export button, and the statistics, encryption and about buttons.
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,7 +24,8 @@ public:
     // score group follow the target kind.
     void ShowTargetKind();
     // The options as the controls hold them; the search and the checked
-    // numbers are the list's to add.
+    // numbers are the list's to add. No scope when no scope radio is
+    // selected.
     ExportRequest Request() const;
 
     QCheckBox* to_bank;
@@ -31,6 +33,8 @@ public:
     QRadioButton* search_result;
     QRadioButton* all;
     QRadioButton* checked;
+    // The four scope radios: exactly one of them is selected at any time.
+    QButtonGroup* scopes;
     std::array<QLineEdit*, 5> random_counts{};  // types 1, 2, 3, 5, 7
     QCheckBox* remove_duplicates;
     QGroupBox* score_group;

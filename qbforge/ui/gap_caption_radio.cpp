@@ -54,6 +54,12 @@ QVector<QRect> GapCaptionRadio::GapRects() const {
     return gaps;
 }
 
+void GapCaptionRadio::SetGapWidth(int gap_width) {
+    gap_width_ = gap_width;
+    updateGeometry();
+    update();
+}
+
 QSize GapCaptionRadio::sizeHint() const {
     int right = 0;
     int bottom = 0;

@@ -18,6 +18,8 @@ public:
 
     // The gaps in caption order, in the parent's coordinates.
     QVector<QRect> GapRects() const;
+    // Gaps of another width, for boxes that must hold more than designed.
+    void SetGapWidth(int gap_width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,10 @@
 #include "ui/work_window.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
+
+#include <algorithm>
 
 #include "core/bank_dialogs.h"
 #include "platform/browser_control.h"
@@ -88,14 +92,37 @@ void WorkWindow::resizeEvent(QResizeEvent* event) {
     if (event != nullptr) QWidget::resizeEvent(event);
     if (status_bar == nullptr) return;
     status_bar->setGeometry(0, height() - 22, width(), 22);
-    // Part 0 takes half of the bar, part 1 half of it as well.
-    const int half = status_bar->width() / 2;
-    status_parts_[0]->setFixedWidth(half);
-    status_parts_[1]->setFixedWidth(half);
+    ShareStatusBar();
+}
+
+void WorkWindow::ShareStatusBar() {
+    // Each part takes half of the bar while both texts fit in it. A longer
+    // text (the statistics of a large bank, the editor's hint) takes what it
+    // needs from the other part's room; when the two cannot both fit, the
+    // text shown last is shown whole.
+    const int bar = status_bar->width();
+    const int half = bar / 2;
+    const int spacing = status_bar->layout() != nullptr ? std::max(0, status_bar->layout()->spacing()) : 0;
+    const auto need = [spacing](const QLabel* part) {
+        return QFontMetrics(part->font()).horizontalAdvance(part->text()) + 2 * spacing + 8;
+    };
+    const int first_needs = std::min(need(status_parts_[0]), bar);
+    const int second_needs = std::min(need(status_parts_[1]), bar);
+    int second = 0;
+    if (first_needs + second_needs <= bar) {
+        second = std::clamp(half, second_needs, bar - first_needs);
+    } else {
+        second = last_status_part_ == 1 ? second_needs : bar - first_needs;
+    }
+    status_parts_[0]->setFixedWidth(bar - second);
+    status_parts_[1]->setFixedWidth(second);
 }
 
 void WorkWindow::SetStatus(int part, const QString& text) {
-    if (part >= 0 && part < static_cast<int>(status_parts_.size())) status_parts_[part]->setText(text);
+    if (part < 0 || part >= static_cast<int>(status_parts_.size())) return;
+    status_parts_[part]->setText(text);
+    last_status_part_ = part;
+    if (status_bar != nullptr) ShareStatusBar();
 }
 
 QString WorkWindow::StatusText(int part) const {

@@ -89,6 +89,7 @@ protected:
 private:
     void Connect();
     void SetStatus(int part, const QString& text);
+    void ShareStatusBar();
     void ShowBankCaption(const std::string& path);
     bool OpenBankDatabase(const std::string& path);
     // The steps of opening a bank chosen in the open dialog; false when the
@@ -117,6 +118,7 @@ private:
     // question read from the bank.
     std::optional<QuestionAsLoaded> as_loaded_;
     std::array<QLabel*, 2> status_parts_{};
+    int last_status_part_ = 0;  // the part whose text was set last
 };
 
 }  // namespace qbforge

@@ -9,6 +9,8 @@
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
+#include "ui/boxes_over_busy_work.h"
+#include "ui/list_task_progress.h"
 #include "ui/long_work.h"
 #include "ui/work_window.h"
 
@@ -91,10 +93,15 @@ void WorkWindow::BankOpenGuard() {
 }
 
 // VACUUM rewrites the whole file: seconds for a large bank.
+// The bar moves and the window repaints while it works.
 void WorkWindow::OptimiseBank() {
-    const auto outcome = AsLongWork(platform::GetDialogs(), [this](store::Dialogs& boxes) {
-        return qbforge::OptimiseBank(session_.bank, boxes);
-    });
+    BankTaskOutcome outcome;
+    {
+        LongWork work;
+        BoxesOverBusyWork boxes(platform::GetDialogs());
+        ListTaskProgress progress(*lists, work);
+        outcome = qbforge::OptimiseBank(session_.bank, boxes, &progress);
+    }
     if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "ui/boxes_over_busy_work.h"
+#include "ui/list_task_progress.h"
 #include "ui/long_work.h"
 #include "ui/work_window.h"
 
@@ -146,12 +147,19 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             }));
             break;
         case ListMenuItem::kRemoveBankDuplicates: {
-            const auto outcome = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
-                return RemoveBankDuplicates(bank, boxes, [this] {
-                    ClearListRows();
-                    QueryPage();
-                });
-            });
+            BankTaskOutcome outcome;
+            {
+                LongWork work;
+                BoxesOverBusyWork boxes(dialogs);
+                ListTaskProgress progress(*lists, work);
+                outcome = RemoveBankDuplicates(
+                    bank, boxes,
+                    [this] {
+                        ClearListRows();
+                        QueryPage();
+                    },
+                    &progress);
+            }
             if (outcome == BankTaskOutcome::kNeedsBank) OpenQuestionBank();
             break;
         }

@@ -13,6 +13,11 @@
 
 #include <string>
 
+#include <vector>
+
+#include "bank_fixture.h"
+#include "store/file_bytes.h"
+
 namespace qbforge::testing {
 
 // Another program in the middle of reading the bank: it holds a read lock
@@ -108,6 +113,30 @@ inline void RunOnFile(const std::string& path, const std::string& sql) {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(result, SQLITE_OK) << message;
+}
+
+// A bank file at `path` with `rows` and, after them, the row `damaged`
+// (its number) whose content lies on pages with a broken link: the row is
+// found by its number, but reading its content or deleting it meets the
+// damage.
+inline void MakeBankWithADamagedRow(const std::string& path, const std::vector<FixtureRow>& rows,
+                                    const std::string& damaged) {
+    {
+        QuestionBank bank;
+        MakeBank(bank, path, rows);
+        InsertRows(bank, {{damaged, "damaged", 1, std::string(20000, 'x')}});
+    }
+    std::string bytes = store::testing::ReadFileBytes(path);
+    const size_t pages = bytes.size() / kBankPageSize;
+    ASSERT_GT(pages, 4u);
+    // The row came last: its last two overflow pages end the file, the one
+    // before the last linking to the last (a big-endian page number).
+    const size_t before_last = (pages - 2) * kBankPageSize;
+    ASSERT_EQ(bytes.substr(before_last, 4),
+              std::string({0, 0, static_cast<char>(pages >> 8), static_cast<char>(pages & 0xFF)}));
+    ASSERT_EQ(bytes.substr(before_last + 4, 8), "xxxxxxxx");
+    bytes.replace(before_last, 4, std::string("\x7F\xFF\xFF\x00", 4));
+    store::testing::WriteFileBytes(path, bytes);
 }
 
 }  // namespace qbforge::testing

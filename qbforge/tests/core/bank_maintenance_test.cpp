@@ -1,8 +1,11 @@
 #include "core/bank_maintenance.h"
+#include "core/work_while_beating.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -52,12 +55,17 @@ TEST_F(MaintenanceTest, DuplicateRemovalAnsweredNoDoesNothing) {
     EXPECT_EQ(CountRows(bank_), 3);
 }
 
-TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenTheTemporaryBankCannotBeWritten) {
-    store::ScopedEnv missing("TMPDIR", folder_.Path("no such folder"));
+// A row whose pages are damaged stops the pass: nothing is deleted, every
+// row stays, and the box names the damage.
+TEST_F(MaintenanceTest, DuplicateRemovalMeetingDamageKeepsEveryRow) {
+    const std::string path = folder_.Path("damaged.tk");
+    testing::MakeBankWithADamagedRow(path, {{"d1", "same"}, {"d1", "same"}}, "d2");
+    ASSERT_TRUE(bank_.Open(path));
     EXPECT_EQ(RemoveBankDuplicates(bank_, dialogs_, refresh_), BankTaskOutcome::kFailed);
-    EXPECT_EQ(CountRows(bank_), 3);
+    EXPECT_EQ(dialogs_.MessageTexts().back(),
+              "清除重复数据没有完成，题库中的题目都保留着。" + BankFaultReason(BankFault::kDamaged));
     EXPECT_EQ(refreshed_, 0);
-    EXPECT_EQ(dialogs_.MessageTexts().back(), "清除重复数据没有完成，题库中的题目都保留着。");
+    EXPECT_EQ(CountRows(bank_), 3);
 }
 
 TEST_F(MaintenanceTest, DuplicateRemovalKeepsEveryRowWhenItCannotBeCommitted) {
@@ -160,6 +168,7 @@ TEST_F(MaintenanceTest, OptimiseThatCannotRunSaysSo) {
               std::vector<std::string>{"题库没有优化，" + BankFaultReason(BankFault::kBusy)});
     EXPECT_EQ(CountRows(bank_), 3);
     EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kDone);
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "恭喜你，成功的完成了任务。");
 }
 
 TEST(Maintenance, WithoutABankTheGuardIsShown) {
@@ -172,10 +181,49 @@ TEST(Maintenance, WithoutABankTheGuardIsShown) {
                                         "你没有打开题库，请打开或新建一个！"}));
 }
 
-TEST_F(MaintenanceTest, OptimiseKeepsTheRowsAndATransactionOpen) {
-    EXPECT_EQ(OptimiseBank(bank_, dialogs_), BankTaskOutcome::kDone);
+// VACUUM gives no rows to count: while it runs the bar only shows that work
+// goes on, it goes before the closing box, and the box says it is done.
+TEST_F(MaintenanceTest, OptimiseEndsTheBarBeforeItSaysItIsDone) {
+    struct Moves : TaskProgress {
+        explicit Moves(store::ScriptedDialogs& boxes) : boxes(boxes) {}
+        void Moved(int64_t done, int64_t total) override {
+            if (done != 0 || total != 0) ++counted;
+        }
+        void Ended() override { boxes_before_end = boxes.shown().size(); }
+        store::ScriptedDialogs& boxes;
+        int counted = 0;
+        size_t boxes_before_end = 99;
+    } progress(dialogs_);
+    EXPECT_EQ(OptimiseBank(bank_, dialogs_, &progress), BankTaskOutcome::kDone);
+    EXPECT_EQ(progress.counted, 0);
+    EXPECT_EQ(progress.boxes_before_end, 0u);
+    EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"恭喜你，成功的完成了任务。"});
     EXPECT_EQ(CountRows(bank_), 3);
     EXPECT_FALSE(bank_.Execute("BEGIN"));  // one is open already
+}
+
+// The long call runs elsewhere while this thread beats, until it ends: here
+// the call waits for three beats, so it cannot end before them.
+TEST(WorkWhileBeating, BeatsHereUntilTheWorkElsewhereHasEnded) {
+    std::promise<void> three_beats;
+    int beats = 0;
+    const std::thread::id here = std::this_thread::get_id();
+    std::thread::id worked_on;
+    const int result = WorkWhileBeating(
+        [&] {
+            worked_on = std::this_thread::get_id();
+            three_beats.get_future().wait();
+            return 42;
+        },
+        [&] {
+            if (++beats == 3) three_beats.set_value();
+        });
+    EXPECT_EQ(result, 42);
+    EXPECT_GE(beats, 3);
+    EXPECT_NE(worked_on, here);
+
+    // Without a beat the work runs here.
+    EXPECT_EQ(WorkWhileBeating([&] { return std::this_thread::get_id(); }, {}), here);
 }
 
 }  // namespace

@@ -132,22 +132,48 @@ TEST_F(EncryptionTest, NamesInAnotherCaseFindTheLibraryAndMissingOnesAreReported
     EXPECT_EQ(EncryptExamLibrary("", dialogs_, builtin_).outcome, EncryptionOutcome::kMissing);
 }
 
-// The window shows the run's password while the run's boxes are up: it is
-// handed over before the first box after the test open, on success and on
-// refusal alike.
-TEST_F(EncryptionTest, ThePasswordIsShownBeforeTheBoxesOfTheRun) {
-    for (const EncryptionOutcome expected : {EncryptionOutcome::kEncrypted, EncryptionOutcome::kCopiesExist}) {
+// The window shows a run's password while its success box is up, and only
+// a password that the written files have: a refused or failed run hands
+// none over and returns none.
+TEST_F(EncryptionTest, OnlyAPasswordTheWrittenFilesHaveIsShown) {
+    struct Run {
+        EncryptionOutcome outcome;
+        std::vector<std::pair<std::string, size_t>> shown;  // with the boxes shown by then
+        std::string returned;
+    };
+    const auto run = [&] {
         dialogs_.Clear();
-        std::vector<std::pair<std::string, size_t>> shown_passwords;  // with the boxes shown by then
-        const EncryptionResult result = EncryptExamLibrary(
-            library_, dialogs_, builtin_,
-            [&](const std::string& enciphered) { shown_passwords.emplace_back(enciphered, dialogs_.shown().size()); });
-        ASSERT_EQ(result.outcome, expected);
-        ASSERT_EQ(shown_passwords.size(), 1u);
-        EXPECT_EQ(shown_passwords[0].first, result.enciphered_password);
-        EXPECT_EQ(shown_passwords[0].second, 0u);
-        EXPECT_EQ(dialogs_.shown().size(), 1u);
+        Run r;
+        const EncryptionResult result =
+            EncryptExamLibrary(library_, dialogs_, builtin_, [&](const std::string& enciphered) {
+                r.shown.emplace_back(enciphered, dialogs_.shown().size());
+            });
+        r.outcome = result.outcome;
+        r.returned = result.enciphered_password;
+        return r;
+    };
+    const Run encrypted = run();
+    ASSERT_EQ(encrypted.outcome, EncryptionOutcome::kEncrypted);
+    ASSERT_EQ(encrypted.shown.size(), 1u);
+    EXPECT_EQ(encrypted.shown[0].first, encrypted.returned);
+    EXPECT_EQ(encrypted.shown[0].second, 0u) << "before the success box";
+    const std::string settings = ReadFileBytes(Path("q(new)_考试设置.ini"));
+    EXPECT_NE(settings.find(encrypted.returned), std::string::npos);
+
+    const Run refused = run();
+    EXPECT_EQ(refused.outcome, EncryptionOutcome::kCopiesExist);
+    EXPECT_TRUE(refused.shown.empty());
+    EXPECT_TRUE(refused.returned.empty());
+
+    for (const char* name : {"q(new).edb", "q(new).EDT", "q(new)_考试设置.ini"}) {
+        std::filesystem::remove(Path(name));
     }
+    std::filesystem::remove(Path("q_考试设置.ini"));
+    std::filesystem::create_directory(Path("q_考试设置.ini"));  // cannot be copied
+    const Run failed = run();
+    EXPECT_EQ(failed.outcome, EncryptionOutcome::kFailed);
+    EXPECT_TRUE(failed.shown.empty());
+    EXPECT_TRUE(failed.returned.empty());
 }
 
 // A run that fails after its first copy removes what it wrote and nothing

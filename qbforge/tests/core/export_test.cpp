@@ -11,6 +11,7 @@
 
 #include "bank_access.h"
 #include "bank_fixture.h"
+#include "core/export_questions.h"
 #include "core/export_rows.h"
 #include "core/export_value.h"
 #include "core/library_import.h"
@@ -262,6 +263,27 @@ TEST_F(ExportTest, CancelledTargetsTheOwnBankAndNoBank) {
     EXPECT_EQ(StartExport(none, dialogs_, {}, "", password_, progress_).outcome,
               ExportOutcome::kNeedsBank);
     EXPECT_FALSE(progress_.shown);
+}
+
+// A request that names no scope says which rows? None: it is refused
+// before any target is asked for, into a library or a bank alike.
+TEST_F(ExportTest, ARequestWithoutAScopeIsRefusedBeforeAnyTargetIsChosen) {
+    for (const bool to_bank : {false, true}) {
+        dialogs_.Clear();
+        ExportRequest request;
+        request.scope = std::nullopt;
+        request.to_bank = to_bank;
+        request.checked_numbers = {"n1"};
+        EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path(), password_, progress_).outcome,
+                  ExportOutcome::kRefused);
+        ASSERT_EQ(dialogs_.shown().size(), 1u);
+        EXPECT_EQ(dialogs_.shown()[0].caption, "没有选择导出范围！");
+        EXPECT_FALSE(progress_.shown);
+        EXPECT_FALSE(ExportToBank(bank_, dialogs_, request, folder_.Path("t.tk"), progress_));
+        EXPECT_FALSE(ExportToExamLibrary(bank_, dialogs_, request, folder_.Path("t.edb"), password_,
+                                         progress_));
+        EXPECT_EQ(dialogs_.shown().size(), 1u);
+    }
 }
 
 TEST_F(ExportTest, IntoABankCopiesWholeRowsAndReportsCopiesThatFail) {

@@ -5,6 +5,7 @@
 
 #include "bank_access.h"
 #include "bank_fixture.h"
+#include "core/bank_file_checks.h"
 #include "core/list_deletions.h"
 #include "core/list_sort.h"
 #include "core/list_title.h"
@@ -175,6 +176,45 @@ TEST_F(ListDeletionsWithBank, DeletionsTheBankRefusesAreReportedAndTheListKeepsI
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{busy, busy, busy, read_only, read_only, read_only}));
     ASSERT_TRUE(bank_.Open(path));
+    EXPECT_EQ(testing::CountRows(bank_), 4);
+}
+
+// After a saved question the bank is outside any transaction. The ticked
+// rows are deleted last to first; the third meets the damage, and the two
+// deleted before it come back: the bank and the list keep all three.
+TEST_F(ListDeletionsWithBank, TickedRowsMeetingDamageAreAllKeptInTheBankAndTheList) {
+    const std::string path = folder_.Path("damaged.tk");
+    testing::MakeBankWithADamagedRow(path, {{"d2", "second"}, {"d3", "third"}}, "d1");
+    ASSERT_TRUE(bank_.Open(path));
+    ASSERT_TRUE(bank_.Commit());  // as 插入新题 leaves it
+
+    const auto removed = DeleteTickedRows(bank_, dialogs_, {"d1", "d2", "d3"}, {true, true, true});
+    EXPECT_EQ(removed, Rows{});
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              std::vector<std::string>{"题目没有删除，" + BankFaultReason(BankFault::kDamaged)});
+    EXPECT_EQ(testing::CountRows(bank_), 3);
+    bank_.Close();
+    QuestionBank again;
+    ASSERT_TRUE(again.Open(path));
+    EXPECT_EQ(testing::CountRows(again), 3);
+    for (const char* number : {"d1", "d2", "d3"}) EXPECT_TRUE(again.FindFirstRow(number)) << number;
+}
+
+// Another program that holds the bank, even for writing, is named as the
+// cause; the table is not taken for closed.
+TEST_F(ListDeletionsWithBank, AnotherProgramsLockIsNamedAsTheCause) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(bank_.BankPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(bank_.Commit());
+    SetLockWaitObserver([](int) { return false; });
+    EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {"n2"}, {true}), std::nullopt);
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n2"), std::nullopt);
+    SetLockWaitObserver({});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::string busy = "题目没有删除，" + BankFaultReason(BankFault::kBusy);
+    EXPECT_EQ(dialogs_.MessageTexts(), (std::vector<std::string>{busy, busy}));
     EXPECT_EQ(testing::CountRows(bank_), 4);
 }
 

@@ -1,12 +1,16 @@
 #include "core/question_saving.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include "bank_access.h"
 #include "bank_fixture.h"
 #include "core/answer_key.h"
+#include "core/bank_file_checks.h"
 #include "core/bank_template.h"
 #include "core/chosen_files.h"
 #include "core/editor_html.h"
@@ -322,6 +326,171 @@ TEST_F(SavingTest, AQuestionTheBankDoesNotCommitIsReportedNotSaved) {
             EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
         }
     }
+}
+
+// Another program holding the bank in `mode` ("BEGIN EXCLUSIVE", "BEGIN
+// IMMEDIATE"): a connection of this process, or a process of its own.
+class OtherHolder {
+public:
+    OtherHolder(const std::string& path, const char* mode, bool own_process) {
+        if (!own_process) {
+            EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db_, mode, nullptr, nullptr, nullptr), SQLITE_OK);
+            return;
+        }
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release_), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            sqlite3* db = nullptr;
+            char done = 0;
+            const bool held = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                              sqlite3_exec(db, mode, nullptr, nullptr, nullptr) == SQLITE_OK;
+            (void)!write(ready[1], held ? "y" : "n", 1);
+            (void)!read(release_[0], &done, 1);
+            _exit(0);
+        }
+        char held = 0;
+        EXPECT_EQ(read(ready[0], &held, 1), 1);
+        EXPECT_EQ(held, 'y');
+        close(ready[0]);
+        close(ready[1]);
+    }
+    // Ends the other program's transaction; it holds nothing any more.
+    void Release() {
+        if (db_ != nullptr) {
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+        if (child_ > 0) {
+            (void)!write(release_[1], "x", 1);
+            waitpid(child_, nullptr, 0);
+            close(release_[0]);
+            close(release_[1]);
+            child_ = -1;
+        }
+    }
+    ~OtherHolder() { Release(); }
+    OtherHolder(const OtherHolder&) = delete;
+    OtherHolder& operator=(const OtherHolder&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+class SaveRefusalTest : public SavingTest {
+protected:
+    SaveResult Save(bool insert) {
+        QuestionDraft draft = draft_;
+        return insert ? InsertQuestion(bank_, dialogs_, draft, current_type_, Body("新题"), chosen_)
+                      : ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("改"), chosen_,
+                                       "old_number");
+    }
+    void TearDown() override { SetLockWaitObserver({}); }
+};
+
+// A lock held by another program, a connection of this one or a process of
+// its own, is named as such, for 插入新题 and 修改本题 alike; the wait for it is
+// cut short here, and nothing is written.
+TEST_F(SaveRefusalTest, AnExclusiveLockElsewhereIsNamedAsTheCause) {
+    int waits = 0;
+    SetLockWaitObserver([&waits](int) {
+        ++waits;
+        return false;
+    });
+    for (const bool own_process : {false, true}) {
+        for (const bool insert : {true, false}) {
+            SCOPED_TRACE(std::string(own_process ? "process" : "connection") +
+                         (insert ? " insert" : " modify"));
+            dialogs_.Clear();
+            const int waits_before = waits;
+            ASSERT_TRUE(bank_.Commit());  // no read lock of ours stands in the way
+            OtherHolder other(bank_.BankPath(), "BEGIN EXCLUSIVE", own_process);
+            EXPECT_EQ(Save(insert).outcome, SaveOutcome::kStopped);
+            EXPECT_EQ(dialogs_.MessageTexts(),
+                      std::vector<std::string>{"题目没有写入题库，" + BankFaultReason(BankFault::kBusy)});
+            EXPECT_GT(waits, waits_before) << "the lock was waited for";
+            other.Release();
+            EXPECT_EQ(testing::CountRows(bank_), 1);
+            EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
+        }
+    }
+}
+
+// Another program writing (its write lock held, not yet committed) is
+// waited for: when it ends during the wait, the question is saved.
+TEST_F(SaveRefusalTest, AWriteLockElsewhereIsWaitedFor) {
+    for (const bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "insert" : "modify");
+        dialogs_.Clear();
+        ASSERT_TRUE(bank_.Commit());
+        OtherHolder other(bank_.BankPath(), "BEGIN IMMEDIATE", false);
+        int waits = 0;
+        SetLockWaitObserver([&](int) {
+            if (++waits == 1) other.Release();
+            return true;
+        });
+        EXPECT_EQ(Save(insert).outcome, SaveOutcome::kSaved);
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"题目入库完毕！"});
+        SetLockWaitObserver({});
+    }
+    EXPECT_EQ(testing::CountRows(bank_), 2);
+}
+
+// A table from elsewhere whose rules refuse the question (CHECK, NOT NULL)
+// is named as the cause, not the file's permissions.
+TEST_F(SaveRefusalTest, ATableRuleThatRefusesTheRowIsNamedAsTheCause) {
+    const struct {
+        const char* rule;
+        bool insert;
+    } cases[] = {
+        {"CHECK (title <> 'refused')", true},
+        {"CHECK (title <> 'refused')", false},
+        {"CHECK (text1 IS NOT NULL)", true},
+    };
+    const std::string path = bank_.BankPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + (c.insert ? " insert" : " modify"));
+        dialogs_.Clear();
+        bank_.Close();
+        testing::RunOnFile(path,
+                           "DROP TABLE t_question; CREATE TABLE t_question (number TEXT(19), content "
+                           "BLOB, type INTEGER, keycount INTEGER, key TEXT(500), value NUMERIC, title "
+                           "TEXT(250), user TEXT(20), text1 TEXT(500) " +
+                               std::string(std::string(c.rule).find("text1") != std::string::npos
+                                               ? "NOT NULL"
+                                               : "") +
+                               ", text2 TEXT(500), text3 TEXT(500), other1 BLOB, other2 BLOB, other3 "
+                               "BLOB, " + c.rule + "); INSERT INTO t_question (number, title, text1) "
+                               "VALUES ('old_number', 'old title', 't')");
+        ASSERT_TRUE(bank_.Open(path));
+        draft_.title = "refused";
+        EXPECT_EQ(Save(c.insert).outcome, SaveOutcome::kStopped);
+        EXPECT_EQ(dialogs_.MessageTexts(),
+                  std::vector<std::string>{"题目没有写入题库，" + BankFaultReason(BankFault::kRefusedByTable)});
+        EXPECT_EQ(testing::CountRows(bank_), 1);
+    }
+}
+
+// A pipe, a folder or a device chosen as a bank is no file: said so before
+// SQLite reads it (a pipe would fail its reads as a disk error).
+TEST_F(SaveRefusalTest, APipeOrAFolderChosenAsABankIsNamedAsNoFile) {
+    const std::string pipe_path = folder_.Path("pipe.tk");
+    ASSERT_EQ(mkfifo(pipe_path.c_str(), 0600), 0);
+    for (const std::string& path : {pipe_path, folder_.path()}) {
+        QuestionBank other;
+        EXPECT_FALSE(other.Open(path)) << path;
+        EXPECT_EQ(other.LastFault(), BankFault::kNotAFile) << path;
+        EXPECT_EQ(bank_.WithAttachedBank(path, [] { return true; }),
+                  QuestionBank::CopyResult::kNotAttached);
+        EXPECT_EQ(bank_.LastFault(), BankFault::kNotAFile) << path;
+    }
+    EXPECT_EQ(BankFaultReason(BankFault::kNotAFile), "它不是普通的文件（是文件夹、管道或设备）。");
 }
 
 // A bank from elsewhere may carry triggers; none of them runs, so the

@@ -81,8 +81,8 @@ TEST_F(EncryptionWindowTest, MissingUnopenableAndAlreadyEncryptedLibrariesAreRef
     EXPECT_EQ(dialogs_.shown()[0].caption, "考试库打开失败！");
     EXPECT_TRUE(window_.password->text().isEmpty());
 
-    // Encrypted once; the second run finds the copies and is refused, with
-    // another password drawn and shown.
+    // Encrypted once; the second run finds the copies and is refused: the
+    // window keeps the password the written files have.
     dialogs_.Clear();
     const std::string library = folder_.Path("q.edb");
     ASSERT_TRUE(store::CreateExamLibrary(library, store::BuiltInPassword()));
@@ -96,10 +96,12 @@ TEST_F(EncryptionWindowTest, MissingUnopenableAndAlreadyEncryptedLibrariesAreRef
     window_.ok->click();
     ASSERT_EQ(dialogs_.shown().size(), 1u);
     EXPECT_EQ(dialogs_.shown()[0].caption, "文件已经存在！无法继续处理！");
+    EXPECT_EQ(window_.password->text(), first);
 }
 
-// While a run's box is up, 编辑框_pw already shows that run's password.
-TEST_F(EncryptionWindowTest, ThePasswordBoxShowsTheRunsPasswordWhileItsBoxIsUp) {
+// While the success box is up, 编辑框_pw already shows that run's password;
+// a refused run leaves the password of the files written before.
+TEST_F(EncryptionWindowTest, ThePasswordBoxShowsOnlyAPasswordThatAFileHas) {
     struct PasswordAtEachBox : store::ScriptedDialogs {
         const QLineEdit* password = nullptr;
         std::vector<QString> seen;
@@ -122,8 +124,12 @@ TEST_F(EncryptionWindowTest, ThePasswordBoxShowsTheRunsPasswordWhileItsBoxIsUp) 
     EXPECT_EQ(boxes.shown()[1].caption, "文件已经存在！无法继续处理！");
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_TRUE(boxes.seen[0].startsWith(U("当前数据库密码为：")));
-    EXPECT_NE(boxes.seen[1], boxes.seen[0]) << "the second run draws and shows its own";
-    EXPECT_EQ(boxes.seen[1], window_.password->text());
+    EXPECT_EQ(boxes.seen[1], boxes.seen[0]);
+    EXPECT_EQ(window_.password->text(), boxes.seen[0]);
+    const std::string settings =
+        store::ReadWholeFile(folder_.Path("q(new)_考试设置.ini")).value_or("");
+    const QString shown = window_.password->text().mid(U("当前数据库密码为：").size());
+    EXPECT_NE(settings.find(shown.toStdString()), std::string::npos);
 }
 
 }  // namespace

@@ -138,5 +138,47 @@ TEST_F(WorkWindowTextFitTest, TheExportCaptionFitsItsGroup) {
     }
 }
 
+// 统计 on a large bank: the counts show whole in the random scope's boxes,
+// whose widened gaps stay inside the radio, and the statistics line fits its
+// part of the status bar while the editor's hint still fits the other part.
+TEST_F(WorkWindowTextFitTest, CountsAndTheStatisticsLineOfALargeBankShowWhole) {
+    OpenNewBank("large.tk");
+    QuestionBank& bank = window().session().bank;
+    ASSERT_TRUE(bank.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 219999) "
+        "INSERT INTO t_question (number, type) SELECT 'n' || i, "
+        "CASE WHEN i < 100000 THEN 1 WHEN i % 4 = 0 THEN 2 WHEN i % 4 = 1 THEN 3 "
+        "WHEN i % 4 = 2 THEN 5 ELSE 7 END FROM n"));
+    ASSERT_TRUE(bank.Commit());
+    bank.Begin();
+    window().exports->statistics->click();
+    ExportGroup& e = *window().exports;
+    ASSERT_EQ(e.random_counts[0]->text(), U("100000"));
+    ASSERT_EQ(e.random_counts[1]->text(), U("30000"));
+
+    std::vector<TextBox> boxes;
+    for (const QLineEdit* box : e.random_counts) {
+        // The text stands inside the frame and the edit's own margins.
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        boxes.push_back({NameOf(box), box->text(), box->font(),
+                         QRect(0, 0, box->width() - 2 * frame - 4, box->height()),
+                         Qt::AlignLeft | Qt::AlignVCenter});
+        EXPECT_TRUE(e.random->geometry().contains(box->geometry())) << NameOf(box).toStdString();
+    }
+    EXPECT_LE(e.random->sizeHint().width(), e.random->width());
+
+    const auto parts = window().status_bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts[1]->text().contains(U("总记录数：220000,单选100000条")));
+    boxes.push_back(SeenLabelText(parts[1], parts[1]->text()));
+    ExpectAllFit(boxes);
+    // The two lines cannot both fit the bar: the one shown last is whole.
+    emit window().editor->HintRequested(U(kEditorHint));
+    ExpectAllFit({SeenLabelText(parts[0], U(kEditorHint))});
+    window().exports->statistics->click();
+    ExpectAllFit({SeenLabelText(parts[1], parts[1]->text())});
+    for (QLineEdit* box : e.random_counts) box->setText("0");
+}
+
 }  // namespace
 }  // namespace qbforge::testing

@@ -46,6 +46,35 @@ TEST_F(ToolsTest, SmartPasteMakesOneQuestionPerPieceOfTheClipboard) {
     EXPECT_EQ(rows, 2);
 }
 
+// The four scope radios are one group: a click on the selected one keeps it
+// selected, so 开始导出 never quietly takes another scope's rows.
+TEST_F(ToolsTest, ClickingTheSelectedExportScopeKeepsItSelected) {
+    ExportGroup& e = *window().exports;
+    // A random click with counts in place counts nothing.
+    for (QLineEdit* box : e.random_counts) box->setText("9");
+    const std::pair<QRadioButton*, ExportScope> scopes[] = {
+        {e.random, ExportScope::kRandom},
+        {e.search_result, ExportScope::kSearchResult},
+        {e.all, ExportScope::kAll},
+        {e.checked, ExportScope::kChecked},
+    };
+    for (const auto& [radio, scope] : scopes) {
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+            EXPECT_TRUE(radio->isChecked()) << radio->objectName().toStdString() << " click " << click;
+            EXPECT_EQ(e.Request().scope, scope) << radio->objectName().toStdString();
+        }
+        radio->setChecked(false);  // as a program might: refused as well
+        EXPECT_TRUE(radio->isChecked());
+        int selected = 0;
+        for (const auto& [other, unused] : scopes) selected += other->isChecked() ? 1 : 0;
+        EXPECT_EQ(selected, 1);
+    }
+    EXPECT_TRUE(dialogs_.shown().empty());
+    e.all->click();
+    for (QLineEdit* box : e.random_counts) box->setText("0");
+}
+
 TEST_F(ToolsTest, SmartPasteOfAnEmptyClipboardInsertsNothingButEmptiesTheList) {
     const std::string path = Path("some.tk");
     MakeBankFile(path, {{"260101000000_100001", "kept"}});
