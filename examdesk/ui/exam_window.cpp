@@ -34,6 +34,7 @@
 #include "ui/sheet_canvas.h"
 #include "ui/submission_flow.h"
 #include "ui/window_frame.h"
+#include "ui/window_timer.h"
 
 namespace examdesk {
 namespace {
@@ -53,7 +54,7 @@ constexpr const char* kExamRules =
     "6. 单击“>>>>>”可以把窗口收缩到屏幕右边，只留下答题卡。";
 
 QTimer* MakeTimer(QObject* parent, const char* name) {
-    auto* timer = new QTimer(parent);
+    auto* timer = new WindowTimer(parent);
     timer->setObjectName(name);
     return timer;
 }

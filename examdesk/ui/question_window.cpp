@@ -37,6 +37,7 @@
 #include "ui/sheet_canvas.h"
 #include "ui/subjective_answer_box.h"
 #include "ui/window_frame.h"
+#include "ui/window_timer.h"
 
 namespace examdesk {
 namespace {
@@ -106,7 +107,7 @@ void QuestionWindow::MakeControls() {
     hints->setGeometry(411, 34, 100, 170);
     hints->setWordWrap(true);
     hints->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    clock_ = new QTimer(panel_);
+    clock_ = new WindowTimer(panel_);
     clock_->setObjectName("时钟1");
     MakeAnswerArea(panel_);
 
