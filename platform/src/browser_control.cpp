@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineNavigationRequest>
@@ -285,6 +286,14 @@ QVariant BrowserControl::RunProgramScript(const QString& script, int timeout_ms,
 
 void BrowserControl::PostProgramScript(const QString& script) {
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserControl::PostProgramScript(const QString& script,
+                                       std::function<void(const QVariant&)> answered) {
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [control = QPointer<BrowserControl>(this), answered](const QVariant& value) {
+                              if (control) answered(value);
+                          });
 }
 
 void BrowserControl::AllowLocalFile(const QString& path) { filter_->AllowFile(path); }

@@ -27,6 +27,7 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -77,6 +78,9 @@ public:
                               bool* finished = nullptr);
     // RunProgramScript without waiting for the answer.
     void PostProgramScript(const QString& script);
+    // The same, with the answer handed to `answered` whenever it comes
+    // (never once the control is gone).
+    void PostProgramScript(const QString& script, std::function<void(const QVariant&)> answered);
 
     // Local files the pages of this view may load besides their own file
     // and the program's temporary folder (page_request_filter.h): one file,
