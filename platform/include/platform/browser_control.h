@@ -135,6 +135,10 @@ public:
     void Cut();
     void Copy();
     void Paste();
+    // The whole page on the clipboard, as markup (without its scripts) and
+    // as text, whatever holds the focus or the selection. true when the
+    // clipboard holds it afterwards.
+    bool CopyDocument();
 
     // The body's markup. These wait up to content_timeout_ms; `answered`
     // tells a page that did not answer by then (the text is then empty)
@@ -181,6 +185,7 @@ private:
     QVariant RunContentScript(const QString& script, bool* answered = nullptr);
     bool PageAction(const char* command, QWebEnginePage::WebAction action);
     bool CopySelection();
+    bool PutOnClipboard(const QVariant& copied);
     bool PasteClipboard();
     bool ApplyEditMode();
 
