@@ -95,7 +95,7 @@ TEST_F(EditorHostileContentTest, StoredContentRunsNothingAndIsSavedBackByteForBy
     bool answered = false;
     browser().set_content_timeout_ms(10000);
     EXPECT_EQ(platform::ToGbk(browser().StoredBodyHtml(&answered)), content);
-    browser().set_content_timeout_ms(BrowserControl::kContentTimeoutMs);
+    browser().set_content_timeout_ms(kPatientContentTimeoutMs);
     EXPECT_TRUE(answered) << "the editor is busy";
     EXPECT_FALSE(window().EditorModified());
 
