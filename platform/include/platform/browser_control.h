@@ -2,7 +2,7 @@
 // The embedded browser of both programs: the question editor of qbforge
 // (edit mode, editing commands on the selection, HTML pasted at the
 // selection, the body read back) and the page view of examdesk (pages
-// navigated to, selected and copied for a word processor).
+// navigated to, and copied whole for a word processor).
 //
 // The engine works in its own processes, so everything that asks the page
 // something waits for the answer in a local event loop, bounded in time.
