@@ -23,8 +23,8 @@ bool PageWriter::DocumentFromWindow(QWidget* window, PageObject& document) const
 
 QWidget* PageWriter::FindBrowserWindow(QWidget* parent) const { return examdesk::FindBrowserWindow(parent); }
 
-void PageWriter::WritePage(const std::string& html) const {
-    PageCall::Run(document_, "o.open(); o.write(a[0]); o.close(); return true;", {html});
+bool PageWriter::WritePage(const std::string& html) const {
+    return PageCall::Logical(document_, "o.open(); o.write(a[0]); o.close(); return true;", {html});
 }
 
 }  // namespace examdesk

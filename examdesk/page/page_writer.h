@@ -33,8 +33,9 @@ public:
     QWidget* FindBrowserWindow(QWidget* parent) const;
 
     // Replaces the page by `html` (GBK) through the document's open, write
-    // and close.
-    void WritePage(const std::string& html) const;
+    // and close. true when the page had taken it within the bound; a busy
+    // page may still take it later.
+    bool WritePage(const std::string& html) const;
 
     // Drops the reference; the writer is then as newly made.
     void Release() { document_.Release(); }

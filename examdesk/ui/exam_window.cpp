@@ -35,6 +35,7 @@
 #include "ui/sheet_canvas.h"
 #include "ui/submission_flow.h"
 #include "ui/window_frame.h"
+#include "ui/window_timer.h"
 
 namespace examdesk {
 namespace {
@@ -54,7 +55,7 @@ constexpr const char* kExamRules =
     "6. 单击“>>>>>”可以把窗口收缩到屏幕右边，只留下答题卡。";
 
 QTimer* MakeTimer(QObject* parent, const char* name) {
-    auto* timer = new QTimer(parent);
+    auto* timer = new WindowTimer(parent);
     timer->setObjectName(name);
     return timer;
 }
@@ -347,12 +348,15 @@ void ExamWindow::Layout() {
     laying_out_ = false;
 }
 
+// The whole page is copied without selecting it: with the focus in a field
+// of the page, selecting all would select the field's text only, and a page
+// that keeps the focus there would keep it so.
 void ExamWindow::CopyPageForWordProcessor() {
-    browser_->SelectAll();
-    platform::ProcessPendingMessages();
-    browser_->Copy();
-    platform::ProcessPendingMessages();
-    browser_->ClearSelection();
+    if (!browser_->CopyDocument()) {
+        program_.dialogs().Message("试卷内容没有能复制到剪贴板上，请稍后再单击一次“另存”。", "没有复制！",
+                                   store::box::kIconWarning);
+        return;
+    }
     program_.dialogs().Message(
         "试卷文件已经复制到剪贴板上，请在word中粘贴它。如果你的电脑有word，电脑将自动启用word，"
         "如果没有，请手工启动其它程序，再粘贴。",

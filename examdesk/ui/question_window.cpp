@@ -19,7 +19,6 @@
 #include "core/score_rounding.h"
 #include "core/sheet_scroll.h"
 #include "core/to_text.h"
-#include "page/page_writer.h"
 #include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
 #include "platform/timed_message.h"
@@ -34,9 +33,11 @@
 #include "ui/exam_program.h"
 #include "ui/exam_window.h"
 #include "ui/local_time.h"
+#include "ui/question_page.h"
 #include "ui/sheet_canvas.h"
 #include "ui/subjective_answer_box.h"
 #include "ui/window_frame.h"
+#include "ui/window_timer.h"
 
 namespace examdesk {
 namespace {
@@ -98,6 +99,7 @@ void QuestionWindow::MakeControls() {
     browser_ = new platform::BrowserControl(this);
     browser_->setObjectName("互联网浏览器1");
     browser_->setGeometry(8, 8, 496, 288);
+    question_page_ = new QuestionPage(browser_, this);
 
     panel_ = new QGroupBox(this);
     panel_->setObjectName("分组框_左下");
@@ -115,7 +117,7 @@ void QuestionWindow::MakeControls() {
     hints->setGeometry(411, 34, 100, 170);
     hints->setWordWrap(true);
     hints->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    clock_ = new QTimer(panel_);
+    clock_ = new WindowTimer(panel_);
     clock_->setObjectName("时钟1");
     MakeAnswerArea(panel_);
 
@@ -340,11 +342,7 @@ void QuestionWindow::ShowQuestion() {
     FitQuestionScroll();
 }
 
-void QuestionWindow::WriteQuestionPage() {
-    PageWriter writer;
-    writer.Attach(browser_);
-    writer.WritePage(page_html_);
-}
+void QuestionWindow::WriteQuestionPage() { question_page_->Show(page_html_); }
 
 // The answers live in the controls and the sheet, not in the page: only the
 // page is gone, and it is written again. Once: a page that ends its renderer
@@ -494,6 +492,7 @@ void QuestionWindow::Layout() {
     panel_->move(browser_->x() + (browser_->width() - panel_->width()) / 2,
                  status_top - 5 - panel_->height());
     browser_->resize(browser_->width(), std::max(0, panel_->y() - browser_->y() - 5));
+    question_page_->FitNotice();
     if (program_.session().submitted) {
         answer_box_->show();
         list_->resize(list_->width(), list_->height() - answer_box_->height() - 5);

@@ -32,6 +32,7 @@ namespace examdesk {
 
 class CaptionGroup;
 class ExamProgram;
+class QuestionPage;
 class SheetCanvas;
 class StatusParts;
 
@@ -59,6 +60,8 @@ public:
     bool subjective_only() const { return subjective_only_; }
     QListWidget* question_list() const { return list_; }
     platform::BrowserControl* browser() const { return browser_; }
+    // The shown question's page, or the notice while it loads.
+    QuestionPage* question_page() const { return question_page_; }
     CaptionGroup* frame() const { return frame_; }
     QLineEdit* score_box() const { return score_box_; }
     QGroupBox* answer_box() const { return answer_box_; }
@@ -97,6 +100,7 @@ private:
     bool subjective_only_ = false;
     QListWidget* list_ = nullptr;
     platform::BrowserControl* browser_ = nullptr;
+    QuestionPage* question_page_ = nullptr;
     // The page of the question shown (GBK), written again when the browser's
     // render process has ended.
     std::string page_html_;

@@ -8,9 +8,10 @@
 // lost.
 
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <functional>
+
+#include "ui/window_timer.h"
 
 namespace examdesk {
 
@@ -29,13 +30,15 @@ public:
     // Hands the text on now when it changed since it last was; else nothing.
     void CommitPending();
     bool pending() const { return pending_; }
+    // The pause after the last keystroke, for a test to let pass.
+    WindowTimer& pause_timer() { return pause_; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Commit commit_;
-    QTimer pause_;
+    WindowTimer pause_;
     bool pending_ = false;
 };
 

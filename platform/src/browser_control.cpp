@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineNavigationRequest>
@@ -223,15 +224,33 @@ constexpr const char* kCopySelectionScript = R"((function () {
     }
     holder.appendChild(range.cloneContents());
   }
-  // Whole addresses, so that the copy finds its pictures and links elsewhere.
-  holder.querySelectorAll('img[src]').forEach(function (img) {
-    img.setAttribute('src', img.src);
-  });
-  holder.querySelectorAll('a[href]').forEach(function (a) {
-    a.setAttribute('href', a.href);
-  });
-  return [holder.innerHTML, selection.toString()];
+  return [withWholeAddresses(holder).innerHTML, selection.toString()];
 })())";
+
+// The whole page, whatever holds the focus or the selection. The body is
+// read through the prototype: a named element of the page cannot stand in
+// for it. The page's scripts stay behind.
+constexpr const char* kCopyDocumentScript = R"((function () {
+  var body = Object.getOwnPropertyDescriptor(Document.prototype, 'body').get.call(document);
+  if (!body) return null;
+  var holder = document.createElement('div');
+  body.childNodes.forEach(function (node) { holder.appendChild(node.cloneNode(true)); });
+  holder.querySelectorAll('script').forEach(function (script) { script.remove(); });
+  return [withWholeAddresses(holder).innerHTML, body.innerText];
+})())";
+
+// Whole addresses, so that a copy finds its pictures and links elsewhere.
+constexpr const char* kWholeAddressesScript = R"(
+  function withWholeAddresses(holder) {
+    holder.querySelectorAll('img[src]').forEach(function (img) {
+      img.setAttribute('src', img.src);
+    });
+    holder.querySelectorAll('a[href]').forEach(function (a) {
+      a.setAttribute('href', a.href);
+    });
+    return holder;
+  }
+)";
 
 }  // namespace
 
@@ -417,6 +436,14 @@ void BrowserControl::PostProgramScript(const QString& script) {
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
+void BrowserControl::PostProgramScript(const QString& script,
+                                       std::function<void(const QVariant&)> answered) {
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [control = QPointer<BrowserControl>(this), answered](const QVariant& value) {
+                              if (control) answered(value);
+                          });
+}
+
 void BrowserControl::AllowLocalFile(const QString& path) { filter_->AllowFile(path); }
 
 void BrowserControl::AllowLocalFolder(const QString& folder) { filter_->AllowFolder(folder); }
@@ -501,14 +528,29 @@ bool BrowserControl::PageAction(const char* command, QWebEnginePage::WebAction a
 // The selection's markup and text, put on the clipboard from here, so that
 // the copy is there when this returns.
 bool BrowserControl::CopySelection() {
-    const QVariantList copied =
-        RunOwnScript(QString::fromUtf8(kRangeEdgeScript) + kCopySelectionScript).toList();
-    if (copied.size() != 2) return false;
+    return PutOnClipboard(RunOwnScript(QString::fromUtf8(kRangeEdgeScript) + kWholeAddressesScript +
+                                       kCopySelectionScript));
+}
+
+bool BrowserControl::CopyDocument() {
+    return PutOnClipboard(RunOwnScript(QString::fromUtf8(kWholeAddressesScript) + kCopyDocumentScript));
+}
+
+// `copied` is the markup and the text; true when the clipboard holds them
+// afterwards (a clipboard that another program keeps may refuse them).
+bool BrowserControl::PutOnClipboard(const QVariant& copied) {
+    const QVariantList parts = copied.toList();
+    if (parts.size() != 2) return false;
+    const QString html = parts[0].toString();
+    const QString text = parts[1].toString();
     auto* data = new QMimeData;
-    if (!copied[0].toString().isEmpty()) data->setHtml(copied[0].toString());
-    data->setText(copied[1].toString());
-    QGuiApplication::clipboard()->setMimeData(data);
-    return true;
+    // A selection inside a text field has text only.
+    if (!html.isEmpty()) data->setHtml(html);
+    data->setText(text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(data);
+    const QMimeData* held = clipboard->mimeData();
+    return held != nullptr && (html.isEmpty() || held->html() == html) && held->text() == text;
 }
 
 bool BrowserControl::PasteClipboard() {

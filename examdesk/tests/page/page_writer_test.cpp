@@ -112,10 +112,16 @@ TEST_F(PageWriterTest, WritingOrNavigatingKeepsTheDocumentAttached) {
 TEST_F(PageWriterTest, ABusyPageAnswersNothingThenWorksAgain) {
     WebPage page;
     ASSERT_TRUE(page.Attach(browser_->window()));
-    page.WritePage("<title>busy</title>");
-    browser_->view()->page()->runJavaScript("var t = Date.now(); while (Date.now() - t < 1500) {}");
+    EXPECT_TRUE(page.WritePage("<title>busy</title>"));
+    // Busy far beyond the bound, so that a slow machine cannot make the
+    // page answer in time.
+    browser_->view()->page()->runJavaScript("var t = Date.now(); while (Date.now() - t < 6000) {}");
     EXPECT_EQ(page.PageText("title"), "") << "no answer within the bound";
-    EXPECT_EQ(page.PageText("title"), "busy");
+    EXPECT_FALSE(page.WritePage("<title>later</title>")) << "a write the page did not take in time";
+    // Once the page answers again, calls work again, and the late write has
+    // been taken.
+    ASSERT_TRUE(browser_->view()->RunProgramScript("true", 60000).isValid());
+    EXPECT_EQ(page.PageText("title"), "later");
 }
 
 TEST_F(PageWriterTest, ReleasedReferencesLeaveThePage) {

@@ -112,7 +112,10 @@ TEST_F(NetworkModeTest, ServerExamFromSettingsToScoreReport) {
 
     Receive(BuildLoginReply({"y", store::gbk("小明"), "x"}));
     EXPECT_TRUE(BoxShown("验证通过。"));
-    ASSERT_TRUE(WaitUntil([&] { return session().sheet_built; }, 10000));
+    // The paper comes when the start timer fires; the test lets it fire.
+    ASSERT_TRUE(WaitUntil([&] { return window().paper_timer()->isActive(); }));
+    ASSERT_TRUE(WindowTimer::Fire(window().paper_timer()));
+    ASSERT_TRUE(session().sheet_built);
     EXPECT_EQ(session().QuestionTotal(), 20);
 
     // A notice takes the question window's pin off before it shows.

@@ -25,6 +25,7 @@
 #include "tests/ui/support/demo_exam.h"
 #include "ui/caption_group.h"
 #include "ui/question_window.h"
+#include "ui/subjective_answer_box.h"
 
 namespace examdesk {
 namespace {
@@ -107,7 +108,12 @@ TEST_F(QuestionWindowTest, AnswersGivenHereReachTheSheetAtOnce) {
     ASSERT_NE(answer, nullptr);
     QTest::keyClicks(answer, "water");
     // A subjective answer reaches the paper when the student pauses.
-    EXPECT_TRUE(testing::WaitUntil([&] { return QuestionAt(essay).second->answer == "water"; }, 5000));
+    auto* box = qobject_cast<SubjectiveAnswerBox*>(answer);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->pause_timer().isActive());
+    EXPECT_TRUE(box->pause_timer().Fire());
+    EXPECT_EQ(QuestionAt(essay).second->answer, "water");
+    EXPECT_FALSE(box->pause_timer().isActive()) << "one hand-over per pause";
 
     single->close();
     ASSERT_TRUE(testing::WaitUntil([&] { return program_->question_window() == nullptr; }));

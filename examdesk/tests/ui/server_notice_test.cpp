@@ -121,8 +121,10 @@ TEST_F(ServerNoticeTest, NoticeDuringTheLoginConfirmationShowsAtOnceOverIt) {
     });
 
     window().findChild<QPushButton*>("按钮_生成试卷")->click();
-    // The confirmed login goes on to the paper.
-    EXPECT_TRUE(WaitUntil([&] { return session().sheet_built; }, 15000));
+    // The confirmed login goes on to the paper when its start timer fires.
+    EXPECT_TRUE(WaitUntil([&] { return window().paper_timer()->isActive(); }, 15000));
+    EXPECT_TRUE(WindowTimer::Fire(window().paper_timer()));
+    EXPECT_TRUE(session().sheet_built);
     ASSERT_NE(confirmation_window, nullptr) << "the login was not confirmed";
     EXPECT_EQ(notice_text, QString::fromUtf8("还有十分钟"));
     EXPECT_TRUE(confirmation_open_under_notice);

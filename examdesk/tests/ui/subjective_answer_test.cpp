@@ -44,7 +44,10 @@ TEST_F(SubjectiveAnswerTest, TypedAnswerReachesThePaperOnEveryWayOut) {
     QTest::keyClicks(box, "ab");
     EXPECT_EQ(Answer(), "");
     // A pause hands it on.
-    EXPECT_TRUE(testing::WaitUntil([&] { return Answer() == "ab"; }, 5000));
+    auto* typed = qobject_cast<SubjectiveAnswerBox*>(box);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_TRUE(typed->pause_timer().Fire());
+    EXPECT_EQ(Answer(), "ab");
 
     // Moving to another question at once.
     QTest::keyClicks(box, "c");

@@ -2,7 +2,7 @@
 // The embedded browser of both programs: the question editor of qbforge
 // (edit mode, editing commands on the selection, HTML pasted at the
 // selection, the body read back) and the page view of examdesk (pages
-// navigated to, selected and copied for a word processor).
+// navigated to, and copied whole for a word processor).
 //
 // The engine works in its own processes, so everything that asks the page
 // something waits for the answer in a local event loop, bounded in time.
@@ -31,6 +31,7 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -86,6 +87,9 @@ public:
                               bool* finished = nullptr);
     // RunProgramScript without waiting for the answer.
     void PostProgramScript(const QString& script);
+    // The same, with the answer handed to `answered` whenever it comes
+    // (never once the control is gone).
+    void PostProgramScript(const QString& script, std::function<void(const QVariant&)> answered);
 
     // Local files the pages of this view may load besides their own file
     // and the program's temporary folder (page_request_filter.h): one file,
@@ -142,6 +146,10 @@ public:
     void Cut();
     void Copy();
     void Paste();
+    // The whole page on the clipboard, as markup (without its scripts) and
+    // as text, whatever holds the focus or the selection. true when the
+    // clipboard holds it afterwards.
+    bool CopyDocument();
 
     // The body's markup. These wait up to content_timeout_ms; `answered`
     // tells a page that did not answer by then (the text is then empty)
@@ -200,6 +208,7 @@ private:
     QVariant RunContentScript(const QString& script, bool* answered = nullptr);
     bool PageAction(const char* command, QWebEnginePage::WebAction action);
     bool CopySelection();
+    bool PutOnClipboard(const QVariant& copied);
     bool PasteClipboard();
     bool ApplyEditMode();
 

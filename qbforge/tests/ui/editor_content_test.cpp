@@ -26,7 +26,7 @@ using platform::BrowserControl;
 class EditorContentTest : public WorkWindowTest {
 protected:
     void TearDown() override {
-        browser().set_content_timeout_ms(BrowserControl::kContentTimeoutMs);
+        browser().set_content_timeout_ms(kPatientContentTimeoutMs);
         // A page left busy by a test answers before the next test starts.
         Own("1", 60000);
         QApplication::clipboard()->clear();

@@ -27,6 +27,11 @@ namespace {
 
 using platform::BrowserControl;
 
+// How long an editor whose content runs nothing takes at most to answer, on
+// a machine with every core busy; well below the content's busy loop, which
+// would hold a running page for two minutes.
+constexpr int kQuietEditorMs = 60000;
+
 class EditorHostileContentTest : public WorkWindowTest {
 protected:
     void TearDown() override { QApplication::clipboard()->clear(); }
@@ -41,7 +46,7 @@ protected:
     // Waits long enough for a loaded machine, far less than a busy loop of
     // the content would take.
     QVariant Marks() {
-        return Own("Object.keys(document.documentElement.dataset).join(',')", 10000);
+        return Own("Object.keys(document.documentElement.dataset).join(',')", kQuietEditorMs);
     }
 
     std::string StoredContent(const std::string& number) {
@@ -93,9 +98,9 @@ TEST_F(EditorHostileContentTest, StoredContentRunsNothingAndIsSavedBackByteForBy
     EXPECT_EQ(Marks(), "");
     EXPECT_EQ(browser().Address(), "about:blank");
     bool answered = false;
-    browser().set_content_timeout_ms(10000);
+    browser().set_content_timeout_ms(kQuietEditorMs);
     EXPECT_EQ(platform::ToGbk(browser().StoredBodyHtml(&answered)), content);
-    browser().set_content_timeout_ms(BrowserControl::kContentTimeoutMs);
+    browser().set_content_timeout_ms(kPatientContentTimeoutMs);
     EXPECT_TRUE(answered) << "the editor is busy";
     EXPECT_FALSE(window().EditorModified());
 

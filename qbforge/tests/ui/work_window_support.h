@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/bank_template.h"
+#include "platform/browser_control.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
@@ -26,6 +27,11 @@
 namespace qbforge::testing {
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// How long the editor waits for its whole content in the tests. A machine
+// with every core busy takes many times what a teacher's machine takes over
+// a large question, so only the tests about the bound itself meet it.
+inline constexpr int kPatientContentTimeoutMs = 300000;
 
 // The one shared window, made at its first use and kept for the whole run.
 inline WorkWindow& SharedWorkWindow() {
@@ -52,6 +58,7 @@ class WorkWindowTest : public ::testing::Test {
 protected:
     WorkWindowTest() : scoped_(dialogs_), window_(SharedWorkWindow()) {
         window_.session().program_folder = folder_.path();
+        window_.editor->browser->set_content_timeout_ms(kPatientContentTimeoutMs);
         ResetEditorBoxes();
     }
 

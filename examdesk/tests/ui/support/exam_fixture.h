@@ -2,7 +2,8 @@
 // What the window tests of the exam client share: a program folder of their
 // own (with pages written below it too), the scripted boxes, an ExamProgram
 // whose ending is recorded instead of leaving the test, addresses opened
-// "outside" caught before they reach the desktop, and bounded waits.
+// "outside" caught before they reach the desktop, window timers that tick
+// only by hand, and bounded waits.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include "store/scripted_dialogs.h"
 #include "tests/core/support/temp_folder.h"
 #include "ui/exam_program.h"
+#include "ui/window_timer.h"
 
 namespace examdesk::testing {
 
@@ -76,6 +78,10 @@ protected:
         return nullptr;
     }
 
+    // The countdown, the clocks and the other window timers tick only when
+    // a test fires them: what a test sets stays as set, however slowly the
+    // machine runs it.
+    HeldWindowTimers held_timers_;
     store::testing::ScratchFolder dir_;
     TempFolderIs temp_;
     store::ScriptedDialogs dialogs_;
