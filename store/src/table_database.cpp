@@ -461,9 +461,33 @@ int32_t TableDatabase::AppendRecord(const std::vector<FieldWrite>& values) {
         code = WriteRecordCount(count + 1, serial + 1);
     }
     if (code == dberr::kOk) current_record_ = count;
-    LockRecord(count, false);
-    LockByte(format::kRecordCountOffset, false);
+    UnlockCountAndRecord(count);
     return code != dberr::kOk ? code : index_code;
+}
+
+void TableDatabase::UnlockCountAndRecord(int32_t record) {
+    const int64_t count_byte = format::kRecordCountOffset;
+    const int64_t record_byte = data_start_ + int64_t(record) * header_.record_size;
+    const ByteLockEntry* count = FindByteLock(count_byte);
+    const ByteLockEntry* held = FindByteLock(record_byte);
+    // One call frees both bytes when this process holds each once and
+    // nothing else between them: the unlock of the span then frees exactly
+    // these two, as the two single unlocks would.
+    const bool together =
+        lock_all_depth_ == 0 && count != nullptr && held != nullptr && count->extra == 0 &&
+        held->extra == 0 && std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
+            return e.offset != count_byte && e.offset != record_byte &&
+                   (e.offset == kWholeFile || (e.offset > count_byte && e.offset < record_byte));
+        });
+    if (!together) {
+        LockRecord(record, false);
+        LockByte(count_byte, false);
+        return;
+    }
+    std::erase_if(byte_locks_, [&](const ByteLockEntry& e) {
+        return e.offset == count_byte || e.offset == record_byte;
+    });
+    db_file_.raw().Unlock(count_byte, record_byte - count_byte + 1);
 }
 
 int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>& values) {

@@ -168,6 +168,8 @@ private:
     ByteLockEntry* FindByteLock(int64_t offset);
     bool WholeFileListed() const;
     int32_t ReadHeaderPair(int32_t* count, int32_t* next_serial);
+    // Releases the count byte and a record's byte as an append took them.
+    void UnlockCountAndRecord(int32_t record);
     int32_t ReadFieldBytes(const FieldDescriptor& field, std::string* bytes);
     int32_t PutValues(uint8_t* image, const std::vector<FieldWrite>& values);
     void MirrorLocksOnto(File& file);
