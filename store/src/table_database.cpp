@@ -743,6 +743,38 @@ int32_t TableDatabase::ReadRecordImages(int32_t first, int32_t count, std::vecto
     return dberr::kOk;
 }
 
+int32_t TableDatabase::ReadHeldRecordImages(int32_t first, int32_t count,
+                                            std::vector<uint8_t>* images, int32_t* read) {
+    *read = 0;
+    images->clear();
+    if (!is_open()) return dberr::kDatabaseClosed;
+    if (first < 0 || count <= 0) return ReadRecordImages(first, count, images, read);
+    const int64_t begin = data_start_ + int64_t(first) * header_.record_size;
+    const int64_t end = data_start_ + int64_t(first + count - 1) * header_.record_size + 1;
+    // A byte this process holds already, or a lock over everything, would be
+    // released with the span; records are then held one by one, counted.
+    const bool one_span =
+        lock_all_depth_ == 0 && std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
+            return e.offset == kWholeFile || (e.offset >= begin && e.offset < end);
+        });
+    RetryTimeAtLeast wait(kCountLockWaitMs);
+    if (one_span) {
+        if (int32_t code = LockResultCode(LockRangeWithRetry(db_file_.raw(), begin, end - begin), true)) {
+            return code;
+        }
+        const int32_t code = ReadRecordImages(first, count, images, read);
+        db_file_.raw().Unlock(begin, end - begin);
+        return code;
+    }
+    int32_t held = 0;
+    int32_t code = dberr::kOk;
+    for (; held < count && code == dberr::kOk; ++held) code = LockRecord(first + held, true);
+    if (code != dberr::kOk) --held;  // the one that failed is not held
+    if (code == dberr::kOk) code = ReadRecordImages(first, count, images, read);
+    while (held > 0) LockRecord(first + --held, false);
+    return code;
+}
+
 int32_t TableDatabase::WriteRecordImages(int32_t first, const uint8_t* images, int32_t count) {
     if (!is_open()) return dberr::kDatabaseClosed;
     if (first < 0 || count < 0) return dberr::kWriteRecordFailed;

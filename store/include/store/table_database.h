@@ -136,6 +136,13 @@ public:
     int32_t ReadRecordImages(int32_t first, int32_t count, std::vector<uint8_t>* images,
                              int32_t* read);
     int32_t WriteRecordImages(int32_t first, const uint8_t* images, int32_t count);
+    // ReadRecordImages with every record read held as a single read holds
+    // its record (without the whole-database lock): one lock over the first
+    // bytes of the records and what lies between them, which nobody locks
+    // alone, waiting up to 2000 ms for another process that holds one of
+    // them. A lock failure gives its code and reads nothing.
+    int32_t ReadHeldRecordImages(int32_t first, int32_t count, std::vector<uint8_t>* images,
+                                 int32_t* read);
     // The 8 bytes at offset 16 (count and next serial), or the count alone.
     int32_t WriteRecordCount(int32_t count, int32_t next_serial);
     int32_t WriteRecordCountOnly(int32_t count);
