@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database_fixture.h"
+#include "lock_probe.h"
 #include "store/byte_order.h"
 #include "store/commands.h"
 #include "store/database_names.h"
@@ -190,84 +191,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"PlainFieldByField", false, Way::kEmptyAppendThenFieldWrites}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
-// Before every write to a database file, asks from outside whether the
-// bytes that write must hold are locked: the count byte for the count, the
+// Before every write to a database file: the count byte for the count, the
 // record's first byte for a record (and the count byte as well for an
 // appended image), the memo header byte for the memo header and for blocks
-// (with each block's first byte). Every byte found free is noted.
-class LockProbe : public FileSystem {
-public:
-    FileError Open(const std::string& path, FileAccess access, ShareMode share,
-                   OpenDisposition disposition, std::unique_ptr<File>* file) override {
-        std::unique_ptr<File> opened;
-        FileError e = DefaultFileSystem().Open(path, access, share, disposition, &opened);
-        if (e == FileError::kNone) *file = std::make_unique<Probed>(std::move(opened), path, this);
-        return e;
+// (with each block's first byte).
+void ExpectWriteLocks(testing::LockProbe& probe, const std::string& path, testing::LockProbe::Access access,
+                      int64_t offset, size_t n) {
+    if (access != testing::LockProbe::Access::kWrite) return;
+    if (path.ends_with(".edb")) {
+        if (offset == 16) return probe.Expect(path, 16);
+        const int64_t in_data = offset - kExamLibraryDataStart;
+        const int64_t record_start = offset - in_data % kExamLibraryRecordSize;
+        probe.Expect(path, record_start);
+        // A whole image is an append, which holds the count until the end.
+        if (record_start == offset) probe.Expect(path, 16);
+    } else {
+        probe.Expect(path, 0);
+        if (offset == 0) return;
+        for (int64_t b = offset; b < offset + int64_t(n); b += int64_t(kBlock)) probe.Expect(path, b);
     }
-    FileError Remove(const std::string& path) override { return DefaultFileSystem().Remove(path); }
-    FileError Rename(const std::string& from, const std::string& to) override {
-        return DefaultFileSystem().Rename(from, to);
-    }
-    FileError RenameNoReplace(const std::string& from, const std::string& to) override {
-        return DefaultFileSystem().RenameNoReplace(from, to);
-    }
-    void CopyPermissions(const std::string& from, const std::string& to) override {
-        DefaultFileSystem().CopyPermissions(from, to);
-    }
-
-    std::vector<std::string> free_bytes;
-    int writes = 0;
-
-private:
-    class Probed : public File {
-    public:
-        Probed(std::unique_ptr<File> base, std::string path, LockProbe* probe)
-            : base_(std::move(base)), path_(std::move(path)), probe_(probe) {}
-        FileError ReadAt(int64_t offset, void* buffer, size_t n, size_t* read) override {
-            return base_->ReadAt(offset, buffer, n, read);
-        }
-        FileError WriteAt(int64_t offset, const void* data, size_t n) override {
-            probe_->Check(path_, offset, n);
-            return base_->WriteAt(offset, data, n);
-        }
-        FileError Length(int64_t* length) override { return base_->Length(length); }
-        FileError SetLength(int64_t length) override { return base_->SetLength(length); }
-        FileError Lock(int64_t offset, int64_t length) override { return base_->Lock(offset, length); }
-        FileError Unlock(int64_t offset, int64_t length) override { return base_->Unlock(offset, length); }
-        FileError Sync() override { return base_->Sync(); }
-
-    private:
-        std::unique_ptr<File> base_;
-        std::string path_;
-        LockProbe* probe_;
-    };
-
-    void Expect(const std::string& path, int64_t byte) {
-        if (!ByteLockedElsewhere(path, byte)) free_bytes.push_back(path + " byte " + std::to_string(byte));
-    }
-
-    void Check(const std::string& path, int64_t offset, size_t n) {
-        ++writes;
-        if (path.ends_with(".edb")) {
-            if (offset == 16) return Expect(path, 16);
-            const int64_t in_data = offset - kExamLibraryDataStart;
-            const int64_t record_start = offset - in_data % kExamLibraryRecordSize;
-            Expect(path, record_start);
-            // A whole image is an append, which holds the count until the end.
-            if (record_start == offset) Expect(path, 16);
-        } else {
-            Expect(path, 0);
-            if (offset == 0) return;
-            for (int64_t b = offset; b < offset + int64_t(n); b += int64_t(kBlock)) Expect(path, b);
-        }
-    }
-};
+}
 
 TEST(AppendLocks, EveryWriteHoldsItsBytesAndNothingStaysHeldAfterwards) {
     ScratchFolder dir;
     const std::string path = dir / "lib.edb";
     ASSERT_TRUE(CreateExamLibrary(path, gbk("考试密码")));
-    LockProbe probe;
+    testing::LockProbe probe(ExpectWriteLocks);
     TableDatabase db;
     TableDatabase::OpenRequest request;
     request.full_path = path;
@@ -280,7 +229,7 @@ TEST(AppendLocks, EveryWriteHoldsItsBytesAndNothingStaysHeldAfterwards) {
     ASSERT_EQ(db.AppendRecord({{1, std::string(1200, 'a')}, {0, "n1"}}), 0);
     ASSERT_EQ(db.WriteRecord(0, {{1, std::string(700, 'b')}}), 0);
     ASSERT_EQ(db.AppendRecord({{1, std::string(600, 'c')}, {10, std::string(40, 'd')}}), 0);
-    EXPECT_GT(probe.writes, 8);
+    EXPECT_GT(probe.bytes_checked, 16);
     EXPECT_EQ(probe.free_bytes, std::vector<std::string>{});
 
     const std::string edt_path = MemoFileName(path);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database_fixture.h"
+#include "lock_probe.h"
 #include "question_pattern.h"
 #include "store/command_support.h"
 #include "store/commands.h"
@@ -79,6 +80,28 @@ TEST_F(RecordFieldScanTest, GivesEveryRecordAsReadFieldDoesAndLeavesTheCurrentRe
         EXPECT_FALSE(testing::ByteLockedElsewhere(path_, kExamLibraryDataStart + int64_t(k) * kExamLibraryRecordSize))
             << k;
     }
+}
+
+// Every read of a batch holds, seen from another open, the first byte of
+// each record it reads, as a read of one record holds that record.
+TEST_F(RecordFieldScanTest, EveryBatchIsReadWithItsRecordsHeld) {
+    CloseAllDatabases();
+    int batches = 0;
+    testing::LockProbe probe([&batches](testing::LockProbe& p, const std::string& path,
+                                        testing::LockProbe::Access access, int64_t offset, size_t n) {
+        if (access != testing::LockProbe::Access::kRead || !path.ends_with(".edb") ||
+            offset < kExamLibraryDataStart || n < size_t(kExamLibraryRecordSize)) {
+            return;
+        }
+        ++batches;
+        for (int64_t at = offset; at < offset + int64_t(n); at += kExamLibraryRecordSize) p.Expect(path, at);
+    });
+    ProcessDatabaseList().set_file_system(probe);
+    ASSERT_TRUE(OpenDatabase(path_, kPassword));
+    EXPECT_EQ(ScannedRows().size(), size_t(kRecords));
+    EXPECT_EQ(batches, 3);
+    EXPECT_GE(probe.bytes_checked, kRecords);
+    EXPECT_EQ(probe.free_bytes, std::vector<std::string>{});
 }
 
 // A record this process holds already stays held after the scan, which
