@@ -286,6 +286,8 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     *new_first_block = 0;
     if (file_ == nullptr || !file_->is_open()) return dberr::kMemoAccessFailed;
     if (old_first_block < 0) return dberr::kMemoAccessFailed;
+    // An empty value over no chain changes no byte: nothing to lock or read.
+    if (length == 0 && old_first_block == 0) return dberr::kOk;
     HeaderHold header_lock(file_->raw());
     if (header_lock.code() != dberr::kOk) return header_lock.code();
     Writer w(*file_);

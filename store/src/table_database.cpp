@@ -491,6 +491,14 @@ void TableDatabase::UnlockCountAndRecord(int32_t record) {
 }
 
 int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>& values) {
+    return WriteRecord(record, [&values](std::vector<FieldWrite>* made) {
+        *made = values;
+        return int32_t(dberr::kOk);
+    });
+}
+
+int32_t TableDatabase::WriteRecord(int32_t record,
+                                   const std::function<int32_t(std::vector<FieldWrite>*)>& make_values) {
     if (!is_open()) return dberr::kDatabaseClosed;
     if (record < 0) return dberr::kNoCurrentRecord;
     if (int32_t code = LockRecord(record, true)) return code;
@@ -510,6 +518,8 @@ int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>
             code = dberr::kNoCurrentRecord;
         }
     }
+    std::vector<FieldWrite> values;
+    if (code == dberr::kOk) code = make_values(&values);
     if (code == dberr::kOk) {
         const std::vector<uint8_t> old_image = image;
         code = PutValues(image.data(), values);
@@ -523,17 +533,6 @@ int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>
     }
     LockRecord(record, false);
     return code != dberr::kOk ? code : index_code;
-}
-
-int32_t TableDatabase::CheckRecordInFile(int32_t record) {
-    if (!is_open()) return dberr::kDatabaseClosed;
-    if (record < 0) return dberr::kNoCurrentRecord;
-    int64_t length = 0;
-    if (FileError e = db_file_.Length(&length); e != FileError::kNone) {
-        return FileCode(e, dberr::kWriteRecordFailed);
-    }
-    return data_start_ + int64_t(record) * header_.record_size >= length ? dberr::kNoCurrentRecord
-                                                                         : dberr::kOk;
 }
 
 // ---------------------------------------------------------------- locks

@@ -11,6 +11,7 @@
 // through byte-range locks only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,9 +109,11 @@ public:
     // Writes values into an existing record (-60 beyond the file end); the
     // serial never changes; Memo and ByteSet values replace their old chain.
     int32_t WriteRecord(int32_t record, const std::vector<FieldWrite>& values);
-    // 0 when the record starts inside the file, -60 when it does not (or
-    // the index is negative), a file code when the length is unreadable.
-    int32_t CheckRecordInFile(int32_t record);
+    // The same with values that `make_values` gives once the record's bytes
+    // have been read (so the record exists); a non-zero code from it stops
+    // the write with that code, nothing written.
+    int32_t WriteRecord(int32_t record,
+                        const std::function<int32_t(std::vector<FieldWrite>*)>& make_values);
 
     // Counted byte locks of the .edb (offset -1: the whole file). Nothing is
     // locked while the lock-all depth is above 0.
