@@ -1,7 +1,7 @@
 // The exam client at a school's scale: building one paper from a large
-// protected exam library (the selection of 20/10/10/-1/5 questions with the
-// settings template's totals and modes, their fields, their content and the
-// page file), and the wrong-question export after a paper with 100 wrong
+// protected exam library of 5,000 or 10,000 questions (the selection of
+// 20/10/10/-1/5 questions with the settings template's totals and modes,
+// their fields, their content and the page file), and the wrong-question export after a paper with 100 wrong
 // answers from a library of 5,000 questions, a fifth of them with embedded
 // pictures of 20-200 KB. Every library is made by the benchmark itself.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -52,14 +54,12 @@ testing::LibraryQuestion BenchQuestion(int i) {
     return q;
 }
 
-// The library of the paper benchmark: 10,000 questions.
+// A library of the paper benchmark: `size` questions.
 class PaperLibrary {
 public:
-    static constexpr int kSize = 10000;
-
-    PaperLibrary() {
+    explicit PaperLibrary(int size) {
         std::vector<testing::LibraryQuestion> questions;
-        for (int i = 0; i < kSize; ++i) questions.push_back(BenchQuestion(i));
+        for (int i = 0; i < size; ++i) questions.push_back(BenchQuestion(i));
         ready_ = !folder_.path().empty() && testing::MakeExamLibrary(path(), kPassword, questions);
     }
     const std::string& folder() const { return folder_.path(); }
@@ -70,6 +70,14 @@ private:
     store::testing::ScratchFolder folder_;
     bool ready_ = false;
 };
+
+// Each size is made once, the first time a benchmark asks for it.
+const PaperLibrary& PaperLibraryOf(int size) {
+    static std::map<int, std::unique_ptr<PaperLibrary>> libraries;
+    std::unique_ptr<PaperLibrary>& library = libraries[size];
+    if (!library) library = std::make_unique<PaperLibrary>(size);
+    return *library;
+}
 
 // A school's library: 5,000 questions, every fifth with an embedded picture
 // of 20 to 200 KB (random bytes, so that nothing compresses or repeats).
@@ -104,8 +112,9 @@ private:
     bool ready_ = false;
 };
 
+// Argument: the questions in the library.
 void BuildSixtyQuestionPaper(benchmark::State& state) {
-    static PaperLibrary library;
+    const PaperLibrary& library = PaperLibraryOf(int(state.range(0)));
     if (!library.ready()) {
         state.SkipWithError("the bench library could not be made");
         return;
@@ -130,6 +139,8 @@ void BuildSixtyQuestionPaper(benchmark::State& state) {
     state.counters["questions"] = questions;
 }
 BENCHMARK(BuildSixtyQuestionPaper)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);

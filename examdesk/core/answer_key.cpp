@@ -5,14 +5,10 @@
 
 #include "core/question_type.h"
 #include "core/score_rounding.h"
+#include "store/gbk_chars.h"
 #include "store/option_letters.h"
 
 namespace examdesk {
-namespace {
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-}  // namespace
 
 std::string TrimKeySpaces(std::string_view text) {
     // Character boundaries first, so that spaces are recognised only where a
@@ -20,7 +16,7 @@ std::string TrimKeySpaces(std::string_view text) {
     struct Char { size_t start, length; };
     std::vector<Char> chars;
     for (size_t i = 0; i < text.size();) {
-        size_t length = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        const size_t length = store::GbkCharLength(text, i);
         chars.push_back({i, length});
         i += length;
     }

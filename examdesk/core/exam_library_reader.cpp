@@ -1,10 +1,9 @@
 #include "core/exam_library_reader.h"
 
-#include <limits>
-
 #include "core/library_open.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
+#include "store/record_field_scan.h"
 #include "store/record_commands.h"
 
 namespace examdesk {
@@ -36,24 +35,16 @@ void ExamLibraryReader::Close() {
 }
 
 void ExamLibraryReader::ReadCandidates(CandidateLists& lists) {
-    store::GoToFirstRecord();
-    const bool empty = store::IsAfterLastRecord();
-    NoteFailure();
-    if (empty) return;
-    // The record count once, instead of asking IsAfterLastRecord (which reads
-    // it from the file) at every record of a library of thousands.
-    if (!store::GoToRecord(std::numeric_limits<int32_t>::max())) return NoteFailure();
-    const int32_t count = store::GetRecordNumber();
-    store::GoToFirstRecord();
-    for (int32_t record = 1; record <= count; ++record) {
-        const int32_t type = store::ReadFieldInt(field::kType);
-        NoteFailure();
-        const float value = store::ReadFieldFloat(field::kValue);
-        NoteFailure();
-        const int slot = TypeSlotOf(type);
-        if (slot >= 0) lists[slot].push_back({record, type, value});
-        if (record < count && !store::SkipRecords(1)) return NoteFailure();
-    }
+    // One pass over the file for the two fields of every record: a library
+    // of thousands of questions is read in a few large reads instead of
+    // field by field.
+    const bool read = store::ReadFieldsOfEveryRecord(
+        {field::kType, field::kValue}, [&lists](int32_t record, const std::vector<store::TypedValue>& values) {
+            const int32_t type = values[0].ToInt();
+            const int slot = TypeSlotOf(type);
+            if (slot >= 0) lists[slot].push_back({record, type, values[1].ToFloat()});
+        });
+    if (!read) NoteFailure();
 }
 
 QuestionFields ExamLibraryReader::ReadQuestionFields(int32_t record_number) {

@@ -7,11 +7,11 @@
 
 namespace examdesk {
 
-PageFile WritePaperPage(const ExamSession& session, PageKind kind, const PageProgress& progress) {
-    const std::string body = BuildPageHtml(session, kind, progress);
+namespace {
+
+PageFile WritePageDocument(const std::string& document) {
     PageFile page;
-    const std::optional<std::string> made =
-        store::CreateTempFile("htm", PageFrameHead() + body + PageFrameTail());
+    const std::optional<std::string> made = store::CreateTempFile("htm", document);
     const std::string name = made ? *made : store::MakeTempFileNameWithExtension("htm");
     const size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
@@ -27,5 +27,13 @@ PageFile WritePaperPage(const ExamSession& session, PageKind kind, const PagePro
     }
     return page;
 }
+
+}  // namespace
+
+PageFile WritePaperPage(const ExamSession& session, PageKind kind, const PageProgress& progress) {
+    return WritePageDocument(PageFrameHead() + BuildPageHtml(session, kind, progress) + PageFrameTail());
+}
+
+PageFile WriteEmptyPaperFramePage() { return WritePageDocument(PageFrameHead() + PageFrameTail()); }
 
 }  // namespace examdesk

@@ -41,5 +41,9 @@ struct PageFile {
 // "临时文件夹故障！".
 PageFile WritePaperPage(const ExamSession& session, PageKind kind = PageKind::kPaper,
                         const PageProgress& progress = {});
+// The frame with an empty body, written as WritePaperPage writes a page: a
+// browser that loads it ahead has its page process running, with the
+// frame's character set and style read, when the paper comes.
+PageFile WriteEmptyPaperFramePage();
 
 }  // namespace examdesk

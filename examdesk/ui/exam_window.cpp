@@ -13,6 +13,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "core/paper_builder.h"
 #include "core/to_text.h"
 #include "platform/browser_control.h"
@@ -84,6 +88,7 @@ ExamWindow::ExamWindow(ExamProgram& program) : program_(program), title_(kWindow
             &SubmissionFlow::OpenResultsLog);
     clock_timer_->start(1000);
     Layout();
+    PrepareBrowser();
 }
 
 ExamWindow::~ExamWindow() {
@@ -215,19 +220,28 @@ PageProgress ExamWindow::TitleProgress() {
     };
 }
 
+// The browser's page process starts, and reads the fonts of the paper's
+// frame, on an empty page of that frame while the student reads the rules:
+// the paper then loads at once when 开始! is pressed.
+void ExamWindow::PrepareBrowser() {
+    const PageFile empty = WriteEmptyPaperFramePage();
+    if (!empty.written) return;
+    empty_page_ = empty.path;
+    browser_->load(QUrl::fromLocalFile(QString::fromStdString(empty_page_)));
+}
+
 void ExamWindow::BuildPaper() {
     ExamSession& session = program_.session();
     setWindowTitle("请稍候...");
-    const PaperBuild build = [&] {
-        // A large library takes a while to draw from; the busy pointer ends
-        // before a box about it can show.
-        platform::BusyPointer busy;
-        return examdesk::BuildPaper(session, program_.library(), program_.built_in_password(),
-                                    store::CurrentRandomSource(), program_.browser_major_version(),
-                                    TitleProgress());
-    }();
+    // From the click until the paper shows with its sheet; a box about the
+    // library or the page shows with the normal pointer.
+    std::optional<platform::BusyPointer> busy(std::in_place);
+    const PaperBuild build = examdesk::BuildPaper(session, program_.library(), program_.built_in_password(),
+                                                  store::CurrentRandomSource(),
+                                                  program_.browser_major_version(), TitleProgress());
     setWindowTitle(title_);
     if (build.load.status != PaperLoadStatus::kLoaded) {
+        busy.reset();
         program_.dialogs().Message(PaperLoadMessage(build.load, session.library_path),
                                    kLibraryErrorCaption, store::box::kIconError);
         // Nothing of the exam has begun: the student may choose another
@@ -235,11 +249,11 @@ void ExamWindow::BuildPaper() {
         program_.ReturnToStartWindow();
         return;
     }
+    // The browser stays hidden while the page loads, so that the window
+    // never shows an empty browser (black or white) before the paper.
+    if (!ShowPage(build.page, [&busy] { busy.reset(); })) return;
+    if (!empty_page_.empty()) store::RemoveTempFile(std::exchange(empty_page_, std::string()));
     browser_->show();
-    if (!ShowPage(build.page)) {
-        browser_->hide();
-        return;
-    }
     sheet_->Build();
     web_button_->setEnabled(true);
     save_button_->setEnabled(true);
@@ -252,7 +266,7 @@ void ExamWindow::BuildPaper() {
     sheet_->FocusRest();
 }
 
-bool ExamWindow::ShowPage(const PageFile& page) {
+bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& before_box) {
     if (page.written && store::FileExists(page.path)) {
         browser_->Navigate(QString::fromStdString(page.path));
         if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
@@ -262,6 +276,7 @@ bool ExamWindow::ShowPage(const PageFile& page) {
     // The folder the page should have gone to is already open when the
     // box asks the student to look for it.
     platform::ShellOpen(QString::fromStdString(page.folder));
+    if (before_box) before_box();
     program_.dialogs().Message(page.message, "临时文件夹故障！", store::box::kIconError);
     return false;
 }

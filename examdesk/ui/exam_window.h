@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "core/paper_page.h"
@@ -59,7 +60,8 @@ public:
     // Shows a written page, or says why it could not be written and opens
     // the temporary folder in the file manager. false in the second case.
     // The page shown before is removed then, unless it was opened outside.
-    bool ShowPage(const PageFile& page);
+    // `before_box` runs before the box about a page that cannot be shown.
+    bool ShowPage(const PageFile& page, const std::function<void()>& before_box = {});
     // The title progress while a page body is built.
     PageProgress TitleProgress();
 
@@ -86,6 +88,8 @@ private:
     void MakeControls();
     void MakeSheetParts();
     void MakeButtons();
+    // Loads an empty page of the paper's frame ahead of the paper.
+    void PrepareBrowser();
     void Layout();
     void ClockTick();
     void KeepCollapsedAtScreenEdge();
@@ -115,6 +119,7 @@ private:
     int saved_window_width_ = 0;  // SavedWindowWidth, design width before the last collapse
     bool laying_out_ = false;
     std::string shown_page_;  // the page file the browser shows
+    std::string empty_page_;  // loaded ahead of the paper, until the paper shows
     // The page shown again after its renderer ended (at most once per page).
     std::string page_shown_again_;
 };

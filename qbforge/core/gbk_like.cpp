@@ -93,18 +93,35 @@ bool ContainsFolded(std::string_view text, std::string_view run) {
     return FindFolded(text, run, 0) != std::string_view::npos;
 }
 
-// Whether a character of `text` begins at `pos`, as GbkCharLength reads the
-// text from its start. Two bytes below 0x80 in a row end a character
+// Whether a character of the text begins at a position, as GbkCharLength
+// reads the text from its start, asked for positions that never decrease.
+// Two bytes in a row that start no double-byte character end a character
 // wherever the reading started, so the reading resumes after the last such
-// pair before `pos` instead of at the text's start.
-bool StartsCharacter(std::string_view text, size_t pos) {
-    auto ascii = [&](size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
-    size_t from = pos;
-    while (from >= 2 && !(ascii(from - 1) && ascii(from - 2))) --from;
-    if (from < 2) from = 0;
-    while (from < pos) from += GbkCharLength(text, from);
-    return from == pos;
-}
+// pair before the position (a hit far into a long row costs little); it
+// never goes back behind where the last answer left it, so all the answers
+// of one row cost one walk over it, however many hits there are.
+class CharacterStarts {
+public:
+    explicit CharacterStarts(std::string_view text) : text_(text) {}
+
+    bool At(size_t pos) {
+        if (reached_ < pos) {
+            size_t from = pos;
+            while (from >= reached_ + 2 && !(SingleByte(from - 1) && SingleByte(from - 2))) --from;
+            if (from < reached_ + 2) from = reached_;
+            while (from < pos) from += GbkCharLength(text_, from);
+            reached_ = from;
+        }
+        return reached_ == pos;
+    }
+
+private:
+    bool SingleByte(size_t i) const { return !store::IsGbkLeadByte(static_cast<unsigned char>(text_[i])); }
+
+    std::string_view text_;
+    // A character start with none between the last position asked and it.
+    size_t reached_ = 0;
+};
 
 // Whether the characters of `run` (as typed, not folded) are those of
 // `text` from `pos` on, `pos` starting a character.
@@ -231,9 +248,10 @@ bool GbkLikePattern::Matches(std::string_view text) const {
         // The term matches where its bytes stand at the start of a character
         // and agree character by character; the first such place decides.
         const std::string& run = runs_.front();
+        CharacterStarts starts(text);
         for (size_t at = FindFolded(text, run, 0); at != std::string_view::npos;
              at = FindFolded(text, run, at + 1)) {
-            if (StartsCharacter(text, at) && CharactersMatchAt(text, at, term_)) return true;
+            if (starts.At(at) && CharactersMatchAt(text, at, term_)) return true;
         }
         return false;
     }

@@ -5,8 +5,6 @@ namespace {
 
 constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
 
-unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
-
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compares `needle` with the text at `pos`, character by character.
@@ -28,11 +26,6 @@ bool MatchesAt(std::string_view text, size_t pos, std::string_view needle, bool 
 }
 
 }  // namespace
-
-size_t GbkCharLength(std::string_view text, size_t pos) {
-    if (Byte(text[pos]) >= 0x80 && pos + 1 < text.size()) return 2;
-    return 1;
-}
 
 std::string TrimSpaces(std::string_view text) {
     size_t begin = 0;

@@ -1,17 +1,18 @@
 #pragma once
-// Operations on GBK text that respect character boundaries: a byte of 0x80 or
-// above starts a double-byte character, so a search never matches from the
-// middle of one and case folding touches only single-byte ASCII letters.
+// Operations on GBK text that respect character boundaries (store's one rule,
+// store/gbk_chars.h), so a search never matches from the middle of a
+// double-byte character and case folding touches only single-byte ASCII
+// letters.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/gbk_chars.h"
+
 namespace qbforge {
 
-// Bytes of the character that starts at `pos` (1 or 2; 1 for a lead byte at
-// the very end).
-size_t GbkCharLength(std::string_view text, size_t pos);
+using store::GbkCharLength;
 
 // Leading and trailing ASCII spaces and full-width spaces removed.
 std::string TrimSpaces(std::string_view text);

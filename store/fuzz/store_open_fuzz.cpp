@@ -1,5 +1,5 @@
 // Opens arbitrary .edb and .EDT bytes, plain or with a password, reads every
-// field of every record, writes a record and, on request, deletes, packs and
+// field of every record (one by one and in one pass), writes a record and, on request, deletes, packs and
 // copies. Whatever the bytes, the engine must answer with a result code:
 // no crash, no read outside a buffer, no endless walk.
 
@@ -15,6 +15,7 @@
 #include "store/command_support.h"
 #include "store/commands.h"
 #include "store/field_value.h"
+#include "store/record_field_scan.h"
 #include "store/record_commands.h"
 
 namespace {
@@ -63,6 +64,14 @@ void ReadEveryField(int32_t fields) {
     }
 }
 
+// Every field of every record again, through the one-pass read.
+void ReadEveryFieldInOnePass(const TableDatabase& db) {
+    std::vector<std::string> names;
+    for (const FieldDescriptor& field : db.fields()) names.push_back(field.Name());
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    ReadFieldsOfEveryRecord(views, [](int32_t, const std::vector<TypedValue>&) {});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadEveryField(fields);
     int32_t count = 0, next_serial = 1;
     const bool small = db.ReadRecordCount(&count, &next_serial) == 0 && count <= kMaxRecordsVisited;
+    if (small) ReadEveryFieldInOnePass(db);
     if (AppendRecord(ValuesFor(db)) && fields > 0) {
         WriteField(db.fields().front().Name(), ValuesFor(db).front());
     }

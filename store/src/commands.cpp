@@ -76,16 +76,13 @@ bool WriteFieldsImpl(const RecordCondition* condition, const std::vector<FieldAs
     }
     if (pairs.empty()) return result.Set(dberr::kOk);
 
-    std::vector<FieldWrite> writes;
     if (condition == nullptr) {
         // Callbacks are asked for their values only once the record is held
-        // and known to exist: after the last record nothing runs (-60).
-        const int32_t record = db->current_record();
-        RecordLock lock(*db, record);
-        if (lock.code() != dberr::kOk) return result.Set(lock.code());
-        if (int32_t code = db->CheckRecordInFile(record)) return result.Set(code);
-        if (int32_t code = ResolveValues(pairs, &writes)) return result.Set(code);
-        return result.Set(db->WriteRecord(record, writes));
+        // and its bytes are read, which tells that it exists: after the last
+        // record nothing runs (-60).
+        return result.Set(db->WriteRecord(db->current_record(), [&pairs](std::vector<FieldWrite>* made) {
+            return ResolveValues(pairs, made);
+        }));
     }
 
     WholeDatabaseLock lock(*db);
@@ -94,6 +91,7 @@ bool WriteFieldsImpl(const RecordCondition* condition, const std::vector<FieldAs
     if (int32_t code = db->ReadRecordCount(&count, &serial)) return result.Set(code);
     CurrentRecordRestore restore(*db);
     int32_t index_code = dberr::kOk;
+    std::vector<FieldWrite> writes;
     const int32_t code = ScanRecords(*db, count, [&](int32_t record, const uint8_t* image) {
         RecordUnderTest under_test(*db, image);
         if (!(*condition)()) return dberr::kOk;

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "store/gbk_chars.h"
+
 namespace store {
 namespace {
 
@@ -46,13 +48,13 @@ bool IsValidName(std::string_view name) {
     if (name.empty()) return false;
     for (size_t i = 0; i < name.size();) {
         const uint8_t c = Byte(name, i);
-        if (c < 0x80) {
-            if (i == 0 && IsAsciiDigit(c)) return false;
+        if (GbkCharLength(name, i) == 1) {
+            // 0x80, 0xFF and a lead byte without its trail are no name characters.
+            if (c >= 0x80 || (i == 0 && IsAsciiDigit(c))) return false;
             if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_') return false;
             ++i;
             continue;
         }
-        if (i + 1 >= name.size()) return false;  // a lead byte without its trail
         const uint8_t trail = Byte(name, i + 1);
         if (i == 0 && IsFullWidthDigit(c, trail)) return false;
         if (!IsNameDoubleByte(c, trail)) return false;

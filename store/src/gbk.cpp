@@ -24,6 +24,25 @@ using Replace = std::function<void(std::string_view unit, std::string& out)>;
 constexpr const char* kGbk = "CP936";
 constexpr const char* kDoubleByteSuperset = "GB18030";
 
+// A double-byte code whose GB18030 character code page 936 holds at another
+// code: GB18030 reads 0xA2E3 as "€", which code page 936 writes as 0x80.
+// Code page 936 gives it the private-use character of its place in its row
+// (its neighbours 0xA2AB-0xA2B0 and 0xA2E4 are U+E766-U+E76B and U+E76D),
+// so that it reads in as a character of its own and writes back as itself.
+struct PrivateUseCode {
+    std::string_view gbk;
+    std::string_view utf8;
+};
+constexpr PrivateUseCode kPrivateUseCodes[] = {{"\xA2\xE3", "\xEE\x9D\xAC"}};  // U+E76C
+
+// What a unit that iconv refused converts to by that table, or nullopt.
+std::optional<std::string_view> PrivateUseConversion(std::string_view unit, bool from_utf8) {
+    for (const PrivateUseCode& code : kPrivateUseCodes) {
+        if (unit == (from_utf8 ? code.utf8 : code.gbk)) return from_utf8 ? code.gbk : code.utf8;
+    }
+    return std::nullopt;
+}
+
 bool IsDoubleByteCode(std::string_view bytes) {
     if (bytes.size() != 2) return false;
     const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -109,7 +128,9 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
             }
         }
         if (!superset) superset.emplace(to, from);
-        if (std::optional<std::string> converted = superset->Convert(std::string_view(src, unit))) {
+        if (std::optional<std::string_view> own = PrivateUseConversion(std::string_view(src, unit), from_utf8)) {
+            out.append(*own);
+        } else if (std::optional<std::string> converted = superset->Convert(std::string_view(src, unit))) {
             out.append(*converted);
         } else {
             if (!from_utf8) unit = 1;

@@ -31,7 +31,7 @@ size_t ReplaceAllIgnoringAsciiCase(std::string& text, std::string_view from,
     size_t at = folded_text.find(folded_from);
     while (at != std::string::npos) {
         while (char_start < at) {
-            char_start += IsGbkLeadByte(static_cast<unsigned char>(text[char_start])) ? 2 : 1;
+            char_start += GbkCharLength(text, char_start);
         }
         if (char_start != at) {  // the match begins inside a double-byte character
             at = folded_text.find(folded_from, at + 1);

@@ -10,6 +10,7 @@
 #include "store/database_error.h"
 #include "store/database_names.h"
 #include "store/file_locking.h"
+#include "store/gbk_chars.h"
 
 namespace store {
 namespace {
@@ -173,7 +174,7 @@ std::string IndexFile::KeyOf(const uint8_t* image) const {
             std::string normal;
             for (size_t i = 0; i < part.size(); ++i) {
                 const auto c = static_cast<uint8_t>(part[i]);
-                if (c >= 0x81 && i + 1 < part.size()) {
+                if (GbkCharLength(part, i) == 2) {
                     const auto trail = static_cast<uint8_t>(part[i + 1]);
                     const bool full_width_space = c == 0xA1 && trail == 0xA1;
                     if (!(full_width_space && (header_.key_flags & index_format::kDropSpaces))) {

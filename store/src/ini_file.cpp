@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/gbk_case.h"
+#include "store/gbk_chars.h"
 #include "store/whole_file.h"
 
 namespace store {
@@ -20,9 +21,8 @@ std::string_view Trim(std::string_view text) {
 // Position of `wanted` (an ASCII byte) in GBK text, never inside a
 // double-byte character; npos when absent.
 size_t FindGbk(std::string_view text, char wanted) {
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) {
         if (text[i] == wanted) return i;
-        if (IsGbkLeadByte(static_cast<unsigned char>(text[i]))) ++i;
     }
     return std::string_view::npos;
 }

@@ -42,6 +42,29 @@ private:
     int32_t code_;
 };
 
+// Holds byte 0 of the .EDT for a whole write. The lock of the last run of
+// blocks may be kept until then and is released with byte 0 in one call:
+// this process holds nothing else of the file in between, so the unlock of
+// [0, end) frees exactly these two.
+class HeaderHold {
+public:
+    explicit HeaderHold(File& file)
+        : file_(file), code_(LockResultCode(LockRangeWithRetry(file, 0, 1), true)) {}
+    ~HeaderHold() {
+        if (code_ == dberr::kOk) file_.Unlock(0, end_);
+    }
+    HeaderHold(const HeaderHold&) = delete;
+    HeaderHold& operator=(const HeaderHold&) = delete;
+    int32_t code() const { return code_; }
+    // A range [offset, offset + length) this process holds, released with byte 0.
+    void ReleaseWith(int64_t offset, int64_t length) { end_ = std::max(end_, offset + length); }
+
+private:
+    File& file_;
+    int32_t code_;
+    int64_t end_ = 1;
+};
+
 }  // namespace
 
 // Reads and writes blocks between a first header read and a last header
@@ -91,16 +114,26 @@ public:
     // Writes blocks[k] as block numbers[k], each block locked while it is
     // written. A run of consecutive numbers (a chain appended at the end of
     // the file) goes in one write under one lock of the run's lock bytes.
-    int32_t WriteBlocks(const std::vector<int32_t>& numbers, const std::vector<MemoBlock>& blocks) {
+    // With `hold`, the lock of the last run is kept and handed to it, to be
+    // released with the header byte when the write ends.
+    int32_t WriteBlocks(const std::vector<int32_t>& numbers, const std::vector<MemoBlock>& blocks,
+                        HeaderHold* hold = nullptr) {
         for (size_t first = 0; first < numbers.size();) {
             size_t end = first + 1;
             while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
             const int64_t offset = numbers[first] * kBlockSize;
-            RangeLock lock(file_.raw(), offset, int64_t(end - first - 1) * kBlockSize + 1);
-            if (lock.code() != dberr::kOk) return lock.code();
+            const int64_t lock_length = int64_t(end - first - 1) * kBlockSize + 1;
+            const bool kept = hold != nullptr && end == numbers.size();
+            FileError locked = LockRangeWithRetry(file_.raw(), offset, lock_length);
+            if (locked != FileError::kNone) return LockResultCode(locked, true);
             run_.resize((end - first) * size_t(kBlockSize));
             for (size_t k = first; k < end; ++k) blocks[k].EncodeTo(&run_[(k - first) * size_t(kBlockSize)]);
             FileError e = file_.WriteAt(offset, run_.data(), run_.size());
+            if (kept) {
+                hold->ReleaseWith(offset, lock_length);
+            } else {
+                file_.raw().Unlock(offset, lock_length);
+            }
             if (e != FileError::kNone) return FileCode(e);
             first = end;
         }
@@ -253,7 +286,9 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     *new_first_block = 0;
     if (file_ == nullptr || !file_->is_open()) return dberr::kMemoAccessFailed;
     if (old_first_block < 0) return dberr::kMemoAccessFailed;
-    RangeLock header_lock(file_->raw(), 0);
+    // An empty value over no chain changes no byte: nothing to lock or read.
+    if (length == 0 && old_first_block == 0) return dberr::kOk;
+    HeaderHold header_lock(file_->raw());
     if (header_lock.code() != dberr::kOk) return header_lock.code();
     Writer w(*file_);
     if (int32_t code = w.ReadHeader()) return code;
@@ -298,9 +333,12 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
         block.length = static_cast<int32_t>(std::min<size_t>(kDataSize, length - start));
         std::memcpy(block.data.data(), bytes + start, size_t(block.length));
     }
-    if (int32_t code = w.WriteBlocks(blocks, filled)) return code;
+    // The chain's last blocks stay locked to the end only when nothing but
+    // the header is written after them.
+    const bool frees = old_chain.size() > pieces;
+    if (int32_t code = w.WriteBlocks(blocks, filled, frees ? nullptr : &header_lock)) return code;
 
-    if (old_chain.size() > pieces) {
+    if (frees) {
         const std::vector<int32_t> rest(old_chain.begin() + long(pieces), old_chain.end());
         if (int32_t code = w.FreeBlocks(rest)) return code;
         header_changed = true;

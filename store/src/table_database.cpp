@@ -461,12 +461,44 @@ int32_t TableDatabase::AppendRecord(const std::vector<FieldWrite>& values) {
         code = WriteRecordCount(count + 1, serial + 1);
     }
     if (code == dberr::kOk) current_record_ = count;
-    LockRecord(count, false);
-    LockByte(format::kRecordCountOffset, false);
+    UnlockCountAndRecord(count);
     return code != dberr::kOk ? code : index_code;
 }
 
+void TableDatabase::UnlockCountAndRecord(int32_t record) {
+    const int64_t count_byte = format::kRecordCountOffset;
+    const int64_t record_byte = data_start_ + int64_t(record) * header_.record_size;
+    const ByteLockEntry* count = FindByteLock(count_byte);
+    const ByteLockEntry* held = FindByteLock(record_byte);
+    // One call frees both bytes when this process holds each once and
+    // nothing else between them: the unlock of the span then frees exactly
+    // these two, as the two single unlocks would.
+    const bool together =
+        lock_all_depth_ == 0 && count != nullptr && held != nullptr && count->extra == 0 &&
+        held->extra == 0 && std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
+            return e.offset != count_byte && e.offset != record_byte &&
+                   (e.offset == kWholeFile || (e.offset > count_byte && e.offset < record_byte));
+        });
+    if (!together) {
+        LockRecord(record, false);
+        LockByte(count_byte, false);
+        return;
+    }
+    std::erase_if(byte_locks_, [&](const ByteLockEntry& e) {
+        return e.offset == count_byte || e.offset == record_byte;
+    });
+    db_file_.raw().Unlock(count_byte, record_byte - count_byte + 1);
+}
+
 int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>& values) {
+    return WriteRecord(record, [&values](std::vector<FieldWrite>* made) {
+        *made = values;
+        return int32_t(dberr::kOk);
+    });
+}
+
+int32_t TableDatabase::WriteRecord(int32_t record,
+                                   const std::function<int32_t(std::vector<FieldWrite>*)>& make_values) {
     if (!is_open()) return dberr::kDatabaseClosed;
     if (record < 0) return dberr::kNoCurrentRecord;
     if (int32_t code = LockRecord(record, true)) return code;
@@ -486,6 +518,8 @@ int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>
             code = dberr::kNoCurrentRecord;
         }
     }
+    std::vector<FieldWrite> values;
+    if (code == dberr::kOk) code = make_values(&values);
     if (code == dberr::kOk) {
         const std::vector<uint8_t> old_image = image;
         code = PutValues(image.data(), values);
@@ -499,17 +533,6 @@ int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>
     }
     LockRecord(record, false);
     return code != dberr::kOk ? code : index_code;
-}
-
-int32_t TableDatabase::CheckRecordInFile(int32_t record) {
-    if (!is_open()) return dberr::kDatabaseClosed;
-    if (record < 0) return dberr::kNoCurrentRecord;
-    int64_t length = 0;
-    if (FileError e = db_file_.Length(&length); e != FileError::kNone) {
-        return FileCode(e, dberr::kWriteRecordFailed);
-    }
-    return data_start_ + int64_t(record) * header_.record_size >= length ? dberr::kNoCurrentRecord
-                                                                         : dberr::kOk;
 }
 
 // ---------------------------------------------------------------- locks
@@ -717,6 +740,38 @@ int32_t TableDatabase::ReadRecordImages(int32_t first, int32_t count, std::vecto
     *read = static_cast<int32_t>(got / size_t(header_.record_size));
     images->resize(size_t(*read) * size_t(header_.record_size));
     return dberr::kOk;
+}
+
+int32_t TableDatabase::ReadHeldRecordImages(int32_t first, int32_t count,
+                                            std::vector<uint8_t>* images, int32_t* read) {
+    *read = 0;
+    images->clear();
+    if (!is_open()) return dberr::kDatabaseClosed;
+    if (first < 0 || count <= 0) return ReadRecordImages(first, count, images, read);
+    const int64_t begin = data_start_ + int64_t(first) * header_.record_size;
+    const int64_t end = data_start_ + int64_t(first + count - 1) * header_.record_size + 1;
+    // A byte this process holds already, or a lock over everything, would be
+    // released with the span; records are then held one by one, counted.
+    const bool one_span =
+        lock_all_depth_ == 0 && std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
+            return e.offset == kWholeFile || (e.offset >= begin && e.offset < end);
+        });
+    RetryTimeAtLeast wait(kCountLockWaitMs);
+    if (one_span) {
+        if (int32_t code = LockResultCode(LockRangeWithRetry(db_file_.raw(), begin, end - begin), true)) {
+            return code;
+        }
+        const int32_t code = ReadRecordImages(first, count, images, read);
+        db_file_.raw().Unlock(begin, end - begin);
+        return code;
+    }
+    int32_t held = 0;
+    int32_t code = dberr::kOk;
+    for (; held < count && code == dberr::kOk; ++held) code = LockRecord(first + held, true);
+    if (code != dberr::kOk) --held;  // the one that failed is not held
+    if (code == dberr::kOk) code = ReadRecordImages(first, count, images, read);
+    while (held > 0) LockRecord(first + --held, false);
+    return code;
 }
 
 int32_t TableDatabase::WriteRecordImages(int32_t first, const uint8_t* images, int32_t count) {

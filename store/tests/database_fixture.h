@@ -2,6 +2,9 @@
 // Small libraries made by our own code for the engine tests, and helpers to
 // look at and damage their bytes.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -57,6 +60,20 @@ inline void PatchI32(const std::string& path, size_t offset, int32_t value) {
 
 inline int64_t FileLength(const std::string& path) {
     return static_cast<int64_t>(ReadBytes(path).size());
+}
+
+// True when an open other than the caller's own holds a lock on the byte:
+// asked through a fresh open file description.
+inline bool ByteLockedElsewhere(const std::string& path, int64_t offset) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 }  // namespace store::testing

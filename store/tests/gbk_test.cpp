@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace store {
 namespace {
 
@@ -56,6 +59,36 @@ TEST(GbkText, DoubleByteCodesOfTheFullCodePageRoundTrip) {
     const std::string range = GbkToUtf8(
         "\xA9\x8A\xA9\x8B\xA9\x8C\xA9\x8D\xA9\x8E\xA9\x8F\xA9\x90\xA9\x91\xA9\x92\xA9\x93\xA9\x94\xA9\x95");
     EXPECT_EQ(range.find("\xEF\xBF\xBD"), std::string::npos) << range;
+}
+
+// Every code that reads in as a character writes back as the same bytes,
+// through both conversions that write GBK: each single byte, and each pair
+// of a lead byte 0x81..0xFE with a trail byte 0x40..0xFE. 0xA2E3 is the one
+// code that GB18030 reads as a character (the "€") that code page 936 holds
+// at another code (0x80); it reads as a private-use character instead.
+TEST(GbkText, EveryCodeThatReadsInWritesBackUnchanged) {
+    std::vector<std::string> codes;
+    for (int byte = 0; byte <= 0xFF; ++byte) codes.emplace_back(1, static_cast<char>(byte));
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail != 0x7F) codes.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    }
+    int read_in = 0;
+    std::vector<std::string> changed;
+    for (const std::string& code : codes) {
+        const std::string utf8 = GbkToUtf8(code);
+        if (utf8.find("\xEF\xBF\xBD") != std::string::npos) continue;  // reads in as no character
+        ++read_in;
+        if (Utf8ToGbk(utf8) != code || Utf8HtmlToGbk(utf8) != code) changed.push_back(code);
+    }
+    EXPECT_EQ(changed, std::vector<std::string>{});
+    // Every double-byte character of GB2312 and its GBK extensions, and the
+    // single bytes up to 0x80: far more than twenty thousand.
+    EXPECT_GT(read_in, 21000);
+    EXPECT_EQ(GbkToUtf8("\x80"), "\u20AC");
+    EXPECT_EQ(GbkToUtf8("\xA2\xE3"), "\uE76C");
+    EXPECT_EQ(Utf8ToGbk("\u20AC\uE76C"), "\x80\xA2\xE3");
 }
 
 // The superset's four-byte codes are no GBK: their bytes stay invalid GBK

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +14,7 @@ namespace {
 
 using testing::I32At;
 using testing::PatchI32;
+using testing::ByteLockedElsewhere;
 using testing::ReadBytes;
 using testing::ScratchFolder;
 
@@ -49,20 +47,6 @@ std::string MakeTable(const ScratchFolder& dir, int records, const std::vector<F
     EXPECT_EQ(OpenTable(db, path), 0);
     for (int k = 0; k < records; ++k) EXPECT_EQ(db.AppendRecord({{0, IntBytes(10 * (k + 1))}}), 0);
     return path;
-}
-
-// True when an open other than this process's given ones holds a lock on
-// the byte: asked through a fresh open file description.
-bool ByteLockedElsewhere(const std::string& path, int64_t offset) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
 }
 
 TEST(TableDatabaseOpen, CutsAPartialRecordOnlyWithWriteAccess) {

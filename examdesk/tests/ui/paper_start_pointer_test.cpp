@@ -1,8 +1,11 @@
-// 开始! on a large library: the paper is drawn under the busy pointer, and
-// the pointer is back to normal before the paper shows or a box about the
-// library asks for the student's attention.
+// 开始! on a large library: the busy pointer shows from the click until the
+// paper shows with its sheet, the browser stays hidden until its page has
+// loaded (no empty browser on the way), and the pointer is back to normal
+// when a box about the library asks for the student's attention.
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
+#include <QWebEngineView>
 
 #include "core/exam_library_reader.h"
 #include "platform/busy_pointer.h"
@@ -59,6 +62,39 @@ private:
     ExamLibraryReader real_;
 };
 
+// Notes how the browser of the exam window is first shown: whether its
+// page had loaded and the busy pointer was still on.
+class BrowserShowWatch : public QObject {
+public:
+    explicit BrowserShowWatch(QWebEngineView* browser) : browser_(browser) {
+        connect(browser, &QWebEngineView::loadFinished, this, [this] { ++loads_; });
+        browser->installEventFilter(this);
+    }
+    int shows = 0;
+    int shows_before_a_load = 0;
+    int shows_without_busy_pointer = 0;
+    // Loads that ended up to now, the one ahead of the paper included.
+    int loads() const { return loads_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == browser_ && event->type() == QEvent::Show) {
+            ++shows;
+            if (loads_at_click_ >= 0 && loads_ <= loads_at_click_) ++shows_before_a_load;
+            if (!platform::BusyPointer::Showing()) ++shows_without_busy_pointer;
+        }
+        return false;
+    }
+
+public:
+    void Click() { loads_at_click_ = loads_; }
+
+private:
+    QWebEngineView* browser_;
+    int loads_ = 0;
+    int loads_at_click_ = -1;
+};
+
 // Notes whether the busy pointer is still on when a box shows.
 class PointerNotingDialogs : public store::ScriptedDialogs {
 public:
@@ -85,13 +121,22 @@ protected:
     }
 };
 
-TEST_F(PaperStartPointerTest, PaperIsDrawnUnderTheBusyPointerThatEndsBeforeItShows) {
+TEST_F(PaperStartPointerTest, BusyPointerLastsUntilTheLoadedPaperShows) {
     WatchedLibrary& library = StartWith(false);
     ASSERT_NE(program_->exam_window(), nullptr);
+    auto* browser = window().findChild<QWebEngineView*>("互联网浏览器1");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->isVisible());
+    BrowserShowWatch watch(browser);
+    watch.Click();
     window().findChild<QPushButton*>("按钮_生成试卷")->click();
     ASSERT_TRUE(session().sheet_built);
+    EXPECT_TRUE(browser->isVisible());
     EXPECT_GT(library.reads, 0);
     EXPECT_EQ(library.reads_without_busy_pointer, 0);
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(watch.shows_before_a_load, 0);
+    EXPECT_EQ(watch.shows_without_busy_pointer, 0);
     EXPECT_FALSE(platform::BusyPointer::Showing());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -29,6 +29,16 @@ TEST(GbkText, SearchesNeverStartInsideADoubleByteCharacter) {
     EXPECT_EQ(UpperAscii("\x81" "ab"), "\x81" "aB");
 }
 
+// 0x80 is "€", a character of one byte: what follows it is a character of
+// its own, found by a search and folded like any other.
+TEST(GbkText, EuroSignIsOneByteAndLeavesTheNextCharacterWhole) {
+    EXPECT_EQ(FindGbk("\x80" "5", "5"), 1u);
+    EXPECT_EQ(FindGbk("\x80" "a", "A", 0, true), 1u);
+    EXPECT_EQ(UpperAscii("\x80" "ab"), "\x80" "AB");
+    EXPECT_EQ(SplitGbk("\x80" "5" "\x80", "5"), (std::vector<std::string>{"\x80", "\x80"}));
+    EXPECT_EQ(FindGbk("\xFF" "5", "5"), 1u);
+}
+
 TEST(GbkText, SplitKeepsInnerEmptyPiecesAndDropsATrailingOne) {
     using Pieces = std::vector<std::string>;
     EXPECT_EQ(SplitGbk("a  b ", " "), (Pieces{"a", "", "b"}));

@@ -124,11 +124,12 @@ bool DefinitionLike(std::string_view pattern, std::string_view text) {
 
 TEST(GbkLikePatternTest, AgreesWithTheDefinitionOnEveryPatternAndText) {
     // Strings over an alphabet that holds the wildcards, both cases of a
-    // letter and bytes that start or end double-byte characters; texts long
+    // letter, bytes that start or end double-byte characters and bytes that
+    // are characters of their own above 0x7F (0x80, 0xFF); texts long
     // enough to be searched a block at a time, patterns free and of the
     // search's own form "%term%".
-    const std::string alphabet = std::string("aAb%_ ") + "\x81\x41\x61\xB0\xA1";
-    const std::string plain = std::string("aAb ") + "\x81\x41\x61\xB0\xA1";
+    const std::string alphabet = std::string("aAb%_ ") + "\x81\x41\x61\xB0\xA1\x80\xFF";
+    const std::string plain = std::string("aAb ") + "\x81\x41\x61\xB0\xA1\x80\xFF";
     std::mt19937 random(17);
     auto make = [&](const std::string& from, size_t max_length) {
         std::string s(random() % (max_length + 1), ' ');
@@ -143,6 +144,30 @@ TEST(GbkLikePatternTest, AgreesWithTheDefinitionOnEveryPatternAndText) {
             << "pattern [" << pattern << "] text [" << text << "]";
         ASSERT_EQ(GbkLikePattern(pattern).Matches(text), expected)
             << "pattern [" << pattern << "] text [" << text << "]";
+    }
+}
+
+// "啊" is B0 A1: a row of it meets the term A1 B0 at every odd byte, inside
+// the characters, and none of those hits is a match, however long the row.
+// One lead byte in front cuts the same bytes into other characters, and
+// then the term stands at a character start.
+TEST(GbkLikePatternTest, HitsInsideEveryCharacterOfALongRowAreNoMatch) {
+    std::string row;
+    for (int i = 0; i < 100000; ++i) row += "\xB0\xA1";
+    const GbkLikePattern term("%\xA1\xB0%");
+    EXPECT_FALSE(term.Matches(row));
+    EXPECT_FALSE(term.Matches("x" + row));
+    EXPECT_TRUE(term.Matches(row + "\xA1\xB0"));
+    EXPECT_TRUE(term.Matches("\xB0" + row));
+    EXPECT_TRUE(term.Matches(row.substr(0, 100000) + "ab" + row.substr(1)));
+    EXPECT_FALSE(term.Matches(row.substr(0, 100000) + "ab" + row));
+}
+
+// 0x80 is "€", one character: the character behind it is found.
+TEST(GbkLikePatternTest, EuroSignLeavesTheNextCharacterToMatch) {
+    for (const char* pattern : {"%5%", "_5", "%\x80%", "\x80_"}) {
+        EXPECT_TRUE(GbkLikePattern(pattern).Matches("\x80" "5")) << pattern;
+        EXPECT_TRUE(GbkLike(pattern, "\x80" "5")) << pattern;
     }
 }
 

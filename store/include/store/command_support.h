@@ -92,11 +92,13 @@ private:
 };
 
 // Calls visit(record index, image) for each record from the first, read in
-// batches of ScanBatchRecords() with the current record following along.
-// Stops at the first non-zero code visit returns; a short read gives -62,
-// an unreadable count -65. The caller holds the whole-database lock.
+// batches of ScanBatchRecords() by read_batch (ReadRecordImages or
+// ReadHeldRecordImages) with the current record following along. Stops at
+// the first non-zero code visit returns; a short read gives -62.
+using ReadRecordBatch = int32_t (TableDatabase::*)(int32_t first, int32_t count,
+                                                   std::vector<uint8_t>* images, int32_t* read);
 template <typename Visit>
-int32_t ScanRecords(TableDatabase& db, int32_t count, Visit visit) {
+int32_t ScanRecordBatches(TableDatabase& db, int32_t count, ReadRecordBatch read_batch, Visit visit) {
     const int32_t batch = db.ScanBatchRecords();
     const auto size = static_cast<size_t>(db.record_size());
     std::vector<uint8_t> images;
@@ -104,7 +106,7 @@ int32_t ScanRecords(TableDatabase& db, int32_t count, Visit visit) {
     for (int32_t first = 0; first < count; first += batch) {
         const int32_t want = std::min(batch, count - first);
         int32_t read = 0;
-        if (int32_t code = db.ReadRecordImages(first, want, &images, &read)) return code;
+        if (int32_t code = (db.*read_batch)(first, want, &images, &read)) return code;
         for (int32_t k = 0; k < read; ++k) {
             db.set_current_record(first + k);
             if (int32_t code = visit(first + k, &images[size_t(k) * size])) return code;
@@ -112,6 +114,19 @@ int32_t ScanRecords(TableDatabase& db, int32_t count, Visit visit) {
         if (read < want) return dberr::kReadRecordFailed;
     }
     return dberr::kOk;
+}
+
+// For a caller that holds the whole-database lock.
+template <typename Visit>
+int32_t ScanRecords(TableDatabase& db, int32_t count, Visit visit) {
+    return ScanRecordBatches(db, count, &TableDatabase::ReadRecordImages, visit);
+}
+
+// Each batch's records held while they are read, as a read of one record
+// holds it: for readers that lock nothing else.
+template <typename Visit>
+int32_t ScanHeldRecords(TableDatabase& db, int32_t count, Visit visit) {
+    return ScanRecordBatches(db, count, &TableDatabase::ReadHeldRecordImages, visit);
 }
 
 }  // namespace store

@@ -3,7 +3,10 @@
 // system exchanges; source files and windows are UTF-8. These are the only
 // conversions between the two. Double-byte codes that the C library's code
 // page 936 lacks but the full Chinese code page maps (0xA8BF, 0xA989-0xA995)
-// convert as GB18030 has them; GB18030's four-byte codes are no GBK.
+// convert as GB18030 has them; GB18030's four-byte codes are no GBK. 0xA2E3,
+// which GB18030 reads as the "€" that code page 936 holds at 0x80, converts
+// as the private-use character U+E76C. So every code that reads in as a
+// character writes back as the same bytes.
 //
 // Bytes that do not convert are never dropped: an invalid GBK byte becomes
 // U+FFFD in UTF-8, and a character that GBK cannot hold becomes '?'.

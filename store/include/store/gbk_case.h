@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace store {
+#include "store/gbk_chars.h"
 
-// True when `byte` starts a double-byte GBK character.
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+namespace store {
 
 // The text with every single-byte A..Z turned into a..z; same length, so
 // positions in the result are positions in the original.

@@ -11,6 +11,7 @@
 // through byte-range locks only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,9 +109,11 @@ public:
     // Writes values into an existing record (-60 beyond the file end); the
     // serial never changes; Memo and ByteSet values replace their old chain.
     int32_t WriteRecord(int32_t record, const std::vector<FieldWrite>& values);
-    // 0 when the record starts inside the file, -60 when it does not (or
-    // the index is negative), a file code when the length is unreadable.
-    int32_t CheckRecordInFile(int32_t record);
+    // The same with values that `make_values` gives once the record's bytes
+    // have been read (so the record exists); a non-zero code from it stops
+    // the write with that code, nothing written.
+    int32_t WriteRecord(int32_t record,
+                        const std::function<int32_t(std::vector<FieldWrite>*)>& make_values);
 
     // Counted byte locks of the .edb (offset -1: the whole file). Nothing is
     // locked while the lock-all depth is above 0.
@@ -136,6 +139,13 @@ public:
     int32_t ReadRecordImages(int32_t first, int32_t count, std::vector<uint8_t>* images,
                              int32_t* read);
     int32_t WriteRecordImages(int32_t first, const uint8_t* images, int32_t count);
+    // ReadRecordImages with every record read held as a single read holds
+    // its record (without the whole-database lock): one lock over the first
+    // bytes of the records and what lies between them, which nobody locks
+    // alone, waiting up to 2000 ms for another process that holds one of
+    // them. A lock failure gives its code and reads nothing.
+    int32_t ReadHeldRecordImages(int32_t first, int32_t count, std::vector<uint8_t>* images,
+                                 int32_t* read);
     // The 8 bytes at offset 16 (count and next serial), or the count alone.
     int32_t WriteRecordCount(int32_t count, int32_t next_serial);
     int32_t WriteRecordCountOnly(int32_t count);
@@ -168,6 +178,8 @@ private:
     ByteLockEntry* FindByteLock(int64_t offset);
     bool WholeFileListed() const;
     int32_t ReadHeaderPair(int32_t* count, int32_t* next_serial);
+    // Releases the count byte and a record's byte as an append took them.
+    void UnlockCountAndRecord(int32_t record);
     int32_t ReadFieldBytes(const FieldDescriptor& field, std::string* bytes);
     int32_t PutValues(uint8_t* image, const std::vector<FieldWrite>& values);
     void MirrorLocksOnto(File& file);
