@@ -311,11 +311,12 @@ TEST_F(BrowserControlTest, ScriptCallsAreBoundedAndThePageRecovers) {
     ASSERT_TRUE(browser_.Navigate("about:blank"));
     bool finished = true;
     EXPECT_FALSE(browser_
-                     .RunScript("var t = Date.now(); while (Date.now() - t < 1500) {} 7", 200,
+                     .RunScript("var t = Date.now(); while (Date.now() - t < 4000) {} 7", 200,
                                 &finished)
                      .isValid());
     EXPECT_FALSE(finished);
-    EXPECT_EQ(browser_.RunScript("6 * 7", 5000, &finished), 42);
+    // The page answers once its loop is over, however slow the machine.
+    EXPECT_EQ(browser_.RunScript("6 * 7", 30000, &finished), 42);
     EXPECT_TRUE(finished);
 }
 

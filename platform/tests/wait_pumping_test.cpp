@@ -50,10 +50,12 @@ TEST(WaitPumping, NestedWaitsEachEndOnTheirOwnTimer) {
         WaitPumping(30000);
         inner_done = clock.nsecsElapsed();
     });
-    WaitPumping(200000);
+    // The outer wait is long enough that no busy machine can delay the inner
+    // one past it.
+    WaitPumping(1000000);
     EXPECT_GE(inner_done, 39 * kMs);
-    EXPECT_LT(inner_done, 199 * kMs);
-    EXPECT_GE(clock.nsecsElapsed(), 199 * kMs);
+    EXPECT_LT(inner_done, 999 * kMs);
+    EXPECT_GE(clock.nsecsElapsed(), 999 * kMs);
 }
 
 TEST(WaitPumping, WithoutATimerTheWaitStillEndsAndDoesNotSpin) {

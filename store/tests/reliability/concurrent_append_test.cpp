@@ -22,11 +22,14 @@ namespace {
 
 constexpr int kWriters = 2;
 constexpr int kRecordsPerWriter = 400;
+static_assert(kWriters == 2, "each writer waits for the other one's first record");
 
 // The child's whole life: open, wait for the start signal, append, exit
 // with 0 or the step that failed.
+// After its first record each writer waits for the other's first record, so
+// the two take turns at least once however the machine schedules them.
 [[noreturn]] void AppendInChild(const std::string& path, const std::string& password, int writer,
-                                int start_fd) {
+                                int start_fd, const int first_written[kWriters][2]) {
     // Another writer may hold the record count or a memo block for a moment.
     SetLockRetryTime(20000);
     if (!OpenDatabase(path, password)) ::_exit(3);
@@ -35,6 +38,11 @@ constexpr int kRecordsPerWriter = 400;
     for (int i = 0; i < kRecordsPerWriter; ++i) {
         if (!AppendRecord(testing::PatternValues(testing::MakePatternQuestion(writer, i)))) {
             ::_exit(4);
+        }
+        if (i == 0) {
+            char turn = 't';
+            if (::write(first_written[writer][1], &turn, 1) != 1) ::_exit(5);
+            if (::read(first_written[1 - writer][0], &turn, 1) != 1) ::_exit(6);
         }
         // A writer that waits for a lock sleeps 20..40 ms between tries;
         // without a pause the other one would hold the count at every try.
@@ -52,11 +60,13 @@ TEST(ConcurrentAppend, TwoProcessesKeepEveryRecordWhole) {
 
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
+    int first_written[kWriters][2];
+    for (auto& pipe : first_written) ASSERT_EQ(::pipe(pipe), 0);
     pid_t children[kWriters];
     for (int w = 0; w < kWriters; ++w) {
         children[w] = ::fork();
         ASSERT_GE(children[w], 0);
-        if (children[w] == 0) AppendInChild(path, password, w, start[0]);
+        if (children[w] == 0) AppendInChild(path, password, w, start[0], first_written);
     }
     ASSERT_EQ(::write(start[1], "gg", kWriters), kWriters);
     for (pid_t child : children) {
@@ -66,6 +76,10 @@ TEST(ConcurrentAppend, TwoProcessesKeepEveryRecordWhole) {
     }
     ::close(start[0]);
     ::close(start[1]);
+    for (auto& pipe : first_written) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    }
 
     const testing::LibraryProbe probe = testing::ProbeLibrary(path, password);
     ASSERT_TRUE(probe.ok);
