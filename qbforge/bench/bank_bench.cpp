@@ -336,20 +336,27 @@ ExportRequest RandomExport() {
     return request;
 }
 
+// One export into `target`, timed from its start to its end, with the
+// longest time its progress stood still. The caller pauses the timing.
+void TimedExport(benchmark::State& state, QuestionBank& bank, const ExportRequest& request,
+                 const std::string& target, const std::string& password) {
+    store::ScriptedDialogs dialogs;
+    dialogs.QueueFile(target);
+    StillnessProgress progress;
+    state.ResumeTiming();
+    const ExportResult result =
+        StartExport(bank, dialogs, request, BenchFolder().string(), password, progress);
+    if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
+    state.counters["longest_still_ms"] = progress.LongestStillMs();
+}
+
 void BM_ExportRandom(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     const std::string password = store::BuiltInPassword();
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = ExportTarget("random");
-        store::ScriptedDialogs dialogs;
-        dialogs.QueueFile(target);
-        StillnessProgress progress;
-        state.ResumeTiming();
-        const ExportResult result = StartExport(bank, dialogs, RandomExport(),
-                                                BenchFolder().string(), password, progress);
-        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
-        state.counters["longest_still_ms"] = progress.LongestStillMs();
+        TimedExport(state, bank, RandomExport(), target, password);
     }
     ExportTarget("random");
 }
@@ -407,14 +414,7 @@ void BM_ExportTicked(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = ExportTarget("ticked");
-        store::ScriptedDialogs dialogs;
-        dialogs.QueueFile(target);
-        StillnessProgress progress;
-        state.ResumeTiming();
-        const ExportResult result =
-            StartExport(bank, dialogs, request, BenchFolder().string(), password, progress);
-        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
-        state.counters["longest_still_ms"] = progress.LongestStillMs();
+        TimedExport(state, bank, request, target, password);
     }
     ExportTarget("ticked");
 }
@@ -429,14 +429,7 @@ void BM_ExportRandomIntoBank(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(target);
-        store::ScriptedDialogs dialogs;
-        dialogs.QueueFile(target);
-        StillnessProgress progress;
-        state.ResumeTiming();
-        const ExportResult result = StartExport(bank, dialogs, request, BenchFolder().string(),
-                                                store::BuiltInPassword(), progress);
-        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
-        state.counters["longest_still_ms"] = progress.LongestStillMs();
+        TimedExport(state, bank, request, target, store::BuiltInPassword());
     }
     fs::remove(target);
 }
@@ -525,14 +518,7 @@ void BM_ExportWithCopies(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = ExportTarget("copies");
-        store::ScriptedDialogs dialogs;
-        dialogs.QueueFile(target);
-        StillnessProgress progress;
-        state.ResumeTiming();
-        const ExportResult result = StartExport(bank, dialogs, request, BenchFolder().string(),
-                                                store::BuiltInPassword(), progress);
-        if (result.outcome != ExportOutcome::kExported) state.SkipWithError("export failed");
-        state.counters["longest_still_ms"] = progress.LongestStillMs();
+        TimedExport(state, bank, request, target, store::BuiltInPassword());
     }
     ExportTarget("copies");
 }
