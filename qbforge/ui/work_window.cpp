@@ -112,7 +112,7 @@ void WorkWindow::ShareStatusBar() {
     if (first_needs + second_needs <= bar) {
         second = std::clamp(half, second_needs, bar - first_needs);
     } else {
-        second = last_status_part_ == 1 ? second_needs : bar - first_needs;
+        second = last_set_status_label_ == 1 ? second_needs : bar - first_needs;
     }
     status_parts_[0]->setFixedWidth(bar - second);
     status_parts_[1]->setFixedWidth(second);
@@ -121,7 +121,7 @@ void WorkWindow::ShareStatusBar() {
 void WorkWindow::SetStatus(int part, const QString& text) {
     if (part < 0 || part >= static_cast<int>(status_parts_.size())) return;
     status_parts_[part]->setText(text);
-    last_status_part_ = part;
+    last_set_status_label_ = part;
     if (status_bar != nullptr) ShareStatusBar();
 }
 

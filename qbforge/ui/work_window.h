@@ -118,7 +118,7 @@ private:
     // question read from the bank.
     std::optional<QuestionAsLoaded> as_loaded_;
     std::array<QLabel*, 2> status_parts_{};
-    int last_status_part_ = 0;  // the part whose text was set last
+    int last_set_status_label_ = 0;  // the status label whose text was set last
 };
 
 }  // namespace qbforge
