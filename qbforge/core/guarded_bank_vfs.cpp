@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/bank_side_files.h"
-#include "core/mapped_bank_reads.h"
+#include "store/mapped_region_guard.h"
 
 namespace qbforge {
 namespace {
@@ -88,11 +88,11 @@ void NoteFetched(GuardedFile* file, const void* page, sqlite3_int64 offset, int 
         bytes = std::max(bytes, MappedBytes(file->real));
         file->mapped_base = base;
     }
-    NoteMappedRegion(file->slot, base, static_cast<uint64_t>(bytes));
+    store::NoteMappedRegion(file->slot, base, static_cast<uint64_t>(bytes));
 }
 
 void Forget(GuardedFile* file) {
-    ForgetMappedRegion(file->slot);
+    store::ForgetMappedRegion(file->slot);
     file->mapped_base = nullptr;
 }
 
@@ -112,8 +112,8 @@ int Close(sqlite3_file* file) {
     const int rc = guarded->real->pMethods != nullptr
                        ? guarded->real->pMethods->xClose(guarded->real)
                        : SQLITE_OK;
-    ReleaseMappedRegionSlot(guarded->slot);
-    guarded->slot = kNoSlot;
+    store::ReleaseMappedRegionSlot(guarded->slot);
+    guarded->slot = store::kNoSlot;
     return rc;
 }
 
@@ -140,7 +140,7 @@ int FileControl(sqlite3_file* file, int op, void* argument) {
     GuardedFile* guarded = Guarded(file);
     if (op != SQLITE_FCNTL_MMAP_SIZE) return RealMethods(file)->xFileControl(Real(file), op, argument);
     // Without a slot for its region the file is never mapped.
-    if (guarded->slot == kNoSlot && argument != nullptr) *static_cast<sqlite3_int64*>(argument) = 0;
+    if (guarded->slot == store::kNoSlot && argument != nullptr) *static_cast<sqlite3_int64*>(argument) = 0;
     const int rc = RealMethods(file)->xFileControl(Real(file), op, argument);
     FindMapping(guarded);
     return rc;
@@ -174,7 +174,7 @@ int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
     GuardedFile* guarded = Guarded(file);
     const int rc = RealMethods(file)->xFetch(Real(file), offset, amount, page);
     if (rc != SQLITE_OK || *page == nullptr) return rc;
-    if (guarded->slot == kNoSlot) {
+    if (guarded->slot == store::kNoSlot) {
         // Unguarded pages are read the slow way.
         RealMethods(file)->xUnfetch(Real(file), offset, *page);
         *page = nullptr;
@@ -223,7 +223,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
         return rc;
     }
     guarded->database_name = name;
-    guarded->slot = ClaimMappedRegionSlot();
+    guarded->slot = store::ClaimMappedRegionSlot();
     file->pMethods = &kGuardedMethods;
     return SQLITE_OK;
 }
@@ -237,7 +237,7 @@ bool InstallGuardedBankVfs() {
         sqlite3_initialize();
         g_posix = sqlite3_vfs_find("unix");
         if (g_posix == nullptr || g_posix->iVersion < 3) return;
-        GuardMappedBankReads();
+        store::GuardMappedRegions();
         // SQLite's own methods, which take the VFS only for its settings,
         // with our open in front.
         g_guarded = *g_posix;
@@ -251,14 +251,14 @@ bool InstallGuardedBankVfs() {
 }
 
 bool MappedReadFailed(sqlite3* db) {
-    if (MappedReadFaults() == 0 || db == nullptr) return false;
+    if (store::MappedRegionFaults() == 0 || db == nullptr) return false;
     for (int i = 0;; ++i) {
         const char* schema = sqlite3_db_name(db, i);
         if (schema == nullptr) return false;
         sqlite3_file* file = nullptr;
         if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
             file != nullptr && file->pMethods == &kGuardedMethods &&
-            MappedRegionFaulted(Guarded(file)->slot)) {
+            store::MappedRegionFaulted(Guarded(file)->slot)) {
             return true;
         }
     }

@@ -20,9 +20,20 @@
 //   a folder where another user may remove the teacher's files, that user
 //   can replace the bank itself, so nothing beside it could be trusted more.
 //
-// - Mapped reads (mapped_bank_reads.h). Each region SQLite maps from a
-//   database file is reported to the SIGBUS guard as it is handed out, and
-//   forgotten when SQLite unmaps it.
+// - Mapped reads. Banks are read through a map of the whole file: a search
+//   or the statistics over a bank of a gigabyte then cost about what
+//   SQLite's own fastest scan costs, and grow linearly with the bank.
+//   Reading through read calls instead (one 1 KB page per call beyond the
+//   map) made a bank five times larger 40 to 70 times slower. A page cache
+//   as large as the bank costs as much once it is full, but fills by those
+//   same calls after every change another program makes, and holds a second
+//   copy of the bank in memory. Each region SQLite maps from a database
+//   file is reported to the SIGBUS guard (store/mapped_region_guard.h) as it
+//   is handed out, and forgotten when SQLite unmaps it; the bank's
+//   statements look at the guard's mark after each step (MappedReadFailed)
+//   and fail as a damaged bank, so what was read from zeros is never taken
+//   as a row. The mark stays until the file is closed: the bank is then
+//   shorter than its pages, and opening it again says so.
 
 #include <sqlite3.h>
 

@@ -51,7 +51,7 @@ public:
     // plainly damaged, or has a side file beside it that is not to be trusted
     // (bank_side_files.h): LastFault() then tells which. The damage checks
     // read a few pages only, so opening stays quick on a large bank. The
-    // whole file is mapped for reading (mapped_bank_reads.h), as far as
+    // whole file is mapped for reading (guarded_bank_vfs.h), as far as
     // SQLite maps at all.
     bool Open(const std::string& path);
     // Commits and closes. BankOpen() stays as it was.

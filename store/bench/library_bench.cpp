@@ -2,7 +2,7 @@
 // - a 4-byte field read costs the same near the end of a 50 MB protected
 //   library as near its start (far / near at most 1.5);
 // - appending 10,000 questions with 2 KB of content each into a new
-//   protected library takes at most 2 times what SQLite takes to insert the
+//   protected library takes at most 1.5 times what SQLite takes to insert the
 //   same rows in one transaction (both measured here, in the same run);
 // - a scan of `type` and `value` over 10,000 questions.
 

@@ -98,14 +98,19 @@ const uint8_t* CipherKeys::StreamOf(uint32_t block, size_t end) const {
 const uint8_t* CipherKeys::WholeStreamOf(uint32_t block) const {
     BlockStream& stream = SlotOf(block);
     if (stream.generated == kBlockSize) return stream.bytes.data();
-    // Its partner (the other block of the aligned pair) is taken after it,
-    // so the slot just stamped is not the one replaced.
-    BlockStream& partner = SlotOf(block ^ 1u);
-    Rc4KeystreamPair(stream.bytes.data() + stream.generated, kBlockSize - stream.generated, stream.state,
-                     partner.bytes.data() + partner.generated, kBlockSize - partner.generated,
-                     partner.state);
-    stream.generated = kBlockSize;
-    partner.generated = kBlockSize;
+    // The other blocks of its aligned group are taken after it, so the slot
+    // just stamped is not the one replaced.
+    const uint32_t first = block - block % kRc4GroupSize;
+    BlockStream* members[kRc4GroupSize];
+    Rc4Output outputs[kRc4GroupSize];
+    for (size_t k = 0; k < kRc4GroupSize; ++k) {
+        const uint32_t number = first + uint32_t(k);
+        BlockStream& member = number == block ? stream : SlotOf(number);
+        members[k] = &member;
+        outputs[k] = {member.bytes.data() + member.generated, kBlockSize - member.generated, &member.state};
+    }
+    Rc4KeystreamGroup(outputs, kRc4GroupSize);
+    for (BlockStream* member : members) member->generated = kBlockSize;
     return stream.bytes.data();
 }
 

@@ -206,6 +206,7 @@ bool AppendRecord(const std::vector<TypedValue>& values) {
     if (db == nullptr) return result.Set(dberr::kNoCurrentDatabase);
     const size_t used = std::min(values.size(), size_t(db->field_count()));
     std::vector<FieldWrite> writes;
+    writes.reserve(used);
     for (size_t i = 0; i < used; ++i) {
         if (values[i].omitted()) continue;
         const FieldDescriptor& field = db->fields()[i];

@@ -21,6 +21,30 @@ int32_t FileCode(FileError e) {
 
 bool LengthIsSane(int32_t length) { return length >= 0 && length <= kDataSize; }
 
+// Room kept by the thread from one memo write to the next: an export
+// appends question after question, and allocating the blocks and their
+// bytes afresh for each cost more than filling them. The room a large value
+// took is given back when the write ends.
+template <typename T>
+class KeptScratch {
+public:
+    KeptScratch() : items_(Items()) { items_.clear(); }
+    ~KeptScratch() {
+        if (items_.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(items_);
+    }
+    KeptScratch(const KeptScratch&) = delete;
+    KeptScratch& operator=(const KeptScratch&) = delete;
+    std::vector<T>& get() { return items_; }
+
+private:
+    static constexpr size_t kKeptBytes = 64 * 1024;
+    static std::vector<T>& Items() {
+        thread_local std::vector<T> items;
+        return items;
+    }
+    std::vector<T>& items_;
+};
+
 // Holds the lock of bytes [offset, offset + length) of the .EDT for a
 // scope: one block's lock byte, or the lock bytes of consecutive blocks and
 // what lies between them (bytes nobody locks alone).
@@ -126,9 +150,11 @@ public:
             const bool kept = hold != nullptr && end == numbers.size();
             FileError locked = LockRangeWithRetry(file_.raw(), offset, lock_length);
             if (locked != FileError::kNone) return LockResultCode(locked, true);
-            run_.resize((end - first) * size_t(kBlockSize));
-            for (size_t k = first; k < end; ++k) blocks[k].EncodeTo(&run_[(k - first) * size_t(kBlockSize)]);
-            FileError e = file_.WriteAt(offset, run_.data(), run_.size());
+            KeptScratch<uint8_t> scratch;
+            std::vector<uint8_t>& run = scratch.get();
+            run.resize((end - first) * size_t(kBlockSize));
+            for (size_t k = first; k < end; ++k) blocks[k].EncodeTo(&run[(k - first) * size_t(kBlockSize)]);
+            FileError e = file_.WriteAt(offset, run.data(), run.size());
             if (kept) {
                 hold->ReleaseWith(offset, lock_length);
             } else {
@@ -235,7 +261,6 @@ private:
 
     EncryptedFile& file_;
     MemoFileHeader header_;
-    std::vector<uint8_t> run_;  // the encoded bytes of one run of blocks
 };
 
 int32_t MemoStore::ReadBlock(int32_t number, MemoBlock* block) {
@@ -298,6 +323,7 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
 
     const size_t pieces = (length + kDataSize - 1) / kDataSize;
     std::vector<int32_t> blocks;
+    blocks.reserve(pieces);
     std::unordered_set<int32_t> in_use(old_chain.begin(), old_chain.end());
     bool header_changed = false;
     bool took_free = false;
@@ -324,7 +350,9 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     }
 
     const auto* bytes = static_cast<const uint8_t*>(data);
-    std::vector<MemoBlock> filled(blocks.size());
+    KeptScratch<MemoBlock> scratch;
+    std::vector<MemoBlock>& filled = scratch.get();
+    filled.resize(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k) {
         MemoBlock& block = filled[k];
         block.previous = k == 0 ? 0 : blocks[k - 1];

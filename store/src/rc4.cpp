@@ -68,21 +68,66 @@ void Rc4Keystream(uint8_t* out, size_t n, Rc4State& state) {
     for (size_t k = 0; k < n; ++k) out[k] = g.Next();
 }
 
-void Rc4KeystreamPair(uint8_t* out_a, size_t n_a, Rc4State& a, uint8_t* out_b, size_t n_b,
-                      Rc4State& b) {
-    const size_t both = std::min(n_a, n_b);
-    {
-        Generator ga(a);
-        Generator gb(b);
-        for (size_t k = 0; k < both; ++k) {
+namespace {
+
+// `n` steps of each of the first `count` (1 to 3) streams, side by side.
+void RunSideBySide(Rc4Output* streams, size_t count, size_t n) {
+    Rc4Output& a = streams[0];
+    if (count == 1) {
+        Rc4Keystream(a.out, n, *a.state);
+    } else if (count == 2) {
+        Rc4Output& b = streams[1];
+        Generator ga(*a.state);
+        Generator gb(*b.state);
+        for (size_t k = 0; k < n; ++k) {
             const uint8_t x = ga.Next();
             const uint8_t y = gb.Next();
-            out_a[k] = x;
-            out_b[k] = y;
+            a.out[k] = x;
+            b.out[k] = y;
+        }
+    } else {
+        Rc4Output& b = streams[1];
+        Rc4Output& c = streams[2];
+        Generator ga(*a.state);
+        Generator gb(*b.state);
+        Generator gc(*c.state);
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t x = ga.Next();
+            const uint8_t y = gb.Next();
+            const uint8_t z = gc.Next();
+            a.out[k] = x;
+            b.out[k] = y;
+            c.out[k] = z;
         }
     }
-    Rc4Keystream(out_a + both, n_a - both, a);
-    Rc4Keystream(out_b + both, n_b - both, b);
+    for (size_t k = 0; k < count; ++k) {
+        streams[k].out += n;
+        streams[k].n -= n;
+    }
+}
+
+}  // namespace
+
+void Rc4KeystreamGroup(Rc4Output* streams, size_t count) {
+    for (size_t first = 0; first < count; first += kRc4GroupSize) {
+        Rc4Output group[kRc4GroupSize];
+        size_t live = 0;
+        for (size_t k = first; k < std::min(count, first + kRc4GroupSize); ++k) {
+            if (streams[k].n > 0) group[live++] = streams[k];
+        }
+        // The streams that still want bytes run together as far as the
+        // shortest of them; it then drops out.
+        while (live > 0) {
+            size_t shortest = group[0].n;
+            for (size_t k = 1; k < live; ++k) shortest = std::min(shortest, group[k].n);
+            RunSideBySide(group, live, shortest);
+            size_t kept = 0;
+            for (size_t k = 0; k < live; ++k) {
+                if (group[k].n > 0) group[kept++] = group[k];
+            }
+            live = kept;
+        }
+    }
 }
 
 }  // namespace store

@@ -446,7 +446,8 @@ int32_t TableDatabase::AppendRecord(const std::vector<FieldWrite>& values) {
         LockByte(format::kRecordCountOffset, false);
         return code;
     }
-    std::vector<uint8_t> image(size_t(header_.record_size), 0);
+    std::vector<uint8_t>& image = append_image_;
+    image.assign(size_t(header_.record_size), 0);
     int32_t index_code = dberr::kOk;
     code = PutValues(image.data(), values);
     if (code == dberr::kOk) {

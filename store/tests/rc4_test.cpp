@@ -64,22 +64,34 @@ TEST(Rc4, CryptTwiceRestoresTheDataAndDiscardMatchesCrypt) {
     EXPECT_EQ(0, std::memcmp(&skipped, &used, sizeof(Rc4State)));
 }
 
-TEST(Rc4, KeystreamPairGivesWhatTwoSeparateStreamsGive) {
-    Rc4State a_base, b_base;
-    Rc4KeySchedule(kVectors[0].key.data(), kVectors[0].key.size(), a_base);
-    Rc4KeySchedule(kVectors[1].key.data(), kVectors[1].key.size(), b_base);
-    // Equal lengths, either one longer, and an empty one.
-    const std::pair<size_t, size_t> lengths[] = {{64, 64}, {300, 7}, {5, 4096}, {0, 33}};
-    for (const auto& [n_a, n_b] : lengths) {
-        Rc4State a = a_base, b = b_base, a_alone = a_base, b_alone = b_base;
-        std::vector<uint8_t> out_a(n_a), out_b(n_b), alone_a(n_a, 0), alone_b(n_b, 0);
-        Rc4KeystreamPair(out_a.data(), n_a, a, out_b.data(), n_b, b);
-        Rc4Crypt(alone_a.data(), n_a, a_alone);
-        Rc4Keystream(alone_b.data(), n_b, b_alone);
-        EXPECT_EQ(out_a, alone_a) << n_a << "/" << n_b;
-        EXPECT_EQ(out_b, alone_b) << n_a << "/" << n_b;
-        EXPECT_EQ(0, std::memcmp(&a, &a_alone, sizeof(Rc4State)));
-        EXPECT_EQ(0, std::memcmp(&b, &b_alone, sizeof(Rc4State)));
+TEST(Rc4, KeystreamGroupGivesWhatSeparateStreamsGive) {
+    // Groups of one to four streams (four runs as three and one), equal
+    // lengths, any one longer, and empty ones.
+    const std::vector<std::vector<size_t>> cases = {
+        {64},          {64, 64},       {300, 7},        {5, 4096, 0},
+        {0, 33, 33},   {7, 300, 4096}, {4096, 1, 4096}, {10, 20, 30, 40},
+        {0, 0, 0, 17},
+    };
+    for (const std::vector<size_t>& lengths : cases) {
+        const size_t count = lengths.size();
+        std::vector<Rc4State> states(count), alone(count);
+        std::vector<std::vector<uint8_t>> out(count), expected(count);
+        std::vector<Rc4Output> outputs;
+        for (size_t k = 0; k < count; ++k) {
+            const auto& key = kVectors[k % std::size(kVectors)].key;
+            Rc4KeySchedule(key.data(), key.size(), states[k]);
+            Rc4Discard(k, states[k]);  // no two streams alike
+            alone[k] = states[k];
+            out[k].assign(lengths[k], 0);
+            expected[k].assign(lengths[k], 0);
+            Rc4Keystream(expected[k].data(), lengths[k], alone[k]);
+        }
+        for (size_t k = 0; k < count; ++k) outputs.push_back({out[k].data(), lengths[k], &states[k]});
+        Rc4KeystreamGroup(outputs.data(), count);
+        for (size_t k = 0; k < count; ++k) {
+            EXPECT_EQ(out[k], expected[k]) << "stream " << k << " of " << count;
+            EXPECT_EQ(0, std::memcmp(&states[k], &alone[k], sizeof(Rc4State))) << "stream " << k;
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include "bank_fixture.h"
 #include "core/export_workflow.h"
-#include "core/mapped_bank_reads.h"
+#include "store/mapped_region_guard.h"
 #include "core/page_query.h"
 #include "core/statistics.h"
 #include "store/database_names.h"
@@ -134,13 +134,13 @@ TEST_F(DamagedBank, ABankCutShortWhileMappedIsReportedAsDamaged) {
     // The bank's transaction holds its read of the file from here on, as
     // after loading a question.
     ASSERT_EQ(bank.RowCount(), kRows);
-    const uint64_t faults_before = MappedReadFaults();
+    const uint64_t faults_before = store::MappedRegionFaults();
     ASSERT_EQ(::truncate(path_.c_str(), FileSize(path_) / 4 / kPageSize * kPageSize), 0);
 
     const PageResult page = QueryPage(bank, kWholeBank, "20", 0);
     EXPECT_EQ(page.status, PageStatus::kFailed);
     EXPECT_EQ(bank.LastFault(), BankFault::kDamaged);
-    EXPECT_GT(MappedReadFaults(), faults_before);
+    EXPECT_GT(store::MappedRegionFaults(), faults_before);
     // Every later read of that file says the same, zeros are never rows.
     EXPECT_FALSE(CountQuestionsByType(bank));
     EXPECT_EQ(bank.LastFault(), BankFault::kDamaged);

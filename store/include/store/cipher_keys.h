@@ -43,10 +43,10 @@ public:
     // after another in a block costs one key schedule and at most 4096
     // stream bytes in all, instead of a key schedule and a discard up to
     // each field. A range of a memo block or more (records, memo runs,
-    // scans) completes the streams of whole aligned pairs of blocks, the
-    // two generated side by side: such ranges come one after another, so
-    // the rest of the pair is what the next one needs, made at nearly twice
-    // the speed.
+    // scans) completes the streams of whole aligned groups of three blocks,
+    // generated side by side (Rc4KeystreamGroup): such ranges come one after
+    // another, so the rest of the group is what the next ones need, made at
+    // about twice the speed.
     void Crypt(int64_t offset, uint8_t* data, size_t n) const;
 
 private:
@@ -70,7 +70,7 @@ private:
     BlockStream& SlotOf(uint32_t block) const;
     // The block's stream, generated at least up to `end` (at most 4096).
     const uint8_t* StreamOf(uint32_t block, size_t end) const;
-    // The block's whole stream; completes its pair partner's alongside.
+    // The block's whole stream; completes those of its group alongside.
     const uint8_t* WholeStreamOf(uint32_t block) const;
     void StartBlock(BlockStream& stream, uint32_t block) const;
 

@@ -30,10 +30,20 @@ void Rc4Crypt(uint8_t* data, size_t n, Rc4State& state);
 // Writes the next `n` output bytes to `out`.
 void Rc4Keystream(uint8_t* out, size_t n, Rc4State& state);
 
-// Rc4Keystream of two independent states in one pass. Each step of one
-// stream waits on the memory of the step before; running two side by side
-// lets the processor overlap them, at about twice the speed of two calls.
-void Rc4KeystreamPair(uint8_t* out_a, size_t n_a, Rc4State& a, uint8_t* out_b, size_t n_b,
-                      Rc4State& b);
+// One stream's part in Rc4KeystreamGroup: the next `n` output bytes of
+// `state` go to `out`.
+struct Rc4Output {
+    uint8_t* out;
+    size_t n;
+    Rc4State* state;
+};
+
+// Rc4Keystream of up to kRc4GroupSize independent states in one pass. Each
+// step of one stream waits on the memory of the step before; running three
+// side by side lets the processor overlap them, at about twice the speed of
+// separate calls (four run no faster: their indices no longer fit the
+// registers). A larger count is done in groups.
+inline constexpr size_t kRc4GroupSize = 3;
+void Rc4KeystreamGroup(Rc4Output* streams, size_t count);
 
 }  // namespace store

@@ -197,6 +197,10 @@ private:
     int32_t data_start_ = 0;
     int32_t current_record_ = 0;
     EncryptedFile memo_file_;
+    // Room for the image of an appended record, kept between appends so
+    // that an export does not allocate it for every question. It holds
+    // nothing from one append to the next.
+    std::vector<uint8_t> append_image_;
     int32_t current_index_ = -1;
     std::vector<std::unique_ptr<IndexFile>> indexes_;
     std::vector<std::string> index_names_;

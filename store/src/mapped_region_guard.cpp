@@ -1,4 +1,4 @@
-#include "core/mapped_bank_reads.h"
+#include "store/mapped_region_guard.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -9,18 +9,20 @@
 #include <atomic>
 #include <mutex>
 
-namespace qbforge {
+namespace store {
 namespace {
 
-// One per open database file; the handler reads them without locks.
+// One per mapped file; the handler reads them without locks.
 struct RegionSlot {
     std::atomic<bool> used{false};
     std::atomic<uintptr_t> begin{0};
     std::atomic<uintptr_t> end{0};
     std::atomic<bool> faulted{false};
+    std::atomic<bool> writable{false};
 };
 
-constexpr size_t kSlots = 64;
+// Banks and the exam-library files in use at once, with room to spare.
+constexpr size_t kSlots = 128;
 std::array<RegionSlot, kSlots> g_slots;
 std::atomic<uint64_t> g_faults{0};
 uintptr_t g_page_size = 4096;
@@ -59,7 +61,9 @@ void OnBusError(int signal_number, siginfo_t* info, void* context) {
         // The raw system call: the library's mmap may be wrapped by tools
         // that are not safe inside a signal handler.
         const uintptr_t page = address & ~(g_page_size - 1);
-        const long zeros = ::syscall(SYS_mmap, page, g_page_size, PROT_READ,
+        const int protection = slot.writable.load(std::memory_order_acquire) ? PROT_READ | PROT_WRITE
+                                                                             : PROT_READ;
+        const long zeros = ::syscall(SYS_mmap, page, g_page_size, protection,
                                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == -1) break;
         slot.faulted.store(true, std::memory_order_release);
@@ -71,7 +75,7 @@ void OnBusError(int signal_number, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void GuardMappedBankReads() {
+void GuardMappedRegions() {
     static std::once_flag once;
     std::call_once(once, [] {
         const long page_size = ::sysconf(_SC_PAGESIZE);
@@ -103,9 +107,10 @@ void ReleaseMappedRegionSlot(int slot) {
     region->used.store(false);
 }
 
-void NoteMappedRegion(int slot, const void* base, uint64_t bytes) {
+void NoteMappedRegion(int slot, const void* base, uint64_t bytes, bool writable) {
     RegionSlot* region = SlotAt(slot);
     if (region == nullptr || base == nullptr) return;
+    region->writable.store(writable, std::memory_order_release);
     const auto begin = reinterpret_cast<uintptr_t>(base);
     const uintptr_t end = begin + bytes;
     if (region->begin.load(std::memory_order_relaxed) == begin) {
@@ -133,6 +138,6 @@ bool MappedRegionFaulted(int slot) {
     return region != nullptr && region->faulted.load(std::memory_order_acquire);
 }
 
-uint64_t MappedReadFaults() { return g_faults.load(std::memory_order_acquire); }
+uint64_t MappedRegionFaults() { return g_faults.load(std::memory_order_acquire); }
 
-}  // namespace qbforge
+}  // namespace store
