@@ -107,18 +107,28 @@ void BM_ReadFieldIn50MBLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFieldIn50MBLibrary)->Arg(0)->Arg(1);
 
+// Removes the files of the run before, outside the time: what is measured
+// is writing the rows, on both sides.
+void RemoveUntimed(benchmark::State& state, const std::vector<std::string>& paths) {
+    state.PauseTiming();
+    for (const std::string& path : paths) std::filesystem::remove(path);
+    state.ResumeTiming();
+}
+
 // Argument 1: the protected library of the target; 0: the same unprotected,
 // which shows what the enciphering costs.
 void BM_AppendQuestions(benchmark::State& state) {
-    std::vector<Question> questions;
-    for (int i = 0; i < kQuestions; ++i) questions.push_back(MakeQuestion(i));
+    // The rows are made before, as the yardstick's are.
+    std::vector<std::vector<TypedValue>> rows;
+    for (int i = 0; i < kQuestions; ++i) rows.push_back(ValuesOf(MakeQuestion(i), true));
     const std::string path = Folder() + "/append.edb";
     const std::string password = state.range(0) == 1 ? kPassword : "";
     state.SetLabel(password.empty() ? "unprotected" : "protected");
     for (auto _ : state) {
+        RemoveUntimed(state, {path, Folder() + "/append.EDT"});
         if (!CreateExamLibrary(path, password) || !OpenDatabase(path, password)) std::abort();
-        for (const Question& q : questions) {
-            if (!AppendRecord(ValuesOf(q, true))) std::abort();
+        for (const std::vector<TypedValue>& row : rows) {
+            if (!AppendRecord(row)) std::abort();
         }
         CloseAllDatabases();
     }
@@ -159,7 +169,7 @@ void BM_SqliteInsertSameRows(benchmark::State& state) {
     for (int i = 0; i < kQuestions; ++i) questions.push_back(MakeQuestion(i));
     const std::string path = Folder() + "/append.sqlite";
     for (auto _ : state) {
-        std::filesystem::remove(path);
+        RemoveUntimed(state, {path});
         sqlite3* db = nullptr;
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
         Exec(db,
