@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,8 +266,10 @@ void ExamWindow::BuildPaper() {
     single_button_->setEnabled(true);
     sheet_->FocusRest();
     browser_->Uncover();
-    // On the screen before the pointer is back.
+    // On the screen before the pointer is back: painted, and taken by the
+    // window system.
     repaint();
+    QGuiApplication::sync();
 }
 
 bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& before_box,
