@@ -378,6 +378,17 @@ TEST_F(BrowserControlTest, WithoutALoadedDocumentNothingIsPutInPlace) {
     EXPECT_EQ(browser_.RunProgramScript("document.body.innerText"), "question one");
 }
 
+// A document whose script never lets go is the view's document all the
+// same: the wait for it ends with it in place, and the caller loads no
+// second copy of it.
+TEST_F(BrowserControlTest, ADocumentPutInPlaceThatNeverLetsGoIsTheViewsDocument) {
+    ASSERT_TRUE(browser_.Navigate(WriteFile("ahead.htm", "<p>ahead</p>")));
+    const std::string paper = "<p>question one</p><script>for (;;) {}</script>";
+    const QString page = WriteFile("paper.htm", paper);
+    EXPECT_TRUE(browser_.ReplaceDocument(page, QString::fromStdString(paper), 300));
+    EXPECT_EQ(browser_.Address(), QUrl::fromLocalFile(page).toString());
+}
+
 // Covered, the view goes on drawing its page, and the user sees the
 // window's colour; uncovered, the page as it was drawn.
 TEST_F(BrowserControlTest, ACoveredViewShowsTheWindowsColourUntilItIsUncovered) {

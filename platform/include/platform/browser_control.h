@@ -86,11 +86,12 @@ public:
     // `path`. Meant for a page the program loaded ahead for this, without
     // script of its own: what such a script set on the window (globals,
     // timers) would stay. A load under way is waited for first. Waits until
-    // the page has laid the document out, at most `timeout_ms`; `meanwhile`
-    // runs once on the window thread, while the page process works (also
-    // when the document could not be sent). false when the view has no
-    // loaded document to take it, or the page has not taken it by then:
-    // Navigate to `path`.
+    // the page has laid the document out, at most `timeout_ms`: a document
+    // whose own script holds it up stays the view's document, as a page
+    // that never ends loading does. `meanwhile` runs once on the window
+    // thread, while the page process works (also when nothing could be
+    // sent). false when the view has no loaded document to take it: nothing
+    // was sent, Navigate to `path`.
     bool ReplaceDocument(const QString& path, const QString& html, int timeout_ms = kLoadTimeoutMs,
                          const std::function<void()>& meanwhile = {});
 
