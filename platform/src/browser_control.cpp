@@ -275,6 +275,7 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     paste_guard.setWorldId(QWebEngineScript::ApplicationWorld);
     paste_guard.setRunsOnSubFrames(false);
     page()->scripts().insert(paste_guard);
+    GuardOpenedDocuments();
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (url != kBlankBase) blank_ = false;
         // What the view draws from now on is the new document.
@@ -289,6 +290,36 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
             page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
         }
     });
+}
+
+// Opening a document again (document.open) takes every listener with it, the
+// guards of the program's world among them. Opened from the program's world
+// (the page writer, a document put in place), the document gets them again
+// at once, before anything is written into it.
+void BrowserControl::GuardOpenedDocuments() {
+    QString guards;
+    for (const QWebEngineScript& script : page()->scripts().toList()) {
+        if (script.injectionPoint() == QWebEngineScript::DocumentCreation &&
+            script.worldId() == QWebEngineScript::ApplicationWorld) {
+            guards += script.sourceCode() + "\n;\n";
+        }
+    }
+    QWebEngineScript rearm;
+    rearm.setName("guards of opened documents");
+    rearm.setSourceCode(QString("(function () {"
+                                "  var open = Document.prototype.open;"
+                                "  function guard() {\n%1\n}"
+                                "  Document.prototype.open = function () {"
+                                "    var opened = Reflect.apply(open, this, arguments);"
+                                "    guard();"
+                                "    return opened;"
+                                "  };"
+                                "})();")
+                            .arg(guards));
+    rearm.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    rearm.setWorldId(QWebEngineScript::ApplicationWorld);
+    rearm.setRunsOnSubFrames(false);
+    page()->scripts().insert(rearm);
 }
 
 // The program's own copy and paste work from here, not from the page, so the
@@ -415,10 +446,9 @@ bool BrowserControl::WaitForLoadUnderWay(int timeout_ms) {
     return pending->done;
 }
 
-// Opening the document takes every listener with it, the program's guards
-// among them; they are set again, in their worlds and in the order the view
-// sets them in a new document, before the markup (and its script) comes in.
-// Each runs as a script of its own, as it would in a new document.
+// Opening the document from the program's world sets its guards again
+// (GuardOpenedDocuments); what the page's own world gets in a new document
+// is set again too, before the markup (and its script) comes in.
 bool BrowserControl::ReplaceDocument(const QString& path, const QString& html, int timeout_ms,
                                      const std::function<void()>& meanwhile) {
     QElapsedTimer clock;
@@ -433,7 +463,8 @@ bool BrowserControl::ReplaceDocument(const QString& path, const QString& html, i
     blank_ = false;
     page()->runJavaScript("document.open(); true", QWebEngineScript::ApplicationWorld);
     for (const QWebEngineScript& script : page()->scripts().toList()) {
-        if (script.injectionPoint() == QWebEngineScript::DocumentCreation) {
+        if (script.injectionPoint() == QWebEngineScript::DocumentCreation &&
+            script.worldId() == QWebEngineScript::MainWorld) {
             page()->runJavaScript(script.sourceCode(), script.worldId());
         }
     }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -99,12 +101,14 @@ function frame(url) {
 
 constexpr char kLeakPage[] = "<script>parent.postMessage('leaked', '*')</script>";
 
-// How the program puts a page file into the view: it loads it, or it puts
-// it in place of a page of its own that it loaded ahead.
-enum class ShownBy { kLoading, kReplacing };
+// How the program puts a page into the view: it loads the page file, puts
+// it in place of a page of its own that it loaded ahead, or writes it into
+// the document shown from its own script world (as the page writer does).
+enum class ShownBy { kLoading, kReplacing, kWriting };
 
 std::string ShownByName(const ::testing::TestParamInfo<ShownBy>& info) {
-    return info.param == ShownBy::kLoading ? "Loaded" : "PutInPlaceOfAPageLoadedAhead";
+    constexpr const char* kNames[] = {"Loaded", "PutInPlaceOfAPageLoadedAhead", "WrittenByTheProgram"};
+    return kNames[static_cast<int>(info.param)];
 }
 
 // The walls stand the same whichever way the page came.
@@ -115,12 +119,21 @@ protected:
         if (!browser_.Navigate(Write(page_dir_.filePath("ahead.htm"), "<body><p>ahead</p></body>"))) return false;
         QFile file(page);
         if (!file.open(QIODevice::ReadOnly)) return false;
-        return browser_.ReplaceDocument(page, QString::fromUtf8(file.readAll()));
+        const QString html = QString::fromUtf8(file.readAll());
+        if (GetParam() == ShownBy::kReplacing) return browser_.ReplaceDocument(page, html);
+        return browser_
+            .RunProgramScript(QString("(function (html) { document.open(); document.write(html); document.close();"
+                                      " return true; })(%1)")
+                                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact))
+                                           .mid(1)
+                                           .chopped(1)))
+            .toBool();
     }
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageWallsEitherWayTest,
-                         ::testing::Values(ShownBy::kLoading, ShownBy::kReplacing), ShownByName);
+                         ::testing::Values(ShownBy::kLoading, ShownBy::kReplacing, ShownBy::kWriting),
+                         ShownByName);
 
 TEST_P(PageWallsEitherWayTest, APageReadsItsOwnFilesAndNoOtherLocalFile) {
     const QString page = page_dir_.filePath("page.htm");

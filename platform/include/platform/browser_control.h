@@ -235,6 +235,7 @@ private:
     enum class LoadEnd { kLoaded, kFailed, kHeldByOldPage };
 
     void WallThePage();
+    void GuardOpenedDocuments();
     void Rebuild();
     QUrl AddressOf(const QString& target);
     void StartLoad(const QUrl& address);
