@@ -21,10 +21,12 @@
 // page's script, links, forms, refreshes and the view's own Back and Reload
 // cannot take the main frame anywhere; new windows are never opened); and
 // the program's own scripts run in a script world of their own, where the
-// page's script cannot replace what they call. Nothing a page runs holds
-// back the next page the program loads (see Navigate). When the page's
-// render process ends, the control starts an empty document again (see
-// RenderingEnded).
+// page's script cannot replace what they call. A document the program
+// writes into the view from that world (document.open, as the page writer
+// does, or ReplaceDocument) stands behind the same walls as a loaded one.
+// Nothing a page runs holds back the next page the program loads (see
+// Navigate). When the page's render process ends, the control starts an
+// empty document again (see RenderingEnded).
 
 #include <QString>
 #include <QUrl>
