@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/paper_page.h"
+#include "store/gbk.h"
 #include "store/temp_file_name.h"
 
 namespace examdesk {
@@ -28,12 +29,41 @@ PageFile WritePageDocument(const std::string& document) {
     return page;
 }
 
+// One question of every type, each with its text, key, answer and analysis:
+// between them, the pieces of both page kinds in every face, size and
+// colour a page uses.
+ExamSession SampleSession() {
+    ExamSession sample;
+    const std::string text = store::gbk(
+        "<P>下列关于水的说法中，正确的是哪一项？请仔细阅读题目后作答。</P>"
+        "<P>A. 水在标准大气压下 100 ℃ 沸腾<br>B. 水是由氢和氧两种元素组成的<br>"
+        "C. The quick brown fox jumps over the lazy dog (1, 2, 3)<br>D. 以上说法都不正确</P>");
+    for (TypeSlot& slot : sample.types) {
+        slot.question_count = 1;
+        slot.total_score = 2;
+        slot.type_score = 1.5f;
+        PaperQuestion question;
+        question.value = 2;
+        question.key = store::gbk("A\t√");
+        question.answer = store::gbk("B\t×");
+        question.analysis = store::gbk("分析：水的沸点与气压有关。");
+        slot.selected_questions.push_back(question);
+        slot.question_html.push_back(text);
+    }
+    return sample;
+}
+
 }  // namespace
 
 PageFile WritePaperPage(const ExamSession& session, PageKind kind, const PageProgress& progress) {
     return WritePageDocument(PageFrameHead() + BuildPageHtml(session, kind, progress) + PageFrameTail());
 }
 
-PageFile WriteEmptyPaperFramePage() { return WritePageDocument(PageFrameHead() + PageFrameTail()); }
+PageFile WritePaperWarmUpPage() {
+    const ExamSession sample = SampleSession();
+    return WritePageDocument(PageFrameHead() + "<div style=\"visibility: hidden\">\r\n" +
+                             BuildPageHtml(sample, PageKind::kPaper) +
+                             BuildPageHtml(sample, PageKind::kMarked) + "</div>\r\n" + PageFrameTail());
+}
 
 }  // namespace examdesk

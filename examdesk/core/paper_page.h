@@ -41,9 +41,12 @@ struct PageFile {
 // "临时文件夹故障！".
 PageFile WritePaperPage(const ExamSession& session, PageKind kind = PageKind::kPaper,
                         const PageProgress& progress = {});
-// The frame with an empty body, written as WritePaperPage writes a page: a
-// browser that loads it ahead has its page process running, with the
-// frame's character set and style read, when the paper comes.
-PageFile WriteEmptyPaperFramePage();
+// The frame around a hidden sample of every piece that the pages of both
+// kinds write (headings, question heads, marked pieces, Chinese and Latin
+// question text), written as WritePaperPage writes a page. It shows an
+// empty page; a browser that loads it ahead has its page process running,
+// with the frame's character set and style read and the pages' fonts found
+// and laid out once, when the paper comes.
+PageFile WritePaperWarmUpPage();
 
 }  // namespace examdesk

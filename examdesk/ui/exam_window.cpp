@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,7 +101,9 @@ void ExamWindow::MakeControls() {
     browser_ = new platform::BrowserControl(this);
     browser_->setObjectName("互联网浏览器1");
     browser_->setGeometry(4, 0, 444, 496);
-    browser_->hide();
+    // On the window from the start, so that its page process draws ahead of
+    // the paper; covered until the paper is drawn.
+    browser_->Cover();
     connect(browser_, &platform::BrowserControl::RenderingEnded, this, &ExamWindow::ShowPageAgain);
 
     rules_ = new QLabel(QString::fromUtf8(kExamRules), this);
@@ -220,14 +223,15 @@ PageProgress ExamWindow::TitleProgress() {
     };
 }
 
-// The browser's page process starts, and reads the fonts of the paper's
-// frame, on an empty page of that frame while the student reads the rules:
-// the paper then loads at once when 开始! is pressed.
+// The browser's page process starts, and finds and lays out the fonts of
+// the pages, on a page of the paper's frame while the student reads the
+// rules: the paper then takes that page's place at once when 开始! is
+// pressed.
 void ExamWindow::PrepareBrowser() {
-    const PageFile empty = WriteEmptyPaperFramePage();
-    if (!empty.written) return;
-    empty_page_ = empty.path;
-    browser_->load(QUrl::fromLocalFile(QString::fromStdString(empty_page_)));
+    const PageFile warm_up = WritePaperWarmUpPage();
+    if (!warm_up.written) return;
+    warm_up_page_ = warm_up.path;
+    browser_->StartNavigation(QString::fromStdString(warm_up_page_));
 }
 
 void ExamWindow::BuildPaper() {
@@ -249,12 +253,9 @@ void ExamWindow::BuildPaper() {
         program_.ReturnToStartWindow();
         return;
     }
-    // The browser stays hidden while the page loads, so that the window
-    // never shows an empty browser (black or white) before the paper.
-    if (!ShowPage(build.page, [&busy] { busy.reset(); })) return;
-    if (!empty_page_.empty()) store::RemoveTempFile(std::exchange(empty_page_, std::string()));
-    browser_->show();
-    sheet_->Build();
+    // The browser stays covered until it has drawn the paper, so that the
+    // window never shows an empty browser (black or white) before it.
+    if (!ShowPage(build.page, [&busy] { busy.reset(); }, [this] { sheet_->Build(); })) return;
     web_button_->setEnabled(true);
     save_button_->setEnabled(true);
     viewport_->show();
@@ -264,11 +265,27 @@ void ExamWindow::BuildPaper() {
     rules_->hide();
     single_button_->setEnabled(true);
     sheet_->FocusRest();
+    browser_->Uncover();
+    // On the screen before the pointer is back: painted, and taken by the
+    // window system.
+    repaint();
+    QGuiApplication::sync();
 }
 
-bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& before_box) {
+bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& before_box,
+                          const std::function<void()>& meanwhile) {
     if (page.written && store::FileExists(page.path)) {
-        browser_->Navigate(QString::fromStdString(page.path));
+        const QString path = QString::fromStdString(page.path);
+        // The first page takes the place of the page loaded ahead of it.
+        bool replaced = false;
+        if (!warm_up_page_.empty()) {
+            const QString html = platform::FromGbk(store::ReadWholeFile(page.path).value_or(""));
+            replaced = browser_->ReplaceDocument(path, html, platform::BrowserControl::kLoadTimeoutMs, meanwhile);
+        } else if (meanwhile) {
+            meanwhile();
+        }
+        if (!replaced) browser_->Navigate(path);
+        if (!warm_up_page_.empty()) store::RemoveTempFile(std::exchange(warm_up_page_, std::string()));
         if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
         shown_page_ = page.path;
         return true;

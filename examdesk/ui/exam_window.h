@@ -60,8 +60,10 @@ public:
     // Shows a written page, or says why it could not be written and opens
     // the temporary folder in the file manager. false in the second case.
     // The page shown before is removed then, unless it was opened outside.
-    // `before_box` runs before the box about a page that cannot be shown.
-    bool ShowPage(const PageFile& page, const std::function<void()>& before_box = {});
+    // `before_box` runs before the box about a page that cannot be shown,
+    // `meanwhile` (once) while the browser works on a page that can.
+    bool ShowPage(const PageFile& page, const std::function<void()>& before_box = {},
+                  const std::function<void()>& meanwhile = {});
     // The title progress while a page body is built.
     PageProgress TitleProgress();
 
@@ -88,7 +90,7 @@ private:
     void MakeControls();
     void MakeSheetParts();
     void MakeButtons();
-    // Loads an empty page of the paper's frame ahead of the paper.
+    // Loads a page of the paper's frame ahead of the paper.
     void PrepareBrowser();
     void Layout();
     void ClockTick();
@@ -119,7 +121,7 @@ private:
     int saved_window_width_ = 0;  // SavedWindowWidth, design width before the last collapse
     bool laying_out_ = false;
     std::string shown_page_;  // the page file the browser shows
-    std::string empty_page_;  // loaded ahead of the paper, until the paper shows
+    std::string warm_up_page_;  // loaded ahead of the paper, until the paper shows
     // The page shown again after its renderer ended (at most once per page).
     std::string page_shown_again_;
 };

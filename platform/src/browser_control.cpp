@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineNavigationRequest>
@@ -273,15 +275,51 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     paste_guard.setWorldId(QWebEngineScript::ApplicationWorld);
     paste_guard.setRunsOnSubFrames(false);
     page()->scripts().insert(paste_guard);
+    GuardOpenedDocuments();
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (url != kBlankBase) blank_ = false;
+        // What the view draws from now on is the new document.
+        drawings_before_document_ = drawings_;
     });
+    connect(this, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
     // A new document is not editable by itself; edit mode is the control's.
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        loading_ = false;
+        loaded_ = ok;
         if (edit_mode_) {
             page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
         }
     });
+}
+
+// Opening a document again (document.open) takes every listener with it, the
+// guards of the program's world among them. Opened from the program's world
+// (the page writer, a document put in place), the document gets them again
+// at once, before anything is written into it.
+void BrowserControl::GuardOpenedDocuments() {
+    QString guards;
+    for (const QWebEngineScript& script : page()->scripts().toList()) {
+        if (script.injectionPoint() == QWebEngineScript::DocumentCreation &&
+            script.worldId() == QWebEngineScript::ApplicationWorld) {
+            guards += script.sourceCode() + "\n;\n";
+        }
+    }
+    QWebEngineScript rearm;
+    rearm.setName("guards of opened documents");
+    rearm.setSourceCode(QString("(function () {"
+                                "  var open = Document.prototype.open;"
+                                "  function guard() {\n%1\n}"
+                                "  Document.prototype.open = function () {"
+                                "    var opened = Reflect.apply(open, this, arguments);"
+                                "    guard();"
+                                "    return opened;"
+                                "  };"
+                                "})();")
+                            .arg(guards));
+    rearm.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    rearm.setWorldId(QWebEngineScript::ApplicationWorld);
+    rearm.setRunsOnSubFrames(false);
+    page()->scripts().insert(rearm);
 }
 
 // The program's own copy and paste work from here, not from the page, so the
@@ -312,6 +350,7 @@ void BrowserControl::WallThePage() {
     // and the rebuild waits for the new document. A process the control
     // ended itself is no loss: Navigate goes on with its page.
     connect(page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+        loaded_ = false;
         if (!ending_render_process_) QTimer::singleShot(0, this, &BrowserControl::Rebuild);
     });
 }
@@ -319,6 +358,15 @@ void BrowserControl::WallThePage() {
 void BrowserControl::childEvent(QChildEvent* event) {
     QWebEngineView::childEvent(event);
     if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+    // A view the engine makes anew (after its page process ended) goes
+    // under the cover too, and is watched as the one before.
+    if (event->child() != cover_ && event->child()->isWidgetType() && event->polished()) {
+        WatchDrawing();
+    }
+    if (covered() && event->child() != cover_ && event->child()->isWidgetType() &&
+        (event->added() || event->polished())) {
+        cover_->raise();
+    }
     // Polished just before it would show; it stays off the screen and
     // answers Cancel as soon as the engine has finished opening it.
     auto* box = qobject_cast<QDialog*>(event->child());
@@ -340,20 +388,124 @@ bool BrowserControl::eventFilter(QObject* watched, QEvent* event) {
     return QWebEngineView::eventFilter(watched, event);
 }
 
+void BrowserControl::resizeEvent(QResizeEvent* event) {
+    QWebEngineView::resizeEvent(event);
+    if (cover_ != nullptr) cover_->setGeometry(rect());
+}
+
+void BrowserControl::Cover() {
+    if (cover_ == nullptr) {
+        cover_ = new QWidget(this);
+        cover_->setObjectName("view_cover");
+        cover_->setAutoFillBackground(true);
+    }
+    WatchDrawing();
+    cover_->setGeometry(rect());
+    cover_->raise();
+    cover_->show();
+}
+
+// The engine's view renders the scene of its page whenever the page has
+// drawn something new (not when the window only paints it again).
+void BrowserControl::WatchDrawing() {
+    for (QQuickWidget* view : findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (view->quickWindow() != nullptr) {
+            connect(view->quickWindow(), &QQuickWindow::afterRendering, this, &BrowserControl::NoteDrawing,
+                    Qt::UniqueConnection);
+        }
+    }
+}
+
+void BrowserControl::NoteDrawing() {
+    ++drawings_;
+    if (drawing_wait_ != nullptr) drawing_wait_->quit();
+}
+
+bool BrowserControl::covered() const { return cover_ != nullptr && !cover_->isHidden(); }
+
+// A view that is not on the screen draws nothing to wait for.
+void BrowserControl::Uncover(int timeout_ms) {
+    if (!covered()) return;
+    if (drawings_ == drawings_before_document_ && isVisible() && timeout_ms > 0) {
+        QEventLoop loop;
+        drawing_wait_ = &loop;
+        QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        drawing_wait_ = nullptr;
+    }
+    cover_->hide();
+}
+
+bool BrowserControl::WaitForLoadUnderWay(int timeout_ms) {
+    if (!loading_) return true;
+    auto pending = std::make_shared<PendingAnswer>();
+    const QMetaObject::Connection loaded = connect(
+        this, &QWebEngineView::loadFinished, this, [pending](bool ok) { Answer(pending, ok); });
+    WaitFor(pending, timeout_ms, this, page());
+    disconnect(loaded);
+    return pending->done;
+}
+
+// Opening the document from the program's world sets its guards again
+// (GuardOpenedDocuments); what the page's own world gets in a new document
+// is set again too, before the markup (and its script) comes in.
+bool BrowserControl::ReplaceDocument(const QString& path, const QString& html, int timeout_ms,
+                                     const std::function<void()>& meanwhile) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!WaitForLoadUnderWay(timeout_ms) || !loaded_) {
+        if (meanwhile) meanwhile();
+        return false;
+    }
+    const QUrl address = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    program_address_ = address;
+    filter_->SetPageFile(address);
+    blank_ = false;
+    page()->runJavaScript("document.open(); true", QWebEngineScript::ApplicationWorld);
+    for (const QWebEngineScript& script : page()->scripts().toList()) {
+        if (script.injectionPoint() == QWebEngineScript::DocumentCreation &&
+            script.worldId() == QWebEngineScript::MainWorld) {
+            page()->runJavaScript(script.sourceCode(), script.worldId());
+        }
+    }
+    // Laid out before the answer: the next picture the view draws holds it.
+    auto pending = std::make_shared<PendingAnswer>();
+    page()->runJavaScript(
+        QString("document.write(%1); document.close();"
+                "document.documentElement ? document.documentElement.offsetHeight : 0")
+            .arg(ScriptLiteral(html)),
+        QWebEngineScript::ApplicationWorld, [pending](const QVariant& v) { Answer(pending, v); });
+    if (meanwhile) meanwhile();
+    WaitFor(pending, static_cast<int>(std::max<qint64>(0, timeout_ms - clock.elapsed())), this, page());
+    drawings_before_document_ = drawings_;
+    if (edit_mode_) page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
+    return true;
+}
+
 void BrowserControl::Rebuild() {
     Navigate("about:blank", content_timeout_ms_);
     emit RenderingEnded();
 }
 
+// The address `target` names, empty for the empty page (which `blank_`
+// notes).
+QUrl BrowserControl::AddressOf(const QString& target) {
+    blank_ = target.compare("about:blank", Qt::CaseInsensitive) == 0;
+    if (blank_) return {};
+    const QUrl url = ShellTargetUrl(target);
+    return url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath()) : url;
+}
+
+void BrowserControl::StartNavigation(const QString& target) {
+    if (target.trimmed().isEmpty()) return;
+    const QUrl address = AddressOf(target);
+    loading_ = true;
+    StartLoad(address);
+}
+
 bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
     if (target.trimmed().isEmpty()) return false;
-    blank_ = target.compare("about:blank", Qt::CaseInsensitive) == 0;
-    QUrl address;
-    if (!blank_) {
-        const QUrl url = ShellTargetUrl(target);
-        address = url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath())
-                                    : url;
-    }
+    const QUrl address = AddressOf(target);
     QElapsedTimer clock;
     clock.start();
     LoadEnd end = LoadAndWait(address, timeout_ms, true);

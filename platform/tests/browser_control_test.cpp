@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -343,6 +344,62 @@ TEST_F(BrowserControlTest, TheBrowsersOwnMenuIsChinese) {
         for (const QChar c : text) chinese = chinese || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
         EXPECT_TRUE(chinese) << text.toStdString();
     }
+}
+
+// The program's page takes the place of a page it loads ahead, even one
+// still on its way: the load ends first, so it cannot take the view back.
+// The new document is the page's own (its script runs in the page's world)
+// under the page file's address, and nothing of the page before stays.
+TEST_F(BrowserControlTest, APagePutInPlaceOfAPageLoadingAheadStays) {
+    const QString ahead = WriteFile("ahead.htm", "<body><p>ahead</p><p>more of it</p></body>");
+    const std::string paper = "<title>paper</title><body><p id=\"q\">question one</p><script>window.ran = 42;</script></body>";
+    const QString page = WriteFile("paper.htm", paper);
+    browser_.StartNavigation(ahead);
+    int meanwhile = 0;
+    ASSERT_TRUE(browser_.ReplaceDocument(page, QString::fromStdString(paper), BrowserControl::kLoadTimeoutMs,
+                                         [&meanwhile] { ++meanwhile; }));
+    EXPECT_EQ(meanwhile, 1);
+    EXPECT_EQ(browser_.Address(), QUrl::fromLocalFile(page).toString());
+    EXPECT_EQ(browser_.RunScript("window.ran"), 42);
+    EXPECT_FALSE(browser_.RunProgramScript("window.ran").isValid());
+    // A load of the page ahead, had it still been under way, would have
+    // ended by now: the engine answers scripts after it.
+    WaitPumping(200000);
+    EXPECT_EQ(browser_.RunProgramScript("document.title + '|' + document.body.innerText"), "paper|question one");
+}
+
+TEST_F(BrowserControlTest, WithoutALoadedDocumentNothingIsPutInPlace) {
+    const QString page = WriteFile("paper.htm", "<p>question one</p>");
+    int meanwhile = 0;
+    EXPECT_FALSE(browser_.ReplaceDocument(page, "<p>question one</p>", BrowserControl::kLoadTimeoutMs,
+                                          [&meanwhile] { ++meanwhile; }));
+    EXPECT_EQ(meanwhile, 1) << "what the caller does meanwhile is done all the same";
+    ASSERT_TRUE(browser_.Navigate(page));
+    EXPECT_EQ(browser_.RunProgramScript("document.body.innerText"), "question one");
+}
+
+// A document whose script never lets go is the view's document all the
+// same: the wait for it ends with it in place, and the caller loads no
+// second copy of it.
+TEST_F(BrowserControlTest, ADocumentPutInPlaceThatNeverLetsGoIsTheViewsDocument) {
+    ASSERT_TRUE(browser_.Navigate(WriteFile("ahead.htm", "<p>ahead</p>")));
+    const std::string paper = "<p>question one</p><script>for (;;) {}</script>";
+    const QString page = WriteFile("paper.htm", paper);
+    EXPECT_TRUE(browser_.ReplaceDocument(page, QString::fromStdString(paper), 300));
+    EXPECT_EQ(browser_.Address(), QUrl::fromLocalFile(page).toString());
+}
+
+// Covered, the view goes on drawing its page, and the user sees the
+// window's colour; uncovered, the page as it was drawn.
+TEST_F(BrowserControlTest, ACoveredViewShowsTheWindowsColourUntilItIsUncovered) {
+    browser_.Cover();
+    ASSERT_TRUE(browser_.Navigate(WriteFile("green.htm", "<body style=\"background: #00ff00\"></body>")));
+    const QPoint middle(browser_.width() / 2, browser_.height() / 2);
+    EXPECT_TRUE(browser_.covered());
+    EXPECT_EQ(browser_.grab().toImage().pixelColor(middle), browser_.palette().window().color());
+    browser_.Uncover();
+    EXPECT_FALSE(browser_.covered());
+    EXPECT_EQ(browser_.grab().toImage().pixelColor(middle), QColor(0, 255, 0));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -99,7 +101,41 @@ function frame(url) {
 
 constexpr char kLeakPage[] = "<script>parent.postMessage('leaked', '*')</script>";
 
-TEST_F(PageWallsTest, APageReadsItsOwnFilesAndNoOtherLocalFile) {
+// How the program puts a page into the view: it loads the page file, puts
+// it in place of a page of its own that it loaded ahead, or writes it into
+// the document shown from its own script world (as the page writer does).
+enum class ShownBy { kLoading, kReplacing, kWriting };
+
+std::string ShownByName(const ::testing::TestParamInfo<ShownBy>& info) {
+    constexpr const char* kNames[] = {"Loaded", "PutInPlaceOfAPageLoadedAhead", "WrittenByTheProgram"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+// The walls stand the same whichever way the page came.
+class PageWallsEitherWayTest : public PageWallsTest, public ::testing::WithParamInterface<ShownBy> {
+protected:
+    bool Show(const QString& page) {
+        if (GetParam() == ShownBy::kLoading) return browser_.Navigate(page);
+        if (!browser_.Navigate(Write(page_dir_.filePath("ahead.htm"), "<body><p>ahead</p></body>"))) return false;
+        QFile file(page);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QString html = QString::fromUtf8(file.readAll());
+        if (GetParam() == ShownBy::kReplacing) return browser_.ReplaceDocument(page, html);
+        return browser_
+            .RunProgramScript(QString("(function (html) { document.open(); document.write(html); document.close();"
+                                      " return true; })(%1)")
+                                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact))
+                                           .mid(1)
+                                           .chopped(1)))
+            .toBool();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageWallsEitherWayTest,
+                         ::testing::Values(ShownBy::kLoading, ShownBy::kReplacing, ShownBy::kWriting),
+                         ShownByName);
+
+TEST_P(PageWallsEitherWayTest, APageReadsItsOwnFilesAndNoOtherLocalFile) {
     const QString page = page_dir_.filePath("page.htm");
     const QString sibling = Write(page_dir_.filePath("sibling.htm"), kLeakPage);
     const QString scores = Write(other_dir_.filePath(QString::fromUtf8("成绩.csv")), "张三,100\r\n");
@@ -127,7 +163,7 @@ frame('%7'); frame('%3'); frame('%8'); frame('%9');
                                                      Address(allowed_dir.filePath("link.htm")),
                                                      Address(allowed_frame))
                                                 .toUtf8());
-    ASSERT_TRUE(browser_.Navigate(page));
+    ASSERT_TRUE(Show(page));
     // What is allowed arrives; then the rest has had its time too.
     ASSERT_TRUE(Settle("window.seen.length >= 3")) << Seen().join(", ").toStdString();
     WaitPumping(500000);
@@ -354,7 +390,7 @@ setTimeout(function () { location.href = 'http://%1/away'; }, 100);
     EXPECT_EQ(listeners.connections, static_cast<int>(listeners.servers.size()));
 }
 
-TEST_F(PageWallsTest, PageScriptsTouchNoClipboardWhileTheProgramsCopyWorks) {
+TEST_P(PageWallsEitherWayTest, PageScriptsTouchNoClipboardWhileTheProgramsCopyWorks) {
     QApplication::clipboard()->setText("the student's own text");
     const QString page = Write(page_dir_.filePath("page.htm"), QByteArray(kNotingScript) + R"(<body>
 <p id="p">page text</p><textarea id="t"></textarea><script>
@@ -373,7 +409,7 @@ if (navigator.clipboard) {
   note('read refused'); note('write refused');
 }
 </script></body>)");
-    ASSERT_TRUE(browser_.Navigate(page));
+    ASSERT_TRUE(Show(page));
     ASSERT_TRUE(Settle("window.seen.length >= 5")) << Seen().join(", ").toStdString();
     WaitPumping(200000);
     QStringList seen = Seen();
@@ -390,7 +426,7 @@ if (navigator.clipboard) {
 // the clipboard stays as it was all the same, and nothing is cut. The
 // program's own copy (its button, the keyboard's copy, the view's menu)
 // copies what is selected, whatever the page's copy listener would put there.
-TEST_F(PageWallsTest, AClickGivesThePagesScriptNoClipboard) {
+TEST_P(PageWallsEitherWayTest, AClickGivesThePagesScriptNoClipboard) {
     QApplication::clipboard()->setText("the student's own text");
     const QString page = Write(page_dir_.filePath("page.htm"), QByteArray(kNotingScript) + R"(<body style="height: 300px">
 <p id="p">page text</p><div id="e" contenteditable="true">editable text</div><textarea id="t">field text</textarea>
@@ -404,7 +440,7 @@ document.addEventListener('click', function () {
   note('clicked');
 });
 </script></body>)");
-    ASSERT_TRUE(browser_.Navigate(page));
+    ASSERT_TRUE(Show(page));
     ASSERT_NE(browser_.focusProxy(), nullptr);
     QTest::mouseClick(browser_.focusProxy(), Qt::LeftButton, {}, QPoint(250, 250));
     ASSERT_TRUE(Settle("window.seen.length >= 1")) << "the click reached the page";

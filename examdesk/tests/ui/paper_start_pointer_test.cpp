@@ -1,16 +1,22 @@
 // 开始! on a large library: the busy pointer shows from the click until the
-// paper shows with its sheet, the browser stays hidden until its page has
-// loaded (no empty browser on the way), and the pointer is back to normal
-// when a box about the library asks for the student's attention.
+// paper shows with its sheet, the browser stays covered until it has drawn
+// the paper (no empty browser on the way), the paper shown is the page
+// written for it, and the pointer is back to normal when a box about the
+// library asks for the student's attention.
 #include <QApplication>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
-#include <QWebEngineView>
+#include <QUrl>
 
 #include "core/exam_library_reader.h"
+#include "platform/browser_control.h"
 #include "platform/busy_pointer.h"
+#include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "store/scripted_dialogs.h"
+#include "store/whole_file.h"
 #include "tests/ui/support/demo_exam.h"
 
 namespace examdesk {
@@ -62,37 +68,34 @@ private:
     ExamLibraryReader real_;
 };
 
-// Notes how the browser of the exam window is first shown: whether its
-// page had loaded and the busy pointer was still on.
-class BrowserShowWatch : public QObject {
+// Notes how the paper first comes into the student's sight: the browser is
+// on the window from the start, under a cover, and the cover goes when the
+// paper has been drawn.
+class UncoverWatch : public QObject {
 public:
-    explicit BrowserShowWatch(QWebEngineView* browser) : browser_(browser) {
-        connect(browser, &QWebEngineView::loadFinished, this, [this] { ++loads_; });
-        browser->installEventFilter(this);
+    explicit UncoverWatch(platform::BrowserControl* browser)
+        : browser_(browser), cover_(browser->findChild<QWidget*>("view_cover")) {
+        if (cover_ != nullptr) cover_->installEventFilter(this);
     }
-    int shows = 0;
-    int shows_before_a_load = 0;
-    int shows_without_busy_pointer = 0;
-    // Loads that ended up to now, the one ahead of the paper included.
-    int loads() const { return loads_; }
+    bool found() const { return cover_ != nullptr; }
+
+    int uncovers = 0;
+    int uncovers_without_busy_pointer = 0;
+    QString address_when_uncovered;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == browser_ && event->type() == QEvent::Show) {
-            ++shows;
-            if (loads_at_click_ >= 0 && loads_ <= loads_at_click_) ++shows_before_a_load;
-            if (!platform::BusyPointer::Showing()) ++shows_without_busy_pointer;
+        if (watched == cover_ && event->type() == QEvent::Hide) {
+            ++uncovers;
+            address_when_uncovered = browser_->Address();
+            if (!platform::BusyPointer::Showing()) ++uncovers_without_busy_pointer;
         }
         return false;
     }
 
-public:
-    void Click() { loads_at_click_ = loads_; }
-
 private:
-    QWebEngineView* browser_;
-    int loads_ = 0;
-    int loads_at_click_ = -1;
+    platform::BrowserControl* browser_;
+    QWidget* cover_;
 };
 
 // Notes whether the busy pointer is still on when a box shows.
@@ -121,24 +124,56 @@ protected:
     }
 };
 
-TEST_F(PaperStartPointerTest, BusyPointerLastsUntilTheLoadedPaperShows) {
+TEST_F(PaperStartPointerTest, BusyPointerLastsUntilThePaperIsUncovered) {
     WatchedLibrary& library = StartWith(false);
     ASSERT_NE(program_->exam_window(), nullptr);
-    auto* browser = window().findChild<QWebEngineView*>("互联网浏览器1");
-    ASSERT_NE(browser, nullptr);
-    EXPECT_FALSE(browser->isVisible());
-    BrowserShowWatch watch(browser);
-    watch.Click();
+    platform::BrowserControl* browser = window().browser();
+    UncoverWatch watch(browser);
+    ASSERT_TRUE(watch.found());
+    EXPECT_TRUE(browser->covered());
+    const QString page_ahead = browser->Address();
     window().findChild<QPushButton*>("按钮_生成试卷")->click();
     ASSERT_TRUE(session().sheet_built);
     EXPECT_TRUE(browser->isVisible());
+    EXPECT_FALSE(browser->covered());
     EXPECT_GT(library.reads, 0);
     EXPECT_EQ(library.reads_without_busy_pointer, 0);
-    EXPECT_EQ(watch.shows, 1);
-    EXPECT_EQ(watch.shows_before_a_load, 0);
-    EXPECT_EQ(watch.shows_without_busy_pointer, 0);
+    EXPECT_EQ(watch.uncovers, 1);
+    EXPECT_EQ(watch.address_when_uncovered, browser->Address()) << "the paper was in the view";
+    EXPECT_NE(watch.address_when_uncovered, page_ahead);
+    EXPECT_EQ(watch.uncovers_without_busy_pointer, 0);
     EXPECT_FALSE(platform::BusyPointer::Showing());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The paper takes the place of the page loaded ahead of it: the view holds
+// exactly the document of the page file it names (which 网页 opens and the
+// tests read), one question head per question of the paper, and nothing of
+// the page before.
+TEST_F(PaperStartPointerTest, TheViewHoldsThePaperPageAndNothingOfThePageBefore) {
+    StartWith(false);
+    ASSERT_NE(program_->exam_window(), nullptr);
+    platform::BrowserControl* browser = window().browser();
+    ASSERT_TRUE(testing::WaitUntil([&] { return !browser->RunProgramScript("document.body.innerHTML").toString().isEmpty(); }));
+    const QString before = browser->RunProgramScript("document.documentElement.outerHTML").toString();
+
+    window().findChild<QPushButton*>("按钮_生成试卷")->click();
+    ASSERT_TRUE(session().sheet_built);
+    const std::optional<std::string> file = store::ReadWholeFile(QUrl(browser->Address()).toLocalFile().toStdString());
+    ASSERT_TRUE(file.has_value()) << browser->Address().toStdString();
+    const QString same_as_file = QString(
+        "(function (file) {"
+        "  var parsed = new DOMParser().parseFromString(file, 'text/html');"
+        "  return parsed.documentElement.outerHTML === document.documentElement.outerHTML;"
+        "})(%1)").arg(QString::fromUtf8(QJsonDocument(QJsonArray{platform::FromGbk(*file)}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    EXPECT_EQ(browser->RunProgramScript(same_as_file), true);
+    EXPECT_EQ(browser->RunProgramScript("document.querySelectorAll('hr').length"), session().QuestionTotal());
+    const QString text = browser->RunProgramScript("document.body.innerText").toString();
+    for (int n = 1; n <= session().QuestionTotal(); ++n) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8("第 %1 题（").arg(n))) << n;
+    }
+    EXPECT_TRUE(text.contains(QString::fromUtf8("中国的首都是哪座城市")));
+    EXPECT_FALSE(browser->RunProgramScript("document.documentElement.outerHTML").toString().contains(before));
 }
 
 TEST_F(PaperStartPointerTest, BoxAboutAnUnreadableLibraryShowsWithTheNormalPointer) {

@@ -21,10 +21,12 @@
 // page's script, links, forms, refreshes and the view's own Back and Reload
 // cannot take the main frame anywhere; new windows are never opened); and
 // the program's own scripts run in a script world of their own, where the
-// page's script cannot replace what they call. Nothing a page runs holds
-// back the next page the program loads (see Navigate). When the page's
-// render process ends, the control starts an empty document again (see
-// RenderingEnded).
+// page's script cannot replace what they call. A document the program
+// writes into the view from that world (document.open, as the page writer
+// does, or ReplaceDocument) stands behind the same walls as a loaded one.
+// Nothing a page runs holds back the next page the program loads (see
+// Navigate). When the page's render process ends, the control starts an
+// empty document again (see RenderingEnded).
 
 #include <QString>
 #include <QUrl>
@@ -33,6 +35,8 @@
 
 #include <functional>
 #include <optional>
+
+class QEventLoop;
 
 namespace platform {
 
@@ -44,6 +48,7 @@ public:
     static constexpr int kScriptTimeoutMs = 1000;
     static constexpr int kLoadTimeoutMs = 30000;
     static constexpr int kContentTimeoutMs = 30000;
+    static constexpr int kDrawingTimeoutMs = 1000;
 
     // The editing command numbers that the windows send.
     enum Command {
@@ -70,6 +75,37 @@ public:
     // of boxes, an unload handler that never ends) that process is ended
     // and the new page loads in a new one, without RenderingEnded.
     bool Navigate(const QString& target, int timeout_ms = kLoadTimeoutMs);
+    // The same without waiting: the page loads while the program goes on.
+    void StartNavigation(const QString& target);
+
+    // Shows `html`, the document of the local file `path` that the program
+    // wrote, in place of the document shown now, without a navigation: the
+    // page process of the present document takes it at once, with what it
+    // has read and laid out before (fonts above all). The new document is
+    // walled as a loaded one is (the program's guards are set again before
+    // its markup comes in; its script runs in the page's own world; `path`
+    // is the page's own file for the request filter), and Address() gives
+    // `path`. Meant for a page the program loaded ahead for this, without
+    // script of its own: what such a script set on the window (globals,
+    // timers) would stay. A load under way is waited for first. Waits until
+    // the page has laid the document out, at most `timeout_ms`: a document
+    // whose own script holds it up stays the view's document, as a page
+    // that never ends loading does. `meanwhile` runs once on the window
+    // thread, while the page process works (also when nothing could be
+    // sent). false when the view has no loaded document to take it: nothing
+    // was sent, Navigate to `path`.
+    bool ReplaceDocument(const QString& path, const QString& html, int timeout_ms = kLoadTimeoutMs,
+                         const std::function<void()>& meanwhile = {});
+
+    // A cover in the colour of the window over the view: the page is drawn
+    // under it as on the screen (its process lays it out and paints it),
+    // but the user neither sees nor reaches it. Uncover lifts it once the
+    // view has drawn the document shown now, waiting at most `timeout_ms`
+    // for that after the document came, so that the user never sees the
+    // document before it.
+    void Cover();
+    void Uncover(int timeout_ms = kDrawingTimeoutMs);
+    bool covered() const;
 
     // Runs `script` in the page and waits for its value: an invalid QVariant
     // when the script fails, gives undefined, or has not answered within
@@ -195,12 +231,15 @@ protected:
     // (the colour chooser) is never shown and is answered with Cancel.
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class LoadEnd { kLoaded, kFailed, kHeldByOldPage };
 
     void WallThePage();
+    void GuardOpenedDocuments();
     void Rebuild();
+    QUrl AddressOf(const QString& target);
     void StartLoad(const QUrl& address);
     LoadEnd LoadAndWait(const QUrl& address, int timeout_ms, bool watch_old_page);
     void EndRenderProcess();
@@ -211,6 +250,9 @@ private:
     bool PutOnClipboard(const QVariant& copied);
     bool PasteClipboard();
     bool ApplyEditMode();
+    bool WaitForLoadUnderWay(int timeout_ms);
+    void WatchDrawing();
+    void NoteDrawing();
 
     PageRequestFilter* filter_ = nullptr;
     QUrl program_address_;
@@ -219,6 +261,14 @@ private:
     bool blank_ = false;
     int content_timeout_ms_ = kContentTimeoutMs;
     QString editing_mark_;
+    bool loading_ = false;
+    bool loaded_ = false;
+    QWidget* cover_ = nullptr;
+    // Pictures of its page the view has rendered; the count when the
+    // present document came.
+    int drawings_ = 0;
+    int drawings_before_document_ = 0;
+    QEventLoop* drawing_wait_ = nullptr;
 };
 
 // The leading number of a version text ("102.0.5005.177" gives 102) or of
