@@ -61,7 +61,8 @@ public:
 
 private:
     bool Covers(int64_t offset, size_t n) const {
-        return base_ != nullptr && offset >= 0 && offset <= kMappedBytes && n <= size_t(kMappedBytes - offset);
+        return base_ != nullptr && offset >= 0 && offset <= kMappedBytes &&
+               n <= size_t(kMappedBytes - offset);
     }
     // True, and the map given up, when an access met a vanished page.
     bool Faulted();
