@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 
 #include "core/bank_work_pump.h"
@@ -366,40 +365,35 @@ BENCHMARK(BM_ExportRandom)->Apply(Heavy);
 
 constexpr int kTickedRows = 200;
 
-// The numbers of kTickedRows rows spread over the whole bank.
-const std::vector<std::string>& TickedNumbers() {
-    static const std::vector<std::string> numbers = [] {
-        std::vector<std::string> all;
-        auto rows = SchoolBank().Prepare("select number from t_question order by rowid");
-        while (rows && rows->Step()) all.push_back(rows->Text(0));
-        std::vector<std::string> ticked;
+// kTickedRows rows spread over the whole bank, as the list keeps them.
+const std::vector<BankRowRef>& TickedRows() {
+    static const std::vector<BankRowRef> rows = [] {
+        std::vector<BankRowRef> all;
+        auto rows = SchoolBank().Prepare("select rowid, number from t_question order by rowid");
+        while (rows && rows->Step()) all.push_back({rows->Int(0), rows->Text(1)});
+        std::vector<BankRowRef> ticked;
         for (size_t i = 0; i < all.size(); i += std::max<size_t>(1, all.size() / kTickedRows)) {
             ticked.push_back(all[i]);
         }
         ticked.resize(std::min<size_t>(ticked.size(), kTickedRows));
         return ticked;
     }();
-    return numbers;
+    return rows;
 }
 
-// One pass over the numbers, then the ticked rows read by id and written.
+// The ticked rows read by id and written.
 void BM_ExportTickedFloor(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();
     const std::string password = store::BuiltInPassword();
-    const std::set<std::string> ticked(TickedNumbers().begin(), TickedNumbers().end());
+    std::vector<int64_t> ticked;
+    for (const BankRowRef& row : TickedRows()) ticked.push_back(row.rowid);
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = ExportTarget("ticked_floor");
         state.ResumeTiming();
         OpenNewLibrary(target, password);
-        std::vector<int64_t> found;
-        auto rows = bank.Prepare("select rowid, number from t_question");
-        while (rows && rows->Step()) {
-            if (ticked.count(rows->Text(1)) != 0) found.push_back(rows->Int(0));
-        }
-        WriteRowsById(bank, found);
+        WriteRowsById(bank, ticked);
         store::CloseDatabase(target);
-        if (found.size() != ticked.size()) state.SkipWithError("rows missing");
     }
     ExportTarget("ticked_floor");
 }
@@ -410,7 +404,7 @@ void BM_ExportTicked(benchmark::State& state) {
     const std::string password = store::BuiltInPassword();
     ExportRequest request;
     request.scope = ExportScope::kChecked;
-    request.checked_numbers = TickedNumbers();
+    request.checked_rows = TickedRows();
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = ExportTarget("ticked");

@@ -77,16 +77,13 @@ std::vector<BankCopy> BankCopies(QuestionBank& bank, const ExportRequest& reques
             copies.push_back(ScopeRows(bank, request, progress));
             break;
         case ExportScope::kChecked: {
-            const auto rows = RowsOfNumbers(bank, request.checked_numbers, ChoosingOn(progress));
-            for (size_t i = 0; i < request.checked_numbers.size(); ++i) {
-                if (!rows) {
-                    copies.emplace_back();
-                } else if (request.remove_duplicates) {
-                    copies.push_back(DistinctRowsOfNumber(bank, (*rows)[i]));
-                } else {
-                    copies.push_back((*rows)[i]);
-                }
+            // Each ticked row still in the bank is a copy of its own.
+            const auto rows = RowsStillListed(bank, request.checked_rows, ChoosingOn(progress));
+            if (!rows) {
+                copies.emplace_back();
+                break;
             }
+            for (const int64_t row : *rows) copies.push_back(std::vector<int64_t>{row});
             break;
         }
     }
@@ -214,15 +211,10 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
                    QueryFailed(progress);
         }
         case ExportScope::kChecked: {
-            // Each ticked number's first row in table order, all found in one
-            // pass; a number with no row writes nothing.
-            const auto rows = RowsOfNumbers(bank, request.checked_numbers, ChoosingOn(progress));
+            // The ticked rows still in the bank, each looked up by its id.
+            const auto rows = RowsStillListed(bank, request.checked_rows, ChoosingOn(progress));
             if (!rows) return QueryFailed(progress);
-            std::vector<int64_t> firsts;
-            for (const std::vector<int64_t>& of_number : *rows) {
-                if (!of_number.empty()) firsts.push_back(of_number.front());
-            }
-            return WriteRows(bank, firsts, request, progress, counts) || QueryFailed(progress);
+            return WriteRows(bank, *rows, request, progress, counts) || QueryFailed(progress);
         }
     }
     return false;

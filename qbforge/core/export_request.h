@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bank_row_ref.h"
 #include "core/search_condition.h"
 
 namespace qbforge {
@@ -16,7 +17,7 @@ enum class ExportScope {
     kRandom,        // a number of random questions per type
     kSearchResult,  // the rows the search box selects
     kAll,           // every row of the bank
-    kChecked,       // the ticked rows of the list, top to bottom
+    kChecked,       // the bank rows of the ticked list rows, top to bottom
 };
 
 enum class ScoreRule {
@@ -38,7 +39,8 @@ struct ExportRequest {
     std::string unified_score = "4";  // 编辑框_分值
     std::string score_factor = "1";   // 编辑框_分值比例
     SearchRequest search;             // the search box, for the search-result scope
-    std::vector<std::string> checked_numbers;  // CollectCheckedNumbers, GBK
+    // The ticked list rows, top to bottom: each stands for its own bank row.
+    std::vector<BankRowRef> checked_rows;
 };
 
 // The progress bar over the question list and status-bar part 0.

@@ -1,7 +1,6 @@
 #include "core/export_rows.h"
 
 #include <string_view>
-#include <unordered_map>
 
 #include "core/distinct_rows.h"
 #include "core/question_types.h"
@@ -38,34 +37,26 @@ bool Pass(BankStatement& rows, int64_t end, const PassProgress& progress, Take t
 
 }  // namespace
 
-std::optional<std::vector<std::vector<int64_t>>> RowsOfNumbers(
-    QuestionBank& bank, const std::vector<std::string>& numbers, const PassProgress& progress) {
-    // The numbers as the bank stores text (a bound GBK text becomes UTF-8),
-    // so that stored numbers compare byte for byte as "=" compares them.
-    auto stored_form = bank.Prepare("select ?", {std::string()});
-    if (!stored_form) return std::nullopt;
-    std::unordered_map<std::string, std::vector<int64_t>> rows_of;
-    std::vector<std::string> keys;
-    for (const std::string& number : numbers) {
-        if (!stored_form->Rebind({number}) || !stored_form->Step()) return std::nullopt;
-        keys.push_back(stored_form->Bytes(0));
-        rows_of.emplace(keys.back(), std::vector<int64_t>{});
+std::optional<std::vector<int64_t>> RowsStillListed(QuestionBank& bank,
+                                                    const std::vector<BankRowRef>& listed,
+                                                    const PassProgress& progress) {
+    auto held = bank.Prepare("select 1 from t_question where rowid = ? and number = ?",
+                             {int64_t{0}, std::string()});
+    if (!held) return std::nullopt;
+    const auto end = static_cast<int64_t>(listed.size());
+    std::vector<int64_t> rows;
+    for (int64_t i = 0; i < end; ++i) {
+        const BankRowRef& row = listed[static_cast<size_t>(i)];
+        if (!held->Rebind({row.rowid, row.number})) return std::nullopt;
+        if (held->Step()) {
+            rows.push_back(row.rowid);
+        } else if (held->Failed()) {
+            return std::nullopt;
+        }
+        if (progress && (i + 1) % kRowsBetweenReports == 0) progress(i + 1, end);
     }
-    // The number stands first in each record: the pass reads no content.
-    // A number stored as anything but text equals no text.
-    auto rows = bank.Prepare(
-        "select rowid, number from t_question where typeof(number) = 'text' order by rowid");
-    if (!rows) return std::nullopt;
-    const bool read = Pass(*rows, LastRowId(bank), progress, [&](const BankStatement& row) {
-        const auto found = rows_of.find(row.Bytes(1));
-        if (found != rows_of.end()) found->second.push_back(row.Int(0));
-        return true;
-    });
-    if (!read) return std::nullopt;
-    std::vector<std::vector<int64_t>> result;
-    result.reserve(keys.size());
-    for (const std::string& key : keys) result.push_back(rows_of[key]);
-    return result;
+    if (progress) progress(end, end);
+    return rows;
 }
 
 std::optional<std::array<std::vector<int64_t>, 5>> RandomCandidates(QuestionBank& bank,
@@ -148,22 +139,6 @@ std::optional<std::vector<int64_t>> DuplicateRows(QuestionBank& bank, const Pass
     });
     if (!read) return std::nullopt;
     return duplicates;
-}
-
-std::optional<std::vector<int64_t>> DistinctRowsOfNumber(QuestionBank& bank,
-                                                         const std::vector<int64_t>& rows) {
-    if (rows.size() < 2) return rows;
-    std::optional<DistinctRows> equal_rows = DistinctRows::Of(bank);
-    auto row = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
-    if (!equal_rows || !row) return std::nullopt;
-    std::vector<int64_t> result;
-    for (const int64_t rowid : rows) {
-        if (!row->Rebind({rowid}) || !row->Step()) return std::nullopt;
-        const std::optional<bool> first = equal_rows->IsFirst(*row, 0, rowid);
-        if (!first) return std::nullopt;
-        if (*first) result.push_back(rowid);
-    }
-    return result;
 }
 
 }  // namespace qbforge

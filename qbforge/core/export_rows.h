@@ -22,12 +22,14 @@ namespace qbforge {
 // Called as a pass moves on: it has reached row id `reached` of `end`.
 using PassProgress = std::function<void(int64_t reached, int64_t end)>;
 
-// For each of `numbers` (GBK, in their order), the row ids whose number
-// equals it as "number = ?" compares (stored text, byte for byte), in table
-// order; a number given twice gets its rows twice. nullopt when the table
+// The row ids of the `listed` rows (the ticked list rows, in their order)
+// that still hold their numbers; a row listed twice comes twice, a row no
+// longer in the bank is left out. Each is looked up by its id, so the cost
+// follows the rows ticked, not the bank's size. nullopt when the table
 // cannot be read.
-std::optional<std::vector<std::vector<int64_t>>> RowsOfNumbers(
-    QuestionBank& bank, const std::vector<std::string>& numbers, const PassProgress& progress);
+std::optional<std::vector<int64_t>> RowsStillListed(QuestionBank& bank,
+                                                    const std::vector<BankRowRef>& listed,
+                                                    const PassProgress& progress);
 
 // The random scope's candidates for the types 1, 2, 3, 5, 7: the row ids
 // each "where type = t" selects, in table order. With `distinct`, one row
@@ -77,11 +79,5 @@ struct SqliteRandomBits {
         return bits;
     }
 };
-
-// The rows "select distinct * ... where number = ?" takes of `rows` (all of
-// one number, in table order): the first of each group of equal rows, in the
-// order of those first rows. nullopt when a row cannot be read.
-std::optional<std::vector<int64_t>> DistinctRowsOfNumber(QuestionBank& bank,
-                                                         const std::vector<int64_t>& rows);
 
 }  // namespace qbforge

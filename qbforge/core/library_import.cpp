@@ -40,10 +40,14 @@ bool ImportCurrentRecord(QuestionBank& bank, ListRow& row) {
     if (row.title.empty()) row.title = store::gbk("无标题");
     const double value = store::ReadFieldFloat(field::kValue);
     const std::string other1 = store::ReadFieldText(field::kOther1);
-    return bank.Execute(
-        "INSERT INTO t_question (number, type, key, keycount, content, title, value, other1) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {row.number, row.type, key, keycount, Blob{content}, row.title, value, Blob{other1}});
+    if (!bank.Execute(
+            "INSERT INTO t_question (number, type, key, keycount, content, title, value, other1) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {row.number, row.type, key, keycount, Blob{content}, row.title, value, Blob{other1}})) {
+        return false;
+    }
+    row.rowid = bank.LastInsertRowid();
+    return true;
 }
 
 // A fault of the bank itself rather than of one record.

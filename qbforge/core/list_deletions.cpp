@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "core/bank_dialogs.h"
 
@@ -47,22 +48,21 @@ bool DeleteTogether(QuestionBank& bank, store::Dialogs& dialogs,
 
 // A deletion once the bank refused one is not tried: every try would wait
 // out the lock again, and all of them are taken back anyway.
-bool DeleteWhileWritable(QuestionBank& bank, const std::string& number) {
-    return bank.LastFault() == BankFault::kNone && bank.DeleteFirstRow(number);
+bool DeleteWhileWritable(QuestionBank& bank, const BankRowRef& row) {
+    return bank.LastFault() == BankFault::kNone && bank.DeleteRow(row);
 }
 
-// Walks the list from its second row: a row equal to the one above it is
-// offered to `remove`; when that agrees it goes and the row moving into its
-// place is tested again.
+// Walks the list from its second row: a row whose number equals the one
+// above it is offered to `remove` (by their indexes); when that agrees it
+// goes and the row moving into its place is tested again.
 std::vector<size_t> WalkDuplicates(const std::vector<std::string>& numbers,
-                                   const std::function<bool(const std::string&)>& remove) {
+                                   const std::function<bool(size_t row, size_t above)>& remove) {
     std::vector<size_t> rows(numbers.size());
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
     std::vector<size_t> removed;
     size_t i = 1;
     while (i < rows.size()) {
-        const std::string& number = numbers[rows[i]];
-        if (number == numbers[rows[i - 1]] && remove(number)) {
+        if (numbers[rows[i]] == numbers[rows[i - 1]] && remove(rows[i], rows[i - 1])) {
             removed.push_back(rows[i]);
             rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -76,49 +76,62 @@ std::vector<size_t> WalkDuplicates(const std::vector<std::string>& numbers,
 }  // namespace
 
 std::optional<std::vector<size_t>> DeleteTickedRows(QuestionBank& bank, store::Dialogs& dialogs,
-                                                    const std::vector<std::string>& numbers,
+                                                    const std::vector<BankRowRef>& rows,
                                                     const std::vector<bool>& ticked) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
-    std::vector<size_t> removed;
+    const size_t count = std::min(rows.size(), ticked.size());
+    // The number each deleted row id held: a row id is deleted once.
+    std::unordered_map<int64_t, std::string> deleted;
     const bool committed = DeleteTogether(bank, dialogs, [&] {
-        for (size_t i = std::min(numbers.size(), ticked.size()); i-- > 0;) {
-            if (ticked[i] && DeleteWhileWritable(bank, numbers[i])) removed.push_back(i);
+        for (size_t i = count; i-- > 0;) {
+            if (ticked[i] && DeleteWhileWritable(bank, rows[i])) {
+                deleted.emplace(rows[i].rowid, rows[i].number);
+            }
         }
     });
-    if (!committed) removed.clear();
+    std::vector<size_t> removed;
+    if (!committed) return removed;
+    for (size_t i = count; i-- > 0;) {
+        const auto found = deleted.find(rows[i].rowid);
+        if (ticked[i] && found != deleted.end() && found->second == rows[i].number) {
+            removed.push_back(i);
+        }
+    }
     return removed;
 }
 
 std::optional<bool> DeleteCurrentRow(QuestionBank& bank, store::Dialogs& dialogs,
-                                     const std::string& number) {
+                                     const BankRowRef& row) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
     bool deleted = false;
     const bool committed =
-        DeleteTogether(bank, dialogs, [&] { deleted = DeleteWhileWritable(bank, number); });
+        DeleteTogether(bank, dialogs, [&] { deleted = DeleteWhileWritable(bank, row); });
     return committed && deleted;
 }
 
-std::optional<size_t> RowOfDeletedQuestion(const std::vector<std::string>& numbers, int current_row,
-                                           const std::string& number) {
-    if (current_row < 0 || numbers.empty()) return std::nullopt;
-    for (size_t row = std::min(static_cast<size_t>(current_row), numbers.size() - 1) + 1; row-- > 0;) {
-        if (numbers[row] == number) return row;
+std::optional<size_t> RowOfDeletedQuestion(const std::vector<BankRowRef>& rows, int current_row,
+                                           const BankRowRef& deleted) {
+    if (current_row < 0 || rows.empty()) return std::nullopt;
+    for (size_t row = std::min(static_cast<size_t>(current_row), rows.size() - 1) + 1; row-- > 0;) {
+        if (rows[row] == deleted) return row;
     }
     return std::nullopt;
 }
 
 std::vector<size_t> ListDuplicateRows(const std::vector<std::string>& numbers) {
-    return WalkDuplicates(numbers, [](const std::string&) { return true; });
+    return WalkDuplicates(numbers, [](size_t, size_t) { return true; });
 }
 
 std::optional<std::vector<size_t>> DeleteDuplicateRows(QuestionBank& bank,
                                                        store::Dialogs& dialogs,
-                                                       const std::vector<std::string>& numbers) {
+                                                       const std::vector<BankRowRef>& rows) {
     if (!ReachTable(bank, dialogs)) return std::nullopt;
+    std::vector<std::string> numbers;
+    for (const BankRowRef& row : rows) numbers.push_back(row.number);
     std::vector<size_t> removed;
     const bool committed = DeleteTogether(bank, dialogs, [&] {
-        removed = WalkDuplicates(numbers, [&bank](const std::string& number) {
-            return DeleteWhileWritable(bank, number);
+        removed = WalkDuplicates(numbers, [&](size_t row, size_t above) {
+            return rows[row] == rows[above] || DeleteWhileWritable(bank, rows[row]);
         });
     });
     if (!committed) removed.clear();

@@ -71,7 +71,7 @@ PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::strin
             result.rows.clear();
             return result;
         }
-        result.rows.push_back({row->Text(0), row->Text(1), row->Int(2)});
+        result.rows.push_back({row->Text(0), row->Text(1), row->Int(2), rowid});
     }
     row.reset();
     bank.Commit();

@@ -15,11 +15,15 @@
 namespace qbforge {
 
 // A row of the list as the bank holds it (GBK text); the type column shows
-// TypeName(type).
+// TypeName(type). The list row stands for the bank row `rowid`, and for no
+// other row that shares its number.
 struct ListRow {
     std::string number;
     std::string title;
     int64_t type = 0;
+    int64_t rowid = 0;
+
+    BankRowRef ref() const { return {rowid, number}; }
 
     bool operator==(const ListRow&) const = default;
 };

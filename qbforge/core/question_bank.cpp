@@ -156,9 +156,9 @@ int64_t QuestionBank::LastInsertRowid() const {
     return db_ == nullptr ? 0 : sqlite3_last_insert_rowid(db_);
 }
 
-bool QuestionBank::HasRow(int64_t rowid, const std::string& number) {
+bool QuestionBank::HasRow(const BankRowRef& row) {
     auto statement =
-        Prepare("SELECT 1 FROM t_question WHERE rowid = ? AND number = ?", {rowid, number});
+        Prepare("SELECT 1 FROM t_question WHERE rowid = ? AND number = ?", {row.rowid, row.number});
     return statement && statement->Step();
 }
 
@@ -185,16 +185,9 @@ std::optional<int64_t> QuestionBank::RowCount() {
     return statement->Int(0);
 }
 
-std::optional<int64_t> QuestionBank::FindFirstRow(const std::string& number) {
-    auto statement =
-        Prepare("SELECT rowid FROM t_question WHERE number = ? ORDER BY rowid LIMIT 1", {number});
-    if (!statement || !statement->Step()) return std::nullopt;
-    return statement->Int(0);
-}
-
-bool QuestionBank::DeleteFirstRow(const std::string& number) {
-    const auto row = FindFirstRow(number);
-    return row && Execute("DELETE FROM t_question WHERE rowid = ?", {*row}) && Changes() == 1;
+bool QuestionBank::DeleteRow(const BankRowRef& row) {
+    return Execute("DELETE FROM t_question WHERE rowid = ? AND number = ?", {row.rowid, row.number}) &&
+           Changes() == 1;
 }
 
 QuestionBank::CopyResult QuestionBank::WithAttachedBank(const std::string& path,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/bank_fault.h"
+#include "core/bank_row_ref.h"
 #include "core/bank_side_files.h"
 #include "core/bank_statement.h"
 #include "core/bank_value.h"
@@ -100,8 +101,9 @@ public:
     int64_t Changes() const;
     // The rowid of the last row inserted through this connection.
     int64_t LastInsertRowid() const;
-    // True when the row `rowid` exists and holds `number`.
-    bool HasRow(int64_t rowid, const std::string& number);
+    // True when the row exists and still holds its number (LastFault tells
+    // a read that failed from a row that is gone).
+    bool HasRow(const BankRowRef& row);
 
     // What the bank's rows are as of now: equal stamps mean that nothing
     // was written, rolled back or vacuumed in between, through this
@@ -120,11 +122,9 @@ public:
     // Rows of the whole table, whatever any search says.
     std::optional<int64_t> RowCount();
 
-    // The first row in table order whose number equals `number`.
-    std::optional<int64_t> FindFirstRow(const std::string& number);
-    // Deletes the first row in table order with that number; false when
-    // there is none or the deletion failed.
-    bool DeleteFirstRow(const std::string& number);
+    // Deletes the row while it still holds its number; false when it is
+    // gone or the deletion failed.
+    bool DeleteRow(const BankRowRef& row);
 
     enum class CopyResult {
         kNotAttached,  // `path` is missing, no bank, or the open bank could

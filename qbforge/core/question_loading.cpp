@@ -6,16 +6,17 @@
 
 namespace qbforge {
 
-std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string& number) {
+std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const BankRowRef& row) {
     bank.ClearFault();
     bank.Begin();
     std::optional<LoadedQuestion> question;
     auto statement = bank.Prepare(
         "SELECT number, content, type, keycount, key, value, title, other1 FROM t_question "
-        "WHERE number = ? ORDER BY rowid LIMIT 1",
-        {number});
+        "WHERE rowid = ? AND number = ?",
+        {row.rowid, row.number});
     if (statement && statement->Step()) {
         question.emplace();
+        question->rowid = row.rowid;
         question->number = statement->Text(0);
         question->content = std::string(UpToNul(statement->Bytes(1)));
         question->type = statement->Int(2);

@@ -13,6 +13,7 @@ namespace qbforge {
 // A row of t_question as the editor needs it; texts GBK, content and
 // analysis the GBK bytes up to their first NUL.
 struct LoadedQuestion {
+    int64_t rowid = 0;
     std::string number;
     std::string content;
     int64_t type = 0;
@@ -23,11 +24,12 @@ struct LoadedQuestion {
     std::string analysis;
 };
 
-// LoadQuestion's query: begins a transaction, then reads the first row in
-// table order whose number is `number`, and ends the read. nullopt when
-// there is none (LastFault() kNone) or the bank could not be read
-// (LastFault() says why: another program holding it, damage, ...).
-std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const std::string& number);
+// LoadQuestion's query: begins a transaction, then reads the row the list
+// row stands for (while it still holds its number; other rows of that
+// number are not looked at), and ends the read. nullopt when it is gone
+// (LastFault() kNone) or the bank could not be read (LastFault() says why:
+// another program holding it, damage, ...).
+std::optional<LoadedQuestion> LoadQuestion(QuestionBank& bank, const BankRowRef& row);
 
 // A stored number as the editor's boxes show it: integers in decimal, other
 // numbers "%.13g", texts as they are, NULL as "".

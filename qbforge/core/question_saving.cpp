@@ -87,7 +87,7 @@ void RememberWritten(QuestionAsLoaded& as_loaded, const EditedColumns& edited,
 
 SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                         int type, const std::string& body_outer_html, ChosenFiles& chosen,
-                        bool insert, const std::string& number_to_update,
+                        bool insert, const BankRowRef& row_to_update,
                         QuestionAsLoaded* as_loaded) {
     SaveResult result;
     bank.Begin();
@@ -97,7 +97,8 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         return result;
     }
     result.number = MakeQuestionNumber();
-    if (insert || (as_loaded != nullptr && as_loaded->stored.number != number_to_update)) {
+    if (insert || (as_loaded != nullptr && (as_loaded->stored.rowid != row_to_update.rowid ||
+                                            as_loaded->stored.number != row_to_update.number))) {
         as_loaded = nullptr;
     }
     const EditedColumns edited = ColumnsEdited(as_loaded, draft, type);
@@ -151,18 +152,21 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         written = bank.Execute(InsertStatement(columns), ValuesOf(columns));
         written_row = bank.LastInsertRowid();
     } else {
-        const std::optional<int64_t> row = bank.FindFirstRow(number_to_update);
-        if (!row) {
-            if (bank.LastFault() != BankFault::kNone) {
-                ShowNotWritten(dialogs, bank.LastFault());
+        // The row the list row stands for, and no other row of its number.
+        if (!bank.HasRow(row_to_update)) {
+            const BankFault fault = bank.LastFault();
+            bank.Rollback();
+            bank.Begin();
+            if (fault != BankFault::kNone) {
+                ShowNotWritten(dialogs, fault);
             } else {
                 ShowRowNotFound(dialogs);
             }
             return result;
         }
-        written_row = *row;
+        written_row = row_to_update.rowid;
         std::vector<BankValue> values = ValuesOf(columns);
-        values.push_back(*row);
+        values.push_back(written_row);
         // Nothing changed: the row holds the question as it stands.
         written = columns.empty() ||
                   (bank.Execute(UpdateStatement(columns), values) && bank.Changes() == 1);
@@ -178,10 +182,11 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         ShowNotWritten(dialogs, fault);
         return result;
     }
-    if (!bank.HasRow(written_row, insert ? result.number : number_to_update)) {
+    if (!bank.HasRow({written_row, insert ? result.number : row_to_update.number})) {
         ShowNotWritten(dialogs, bank.LastFault());
         return result;
     }
+    result.rowid = written_row;
     if (as_loaded != nullptr) {
         RememberWritten(*as_loaded, edited, draft, type, key, std::move(content));
     }
@@ -205,29 +210,28 @@ SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
 
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
-                          ChosenFiles& chosen, const std::string& loaded_number,
+                          ChosenFiles& chosen, const BankRowRef& loaded,
                           QuestionAsLoaded* as_loaded) {
     if (!bank.BankOpen()) {
         ShowNoBankBox(dialogs, store::box::kIconQuestion);
         return {};
     }
-    if (loaded_number.empty()) {
+    if (loaded.number.empty()) {
         dialogs.Message("你是不是按错了按钮?", "修改个啥,插入吧!", store::box::kIconQuestion);
         return {};
     }
     if (!CheckAndDefault(draft, current_type, dialogs)) return {};
     if (!ConfirmUnstorableCharacters(dialogs, draft.unstorable)) return {};
     return SaveQuestion(bank, dialogs, draft, current_type, body_outer_html, chosen,
-                        /*insert=*/false, loaded_number, as_loaded);
+                        /*insert=*/false, loaded, as_loaded);
 }
 
-bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
-                    const std::string& loaded_number) {
+bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs, const BankRowRef& loaded) {
     if (!bank.BankOpen()) {
         ShowNoBankBox(dialogs);
         return false;
     }
-    if (loaded_number.empty()) {
+    if (loaded.number.empty()) {
         dialogs.Message("无数据可删除！");
         return false;
     }
@@ -240,8 +244,8 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
     // Whatever happens, no read lock outlives the operation.
     bank.ClearFault();
     const bool writable = bank.BeginWriting();
-    const bool found = writable && bank.FindFirstRow(loaded_number).has_value();
-    const bool deleted = found && bank.DeleteFirstRow(loaded_number) && bank.Commit();
+    const bool found = writable && bank.HasRow(loaded);
+    const bool deleted = found && bank.DeleteRow(loaded) && bank.Commit();
     const BankFault fault = bank.LastFault();
     if (found && !deleted) {
         bank.Rollback();

@@ -24,23 +24,26 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::kStopped;
     // LastSavedNumber: the number made by this save (written by an insert).
     std::string number;
+    // The row written: the new row of an insert, the rewritten one of an
+    // update.
+    int64_t rowid = 0;
 };
 
 // SaveQuestion: begins a transaction, makes a new number, takes the content
 // from the editor body's outerHTML with local files embedded (those in
 // `chosen`, and others only after the box asks), normalises
-// key and keycount by `type`, writes the row (insert, or update of the first
-// row whose number is `number_to_update`) and commits. "题目入库完毕！" on
+// key and keycount by `type`, writes the row (insert, or update of the row
+// `row_to_update` while it still holds its number) and commits. "题目入库完毕！" on
 // success; a row that cannot be written is reported and gives kStopped, so
 // the question is never shown as saved. `draft.key` is trimmed in place when
 // the trim box is ticked, and becomes the stored key when a multiple-choice
 // key lost characters that name no option (a box says which).
 // An update of the question `as_loaded` holds writes only the columns whose
 // boxes (or content) differ from it, and on success `as_loaded` follows
-// what was written; it is not looked at for an insert or another number.
+// what was written; it is not looked at for an insert or another row.
 SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                         int type, const std::string& body_outer_html, ChosenFiles& chosen,
-                        bool insert, const std::string& number_to_update = {},
+                        bool insert, const BankRowRef& row_to_update = {},
                         QuestionAsLoaded* as_loaded = nullptr);
 
 // InsertQuestion: guard, checks and defaults, the box about characters the
@@ -51,17 +54,16 @@ SaveResult InsertQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionD
                           ChosenFiles& chosen);
 
 // ModifyQuestion: "你没有打开题库" (no open dialog) or "你是不是按错了按钮?" when no
-// question is loaded, then checks and defaults, the box about characters the
-// plain-text boxes cannot keep, and SaveQuestion(update).
+// question is loaded (an empty number), then checks and defaults, the box
+// about characters the plain-text boxes cannot keep, and
+// SaveQuestion(update) of the loaded row.
 SaveResult ModifyQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDraft& draft,
                           int& current_type, const std::string& body_outer_html,
-                          ChosenFiles& chosen, const std::string& loaded_number,
+                          ChosenFiles& chosen, const BankRowRef& loaded,
                           QuestionAsLoaded* as_loaded = nullptr);
 
-// DeleteQuestion: after "确认删除？" the first row with the loaded number is
-// deleted inside the open transaction (committed by the next operation).
-// True when a row was deleted.
-bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
-                    const std::string& loaded_number);
+// DeleteQuestion: after "确认删除？" the loaded row (and no other row of its
+// number) is deleted and committed. True when it was deleted.
+bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs, const BankRowRef& loaded);
 
 }  // namespace qbforge

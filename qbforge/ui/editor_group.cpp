@@ -183,12 +183,13 @@ void EditorGroup::ShowDraft(const QuestionDraft& draft) {
 }
 
 void EditorGroup::ShowLoaded(const LoadedQuestion& question, const QString& list_title,
-                             const QString& list_number, int current_type) {
+                             const BankRowRef& list_row, int current_type) {
     title->setText(list_title);
     option_count->setText(FromGbk(BoxText(question.keycount)));
     value->setText(FromGbk(BoxText(question.value)));
     key->setText(FromGbk(KeyForEditor(current_type, question.key)));
-    number->setText(list_number);
+    number->setText(FromGbk(list_row.number));
+    loaded_row_ = list_row;
     ApplyTypeRules(current_type, /*write_hint=*/false);
     if (current_type == kTrueFalse) {
         const bool is_yes = question.key == ToGbk(U8("√"));
@@ -197,6 +198,11 @@ void EditorGroup::ShowLoaded(const LoadedQuestion& question, const QString& list
         key->clear();
     }
     analysis->setPlainText(AnalysisForBox(question.analysis));
+}
+
+BankRowRef EditorGroup::LoadedRow() const {
+    if (number->text().isEmpty()) return {};
+    return loaded_row_;
 }
 
 void EditorGroup::ClearPageBoxes() {

@@ -53,9 +53,13 @@ public:
     // The boxes the checks and the save may have changed.
     void ShowDraft(const QuestionDraft& draft);
     // A question read from the bank (empty values when its row is gone),
-    // with the list row's 标题 and 编号 texts.
+    // with the list row's 标题 text and the bank row the list row stands for
+    // (its 编号 goes into the number box).
     void ShowLoaded(const LoadedQuestion& question, const QString& list_title,
-                    const QString& list_number, int current_type);
+                    const BankRowRef& list_row, int current_type);
+    // The bank row of the question in the editor; an empty number while the
+    // number box is empty (a new question).
+    BankRowRef LoadedRow() const;
     // ClearPage's part in the boxes: key, number and analysis emptied, the
     // whole title selected and focused.
     void ClearPageBoxes();
@@ -107,6 +111,7 @@ private:
     void BuildFormatGroup();
     void MarkEdited() { boxes_edited_ = true; }
 
+    BankRowRef loaded_row_;
     bool boxes_edited_ = false;
 };
 

@@ -13,6 +13,8 @@ namespace qbforge {
 namespace {
 
 constexpr int kGbkRole = Qt::UserRole;
+// On the 编号 cell: the row id of the bank row.
+constexpr int kRowIdRole = Qt::UserRole + 1;
 constexpr int kTitleWidth = 230;
 
 // The cell keeps the stored bytes; a title shows on one line of the list.
@@ -65,6 +67,7 @@ QTreeWidgetItem* QuestionList::MakeItem(const ListRow& row, bool ticked) const {
     auto* item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     SetCell(item, kNumberColumn, row.number);
+    item->setData(kNumberColumn, kRowIdRole, QVariant::fromValue<qlonglong>(row.rowid));
     SetCell(item, kTitleColumn, row.title);
     SetCell(item, kTypeColumn, TypeName(row.type));
     item->setTextAlignment(kNumberColumn, Qt::AlignRight | Qt::AlignVCenter);
@@ -103,6 +106,18 @@ std::vector<std::string> QuestionList::Numbers() const {
     std::vector<std::string> numbers;
     for (int row = 0; row < RowCount(); ++row) numbers.push_back(CellGbk(row, kNumberColumn));
     return numbers;
+}
+
+BankRowRef QuestionList::RowRef(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (item == nullptr) return {};
+    return {item->data(kNumberColumn, kRowIdRole).toLongLong(), CellGbk(row, kNumberColumn)};
+}
+
+std::vector<BankRowRef> QuestionList::RowRefs() const {
+    std::vector<BankRowRef> rows;
+    for (int row = 0; row < RowCount(); ++row) rows.push_back(RowRef(row));
+    return rows;
 }
 
 bool QuestionList::IsTicked(int row) const {
@@ -148,8 +163,11 @@ void QuestionList::RemoveRowsHighestFirst(const std::vector<size_t>& rows) {
     for (size_t row : rows) RemoveRow(static_cast<int>(row));
 }
 
-void QuestionList::SetRowTexts(int row, const std::string& title_gbk, int64_t type) {
-    if (QTreeWidgetItem* item = topLevelItem(row)) {
+void QuestionList::SetRowTexts(const BankRowRef& row, const std::string& title_gbk,
+                               int64_t type) {
+    for (int i = 0; i < RowCount(); ++i) {
+        if (RowRef(i) != row) continue;
+        QTreeWidgetItem* item = topLevelItem(i);
         SetCell(item, kTitleColumn, title_gbk);
         SetCell(item, kTypeColumn, TypeName(type));
     }

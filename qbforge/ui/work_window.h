@@ -108,7 +108,6 @@ private:
     QuestionDraft DraftToSave() const;
     void ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraft& checked);
     void MarkEditorSaved();
-    int RowOfLoadedQuestion() const;
     void ShowPopupMenu(const QPoint& position);
 
     AuthoringSession& session_;

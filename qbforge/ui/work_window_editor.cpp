@@ -52,8 +52,9 @@ void WorkWindow::LoadQuestion() {
     // Without a bank nothing can be read: only the type changes.
     if (!session_.bank.IsConnected()) return;
     as_loaded_.reset();
-    const std::string number = list.CellGbk(row, QuestionList::kNumberColumn);
-    const std::optional<LoadedQuestion> read = qbforge::LoadQuestion(session_.bank, number);
+    // The bank row this list row stands for, not the first row of its number.
+    const BankRowRef bank_row = list.RowRef(row);
+    const std::optional<LoadedQuestion> read = qbforge::LoadQuestion(session_.bank, bank_row);
     if (!read && session_.bank.LastFault() != BankFault::kNone) {
         // The row may well be there but could not be read (another program
         // holds the bank, the file is damaged): nothing is loaded, and no
@@ -65,8 +66,8 @@ void WorkWindow::LoadQuestion() {
     }
     // A question no longer in the bank shows the list's title and empty values.
     const LoadedQuestion question = read.value_or(LoadedQuestion{});
-    editor->ShowLoaded(question, FromGbk(list.CellGbk(row, QuestionList::kTitleColumn)),
-                       FromGbk(number), session_.current_type);
+    editor->ShowLoaded(question, FromGbk(list.CellGbk(row, QuestionList::kTitleColumn)), bank_row,
+                       session_.current_type);
     if (!question_editor_->ShowContent(question.content)) {
         QuestionEditor::ReportNoAnswer(kEditorNoAnswerLoad);
         // Whatever the page shows from now on (nothing, part of the question,
@@ -142,7 +143,7 @@ void WorkWindow::InsertDraft(QuestionDraft& draft) {
     }
     // A question that was not written gets no list row and stays modified.
     if (result.outcome != SaveOutcome::kSaved) return;
-    lists->list->InsertRowAtTop({result.number, draft.title, session_.current_type},
+    lists->list->InsertRowAtTop({result.number, draft.title, session_.current_type, result.rowid},
                                 /*ticked=*/false);
     MarkEditorSaved();
     ClearPage();
@@ -151,11 +152,10 @@ void WorkWindow::InsertDraft(QuestionDraft& draft) {
 void WorkWindow::ModifyQuestion() {
     QuestionDraft draft = DraftToSave();
     const QuestionDraft typed = draft;
-    const std::string loaded = ToGbk(editor->number->text());
+    const BankRowRef loaded = editor->LoadedRow();
     const std::optional<std::string> html = question_editor_->ContentForSaving();
     if (!html) return;
     if (as_loaded_) as_loaded_->content_edited = question_editor_->ContentChanged();
-    // Finding the row to rewrite looks through the whole table.
     const SaveResult result = AsLongWork(platform::GetDialogs(), [&](store::Dialogs& boxes) {
         return qbforge::ModifyQuestion(session_.bank, boxes, draft, session_.current_type, *html,
                                        question_editor_->chosen_files(), loaded,
@@ -164,35 +164,18 @@ void WorkWindow::ModifyQuestion() {
     ShowCheckedDraft(typed, draft);
     if (result.outcome != SaveOutcome::kSaved) return;
     MarkEditorSaved();
-    const int row = RowOfLoadedQuestion();
-    if (row >= 0) lists->list->SetRowTexts(row, draft.title, session_.current_type);
-}
-
-// The list row of the question in the editor: the current row when it holds
-// that question, else the first such row of the list; -1 when the list has
-// none.
-int WorkWindow::RowOfLoadedQuestion() const {
-    const QuestionList& list = *lists->list;
-    const std::string loaded = ToGbk(editor->number->text());
-    auto holds = [&](int row) { return list.CellGbk(row, QuestionList::kNumberColumn) == loaded; };
-    const int current = list.CurrentRow();
-    if (current >= 0 && holds(current)) return current;
-    for (int row = 0; row < list.RowCount(); ++row) {
-        if (holds(row)) return row;
-    }
-    return -1;
+    lists->list->SetRowTexts(loaded, draft.title, session_.current_type);
 }
 
 void WorkWindow::DeleteQuestion() {
-    const std::string loaded = ToGbk(editor->number->text());
-    // Finding the row to delete looks through the whole table.
+    const BankRowRef loaded = editor->LoadedRow();
     const bool deleted = AsLongWork(platform::GetDialogs(), [&](store::Dialogs& boxes) {
         return qbforge::DeleteQuestion(session_.bank, boxes, loaded);
     });
     if (!deleted) return;
-    const QuestionList& list = *lists->list;
-    if (const auto row = RowOfDeletedQuestion(list.Numbers(), list.CurrentRow(), loaded)) {
-        lists->list->RemoveRow(static_cast<int>(*row));
+    QuestionList& list = *lists->list;
+    if (const auto row = RowOfDeletedQuestion(list.RowRefs(), list.CurrentRow(), loaded)) {
+        list.RemoveRow(static_cast<int>(*row));
     }
     ClearPage();
     MarkEditorSaved();

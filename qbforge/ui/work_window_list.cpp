@@ -102,9 +102,9 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
     auto remove_rows = [&list](const std::optional<std::vector<size_t>>& rows) {
         if (rows) list.RemoveRowsHighestFirst(*rows);
     };
-    // What changes the bank can take seconds on a large one (each deletion
-    // looks through the whole table; the duplicate removal and the merge copy
-    // it): it runs as long work. The open dialog a missing bank needs comes
+    // What changes the bank can take seconds on a large one (a deletion may
+    // wait for another program's lock; the duplicate removal and the merge
+    // copy the table): it runs as long work. The open dialog a missing bank needs comes
     // after it.
     switch (item) {
         case ListMenuItem::kTickAll:
@@ -123,7 +123,7 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             break;
         case ListMenuItem::kDeleteTickedRows:
             remove_rows(AsLongWork(dialogs, [&](store::Dialogs& boxes) {
-                return DeleteTickedRows(bank, boxes, list.Numbers(), list.Ticked());
+                return DeleteTickedRows(bank, boxes, list.RowRefs(), list.Ticked());
             }));
             break;
         case ListMenuItem::kRemoveCurrentRow:
@@ -133,7 +133,7 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             const int row = list.CurrentRow();
             if (row < 0) break;
             const auto deleted = AsLongWork(dialogs, [&](store::Dialogs& boxes) {
-                return DeleteCurrentRow(bank, boxes, list.CellGbk(row, QuestionList::kNumberColumn));
+                return DeleteCurrentRow(bank, boxes, list.RowRef(row));
             });
             if (deleted && *deleted) list.RemoveRow(row);
             break;
@@ -143,7 +143,7 @@ void WorkWindow::ListMenuCommand(ListMenuItem item) {
             break;
         case ListMenuItem::kDeleteListDuplicates:
             remove_rows(AsLongWork(dialogs, [&](store::Dialogs& boxes) {
-                return DeleteDuplicateRows(bank, boxes, list.Numbers());
+                return DeleteDuplicateRows(bank, boxes, list.RowRefs());
             }));
             break;
         case ListMenuItem::kRemoveBankDuplicates: {

@@ -69,7 +69,7 @@ void WorkWindow::StartExport() {
     const QuestionList& list = *lists->list;
     for (int row = 0; row < list.RowCount(); ++row) {
         if (list.IsTicked(row)) {
-            request.checked_numbers.push_back(list.CellGbk(row, QuestionList::kNumberColumn));
+            request.checked_rows.push_back(list.RowRef(row));
         }
     }
     ExportResult result;

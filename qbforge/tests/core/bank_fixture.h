@@ -50,4 +50,16 @@ inline void MakeBankFile(const std::string& path, const std::vector<FixtureRow>&
 
 inline int64_t CountRows(QuestionBank& bank) { return bank.RowCount().value_or(-1); }
 
+// The first row in table order that holds `number` (GBK), as a list row
+// stands for it; row id 0 when there is none.
+inline BankRowRef RowOf(QuestionBank& bank, const std::string& number) {
+    auto row = bank.Prepare("SELECT rowid FROM t_question WHERE number = ? ORDER BY rowid LIMIT 1",
+                            {number});
+    return {row && row->Step() ? row->Int(0) : 0, number};
+}
+
+inline bool HasNumber(QuestionBank& bank, const std::string& number) {
+    return RowOf(bank, number).rowid != 0;
+}
+
 }  // namespace qbforge::testing

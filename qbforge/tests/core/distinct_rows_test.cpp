@@ -168,14 +168,6 @@ TEST_F(DistinctRowsTest, DuplicatesAreEveryRowButTheFirstOfItsGroup) {
     EXPECT_FALSE(others.empty());
 }
 
-TEST_F(DistinctRowsTest, RowsOfOneNumberKeepTheFirstOfEachGroup) {
-    const Rows of_n1 = FormerFirstRows(bank_, {"where number = ?", {std::string("n1")}});
-    auto rows = bank_.Prepare("select rowid from t_question where number = 'n1' order by rowid");
-    Rows all_of_n1;
-    while (rows && rows->Step()) all_of_n1.push_back(rows->Int(0));
-    EXPECT_EQ(DistinctRowsOfNumber(bank_, all_of_n1), of_n1);
-}
-
 // Clearing the bank's duplicates leaves the rows "select distinct *" gave,
 // in their order, where they stood.
 TEST_F(DistinctRowsTest, ClearingDuplicatesLeavesTheDistinctRowsInPlace) {

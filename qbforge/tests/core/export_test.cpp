@@ -204,14 +204,21 @@ TEST_F(ExportTest, SearchAndCheckedScopesAndDuplicateRemoval) {
     ASSERT_EQ(Export(request, folder_.Path("distinct.edb")).outcome, ExportOutcome::kExported);
     EXPECT_EQ(Library(folder_.Path("distinct.edb")).size(), 1u);
 
+    // Each ticked row is its own bank row: a second copy of n2 that was
+    // changed later goes as it stands, the first copy as it stands.
+    testing::InsertRows(bank_, {{"n2", "单选二（改过）", kSingleChoice, "<P>改过</P>", "D", 3}});
     request.scope = ExportScope::kChecked;
-    request.checked_numbers = {"n5", "gone", "n2", "n5"};
+    request.checked_rows = {{5, "n5"}, {99, "gone"}, {8, "n2"}, {5, "n5"}, {2, "n2"}};
     ASSERT_EQ(Export(request, folder_.Path("checked.edb")).outcome, ExportOutcome::kExported);
     const auto checked = Library(folder_.Path("checked.edb"));
-    ASSERT_EQ(checked.size(), 3u);
+    ASSERT_EQ(checked.size(), 4u);
     EXPECT_EQ(checked[0].number, "n5");
     EXPECT_EQ(checked[1].number, "n2");
+    EXPECT_EQ(checked[1].title, gbk("单选二（改过）"));
+    EXPECT_EQ(checked[1].content, gbk("<P>改过</P>"));
     EXPECT_EQ(checked[2].number, "n5");
+    EXPECT_EQ(checked[3].number, "n2");
+    EXPECT_EQ(checked[3].title, gbk("单选二"));
 }
 
 TEST_F(ExportTest, ALibraryThatDoesNotOpenWithTheBuiltInPasswordFails) {
@@ -273,7 +280,7 @@ TEST_F(ExportTest, ARequestWithoutAScopeIsRefusedBeforeAnyTargetIsChosen) {
         ExportRequest request;
         request.scope = std::nullopt;
         request.to_bank = to_bank;
-        request.checked_numbers = {"n1"};
+        request.checked_rows = {{1, "n1"}};
         EXPECT_EQ(StartExport(bank_, dialogs_, request, folder_.path(), password_, progress_).outcome,
                   ExportOutcome::kRefused);
         ASSERT_EQ(dialogs_.shown().size(), 1u);
@@ -318,9 +325,9 @@ TEST_F(ExportTest, IntoABankTheProgressMovesARowAtATimeAfterThePassThatFindsTheR
     ExportRequest request;
     request.to_bank = true;
     request.scope = ExportScope::kChecked;
-    request.checked_numbers = {"n4", "gone", "n1"};
+    request.checked_rows = {{4, "n4"}, {99, "gone"}, {1, "n1"}};
     ASSERT_EQ(Export(request, folder_.Path("ticked.tk")).outcome, ExportOutcome::kExported);
-    EXPECT_EQ(progress_.passes, (std::vector<std::pair<int64_t, int64_t>>{{6, 6}}));
+    EXPECT_EQ(progress_.passes, (std::vector<std::pair<int64_t, int64_t>>{{3, 3}}));
     EXPECT_EQ(progress_.maxima, std::vector<int64_t>{2});
     EXPECT_EQ(progress_.position, 2);
 
@@ -357,7 +364,7 @@ TEST_F(ExportTest, IntoABankACopyWithARowTheTargetRefusesCopiesNothingAndTheOthe
     ExportRequest request;
     request.to_bank = true;
     request.scope = ExportScope::kChecked;
-    request.checked_numbers = {"n1", "n2", "n3"};
+    request.checked_rows = {{1, "n1"}, {2, "n2"}, {3, "n3"}};
     dialogs_.QueueFile(target);
     ASSERT_EQ(StartExport(bank_, dialogs_, request, folder_.path(), password_, progress_)
                   .outcome,
@@ -427,7 +434,7 @@ TEST_F(ExportTest, IntoABankWithTriggersCopiesEveryRowUnchanged) {
     QuestionBank copy;
     ASSERT_TRUE(copy.Open(target));
     EXPECT_EQ(testing::CountRows(copy), 6);
-    EXPECT_FALSE(copy.FindFirstRow("planted"));
+    EXPECT_FALSE(testing::HasNumber(copy, "planted"));
 }
 
 TEST_F(ExportTest, IntoABankAnotherProgramHoldsSaysSoAndCopiesNothing) {

@@ -92,31 +92,31 @@ TEST(ListDeletions, DuplicateWalkRemovesRowsEqualToTheOneAbove) {
     EXPECT_EQ(ListDuplicateRows({}), Rows{});
 }
 
-// The list row that goes with a deleted question is the nearest one with its
-// number at or above the current row; none there means none goes, even when
-// a row below holds the number.
-TEST(ListDeletions, DeletedQuestionTakesOnlyTheNearestRowAtOrAboveTheCurrentOne) {
-    const std::vector<std::string> numbers = {"a", "b", "a", "c", "b"};
+// The list row that goes with a deleted question is the nearest one that
+// stands for its bank row at or above the current row: never a row of
+// another copy with the same number, and none when there is none there.
+TEST(ListDeletions, DeletedQuestionTakesOnlyTheNearestRowOfItsBankRowAtOrAboveTheCurrentOne) {
+    const std::vector<BankRowRef> rows = {{1, "a"}, {2, "b"}, {3, "a"}, {4, "c"}, {2, "b"}};
     const struct {
         int current;
-        const char* number;
+        BankRowRef deleted;
         std::optional<size_t> row;
     } cases[] = {
-        {2, "a", 2},             // the current row itself
-        {3, "a", 2},             // the nearest above, not row 0
-        {4, "b", 4},
-        {3, "b", 1},             // row 4 below is not looked at
-        {0, "b", std::nullopt},  // only below the current row
-        {2, "c", std::nullopt},
-        {4, "z", std::nullopt},
-        {-1, "a", std::nullopt},  // no current row
-        {9, "b", 4},              // a current row past the end starts at the last
+        {2, {3, "a"}, 2},             // the current row itself
+        {3, {1, "a"}, 0},             // row 2 holds the other copy of "a"
+        {2, {1, "a"}, 0},
+        {4, {2, "b"}, 4},
+        {3, {2, "b"}, 1},             // row 4 below is not looked at
+        {0, {2, "b"}, std::nullopt},  // only below the current row
+        {4, {3, "x"}, std::nullopt},  // the row id now holds another number
+        {-1, {1, "a"}, std::nullopt},  // no current row
+        {9, {2, "b"}, 4},              // a current row past the end starts at the last
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RowOfDeletedQuestion(numbers, c.current, c.number), c.row)
-            << "current " << c.current << ", number " << c.number;
+        EXPECT_EQ(RowOfDeletedQuestion(rows, c.current, c.deleted), c.row)
+            << "current " << c.current << ", row " << c.deleted.rowid;
     }
-    EXPECT_EQ(RowOfDeletedQuestion({}, 0, "a"), std::nullopt);
+    EXPECT_EQ(RowOfDeletedQuestion({}, 0, {1, "a"}), std::nullopt);
 }
 
 class ListDeletionsWithBank : public ::testing::Test {
@@ -125,29 +125,43 @@ protected:
         testing::MakeBank(bank_, folder_.Path("list.tk"),
                           {{"n1", "first"}, {"n2", "second"}, {"n1", "first again"}, {"n3", "third"}});
     }
+    // The fixture's rows as the list holds them; "n1" twice.
+    const BankRowRef n1_{1, "n1"};
+    const BankRowRef n2_{2, "n2"};
+    const BankRowRef n1_again_{3, "n1"};
+    const BankRowRef n3_{4, "n3"};
+    const BankRowRef gone_{9, "gone"};
     store::testing::ScratchFolder folder_;
     QuestionBank bank_;
     store::ScriptedDialogs dialogs_;
 };
 
-TEST_F(ListDeletionsWithBank, TickedRowsGoWhenTheirBankRowWasDeleted) {
-    // "gone" is not in the bank, so its list row stays.
-    const auto removed = DeleteTickedRows(bank_, dialogs_, {"n1", "gone", "n3", "n1"},
-                                          {true, true, false, true});
-    EXPECT_EQ(removed, (Rows{3, 0}));
-    EXPECT_EQ(testing::CountRows(bank_), 2);
-    EXPECT_FALSE(bank_.FindFirstRow("n1"));
-    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n3"), true);
-    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n3"), false);
+// Each ticked row deletes its own bank row, never the other row of its
+// number; a ticked row goes when its bank row was deleted (by it or by
+// another ticked row showing the same bank row), a row whose bank row is
+// not there stays, and so do unticked rows.
+TEST_F(ListDeletionsWithBank, TickedRowsDeleteTheirOwnBankRows) {
+    const auto removed = DeleteTickedRows(bank_, dialogs_, {n1_again_, gone_, n3_, n1_, n1_again_},
+                                          {true, true, false, false, true});
+    EXPECT_EQ(removed, (Rows{4, 0}));
+    EXPECT_EQ(testing::CountRows(bank_), 3);
+    EXPECT_TRUE(bank_.HasRow(n1_));
+    EXPECT_FALSE(bank_.HasRow(n1_again_));
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, n3_), true);
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, n3_), false);
+    EXPECT_TRUE(bank_.HasRow(n2_));
     EXPECT_TRUE(dialogs_.shown().empty());
 }
 
-TEST_F(ListDeletionsWithBank, DuplicateRowsGoWithTheirBankRows) {
-    // The bank holds "n1" twice: the second and third list rows each delete
-    // one; the fourth finds none left to delete and stays in the list.
-    const auto removed = DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1", "n1", "n1", "n2"});
-    EXPECT_EQ(removed, (Rows{2, 1}));
-    EXPECT_EQ(testing::CountRows(bank_), 2);
+// A list row of the same number as the row above deletes its own bank row;
+// one that shows the very row above it again (a page listed twice) goes
+// from the list only, so the question stays in the bank once.
+TEST_F(ListDeletionsWithBank, DuplicateRowsDeleteOnlyTheirOwnCopies) {
+    const auto removed = DeleteDuplicateRows(bank_, dialogs_, {n1_, n1_again_, n1_, n1_, n2_});
+    EXPECT_EQ(removed, (Rows{3, 2, 1}));
+    EXPECT_EQ(testing::CountRows(bank_), 3);
+    EXPECT_TRUE(bank_.HasRow(n1_));
+    EXPECT_FALSE(bank_.HasRow(n1_again_));
 }
 
 // Deletions the bank refuses are taken back together: the list keeps every
@@ -155,9 +169,9 @@ TEST_F(ListDeletionsWithBank, DuplicateRowsGoWithTheirBankRows) {
 TEST_F(ListDeletionsWithBank, DeletionsTheBankRefusesAreReportedAndTheListKeepsItsRows) {
     const std::string path = bank_.BankPath();
     const auto delete_all_three_ways = [&] {
-        EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {"n1", "n2"}, {true, true}), Rows{});
-        EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n3"), false);
-        EXPECT_EQ(DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1", "n1"}), Rows{});
+        EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {n1_, n2_}, {true, true}), Rows{});
+        EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, n3_), false);
+        EXPECT_EQ(DeleteDuplicateRows(bank_, dialogs_, {n1_, n1_again_}), Rows{});
     };
     {
         testing::BankReader reader(path);
@@ -188,7 +202,8 @@ TEST_F(ListDeletionsWithBank, TickedRowsMeetingDamageAreAllKeptInTheBankAndTheLi
     ASSERT_TRUE(bank_.Open(path));
     ASSERT_TRUE(bank_.Commit());  // as 插入新题 leaves it
 
-    const auto removed = DeleteTickedRows(bank_, dialogs_, {"d1", "d2", "d3"}, {true, true, true});
+    const auto removed = DeleteTickedRows(bank_, dialogs_, {{3, "d1"}, {1, "d2"}, {2, "d3"}},
+                                          {true, true, true});
     EXPECT_EQ(removed, Rows{});
     EXPECT_EQ(dialogs_.MessageTexts(),
               std::vector<std::string>{"题目没有删除，" + BankFaultReason(BankFault::kDamaged)});
@@ -197,7 +212,7 @@ TEST_F(ListDeletionsWithBank, TickedRowsMeetingDamageAreAllKeptInTheBankAndTheLi
     QuestionBank again;
     ASSERT_TRUE(again.Open(path));
     EXPECT_EQ(testing::CountRows(again), 3);
-    for (const char* number : {"d1", "d2", "d3"}) EXPECT_TRUE(again.FindFirstRow(number)) << number;
+    for (const char* number : {"d1", "d2", "d3"}) EXPECT_TRUE(testing::HasNumber(again, number)) << number;
 }
 
 // Another program that holds the bank, even for writing, is named as the
@@ -208,8 +223,8 @@ TEST_F(ListDeletionsWithBank, AnotherProgramsLockIsNamedAsTheCause) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_TRUE(bank_.Commit());
     SetLockWaitObserver([](int) { return false; });
-    EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {"n2"}, {true}), std::nullopt);
-    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n2"), std::nullopt);
+    EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {n2_}, {true}), std::nullopt);
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, n2_), std::nullopt);
     SetLockWaitObserver({});
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -220,9 +235,9 @@ TEST_F(ListDeletionsWithBank, AnotherProgramsLockIsNamedAsTheCause) {
 
 TEST_F(ListDeletionsWithBank, ABankWithoutItsTableIsReported) {
     ASSERT_TRUE(bank_.Execute("DROP TABLE t_question"));
-    EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {"n1"}, {true}), std::nullopt);
-    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, "n1"), std::nullopt);
-    EXPECT_EQ(DeleteDuplicateRows(bank_, dialogs_, {"n1", "n1"}), std::nullopt);
+    EXPECT_EQ(DeleteTickedRows(bank_, dialogs_, {n1_}, {true}), std::nullopt);
+    EXPECT_EQ(DeleteCurrentRow(bank_, dialogs_, n1_), std::nullopt);
+    EXPECT_EQ(DeleteDuplicateRows(bank_, dialogs_, {n1_, n1_again_}), std::nullopt);
     ASSERT_EQ(dialogs_.shown().size(), 3u);
     EXPECT_EQ(dialogs_.shown()[0].text, "当前数据库关闭，请重新打开！");
     EXPECT_EQ(dialogs_.shown()[0].caption, "错误！");

@@ -136,7 +136,7 @@ TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
     store::testing::ScratchFolder folder;
     QuestionBank bank;
     testing::MakeBank(bank, folder.Path("text.tk"), {{"n1", "标题√", 5, "<P>内容</P>", "答*案"}});
-    const auto loaded = LoadQuestion(bank, "n1");
+    const auto loaded = LoadQuestion(bank, {1, "n1"});
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->title, gbk("标题√"));
     EXPECT_EQ(loaded->key, gbk("答*案"));
@@ -147,7 +147,7 @@ TEST(QuestionBankFile, TextColumnsAreUtf8InTheFileAndGbkOutside) {
     ASSERT_TRUE(raw && raw->Step());
     EXPECT_EQ(raw->Bytes(0), "标题√");
     EXPECT_EQ(raw->Text(1), "3C503EC4DAC8DD3C2F503E");
-    EXPECT_FALSE(LoadQuestion(bank, "n2"));
+    EXPECT_FALSE(LoadQuestion(bank, {1, "n2"}));
     EXPECT_EQ(BoxText(BankValue(2.5)), "2.5");
     EXPECT_EQ(BoxText(BankValue()), "");
 }
@@ -162,16 +162,16 @@ TEST(QuestionBankFile, AQuestionThatCannotBeReadIsNotTakenForOneThatIsGone) {
     {
         testing::BankWriter other(path);
         ASSERT_TRUE(other.holds());
-        EXPECT_FALSE(LoadQuestion(bank, "n1"));
+        EXPECT_FALSE(LoadQuestion(bank, {1, "n1"}));
         EXPECT_EQ(bank.LastFault(), BankFault::kBusy);
     }
-    EXPECT_FALSE(LoadQuestion(bank, "gone"));
+    EXPECT_FALSE(LoadQuestion(bank, {2, "gone"}));
     EXPECT_EQ(bank.LastFault(), BankFault::kNone);
     testing::RunOnFile(path, "UPDATE t_question SET title = 'theirs'");
-    ASSERT_TRUE(LoadQuestion(bank, "n1"));
+    ASSERT_TRUE(LoadQuestion(bank, {1, "n1"}));
     EXPECT_EQ(bank.LastFault(), BankFault::kNone);
     testing::RunOnFile(path, "UPDATE t_question SET title = 'theirs again'");
-    EXPECT_EQ(LoadQuestion(bank, "n1")->title, "theirs again");
+    EXPECT_EQ(LoadQuestion(bank, {1, "n1"})->title, "theirs again");
 }
 
 TEST(QuestionBankFile, CreateBankFileKeepsAnExistingFile) {

@@ -37,6 +37,9 @@ std::string Body(const std::string& inner_utf8) {
 
 bool AnyFile(const std::string&) { return true; }
 
+// The fixture's one row, as the list holds it.
+const BankRowRef kOldRow{1, "old_number"};
+
 class SavingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +48,8 @@ protected:
         draft_.key = " bcd ";
         draft_.analysis = gbk("见课本");
     }
+
+    BankRowRef Row(const std::string& number) { return testing::RowOf(bank_, number); }
 
     std::string Column(const std::string& number, const char* column) {
         auto statement = bank_.Prepare(std::string("SELECT ") + column +
@@ -82,7 +87,7 @@ TEST_F(SavingTest, InsertWritesTheNormalisedRowAndReportsSuccess) {
     EXPECT_EQ(draft_.key, "bcd");  // trimmed back into the box
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"题目入库完毕！"});
 
-    const auto loaded = LoadQuestion(bank_, result.number);
+    const auto loaded = LoadQuestion(bank_, Row(result.number));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->key, "B");
     EXPECT_EQ(BoxText(loaded->keycount), "4");
@@ -106,7 +111,7 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
         dialogs_.QueueAnswer(store::answer::kNo);
         const SaveResult result =
             insert ? InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_)
-                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "old_number");
+                   : ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, Row("old_number"));
         EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
         ASSERT_EQ(dialogs_.shown().size(), 1u);
         EXPECT_EQ(dialogs_.shown()[0].text,
@@ -133,25 +138,61 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
     EXPECT_FALSE(FindUnstorableCharacters("标题", "题目 abc √"));
 }
 
-TEST_F(SavingTest, ModifyRewritesTheFirstRowWithTheLoadedNumberOnly) {
-    testing::InsertRows(bank_, {{"old_number", "second copy"}});
+// Two rows of one number (a library exported from the bank and imported
+// back): each list row loads, rewrites and deletes its own row, never the
+// other copy.
+TEST_F(SavingTest, TwoRowsOfOneNumberAreEachLoadedChangedAndDeletedOnTheirOwn) {
+    testing::InsertRows(bank_, {{"old_number", "second copy", kSingleChoice, "<P>second</P>", "C"}});
+    const BankRowRef first = kOldRow;
+    const BankRowRef second{2, "old_number"};
+    ASSERT_EQ(testing::RowOf(bank_, "old_number"), first);
+
+    const auto loaded_second = LoadQuestion(bank_, second);
+    ASSERT_TRUE(loaded_second);
+    EXPECT_EQ(loaded_second->rowid, 2);
+    EXPECT_EQ(loaded_second->title, gbk("second copy"));
+    EXPECT_EQ(loaded_second->content, gbk("<P>second</P>"));
+    EXPECT_EQ(loaded_second->key, "C");
+    EXPECT_EQ(LoadQuestion(bank_, first)->title, gbk("old title"));
+
     draft_.checked_type = kFillIn;
     draft_.key = "x*y**z*";
     draft_.value = "5";
-    const SaveResult result = ModifyQuestion(bank_, dialogs_, draft_, current_type_,
-                                             Body("<P>new</P>"), chosen_, "old_number");
-    ASSERT_EQ(result.outcome, SaveOutcome::kSaved);
+    const SaveResult changed =
+        ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("<P>new</P>"), chosen_, second);
+    ASSERT_EQ(changed.outcome, SaveOutcome::kSaved);
+    EXPECT_EQ(changed.rowid, 2);
     EXPECT_EQ(current_type_, kFillIn);
-    auto statement = bank_.Prepare("SELECT title, key, keycount, value FROM t_question WHERE "
-                                   "number = 'old_number' ORDER BY rowid");
-    ASSERT_TRUE(statement && statement->Step());
-    EXPECT_EQ(statement->Text(0), gbk("题目一"));
-    EXPECT_EQ(statement->Text(1), "x\ty*z\t");
-    EXPECT_EQ(statement->Int(2), 2);
-    EXPECT_EQ(statement->Int(3), 5);
-    ASSERT_TRUE(statement->Step());
-    EXPECT_EQ(statement->Text(0), gbk("second copy"));
+    const auto rewritten = LoadQuestion(bank_, second);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->title, gbk("题目一"));
+    EXPECT_EQ(rewritten->key, "x\ty*z\t");
+    EXPECT_EQ(BoxText(rewritten->keycount), "2");
+    EXPECT_EQ(BoxText(rewritten->value), "5");
+    EXPECT_EQ(rewritten->content, gbk("<P>new</P>"));
+    const auto untouched = LoadQuestion(bank_, first);
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->title, gbk("old title"));
+    EXPECT_EQ(untouched->key, "A");
+
+    dialogs_.Clear();
+    EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, second));
+    EXPECT_EQ(testing::CountRows(bank_), 1);
+    EXPECT_FALSE(LoadQuestion(bank_, second));
+    EXPECT_EQ(LoadQuestion(bank_, first)->title, gbk("old title"));
+
+    // SQLite gives the deleted row's id to the next new row: the list row
+    // of the deleted copy does not stand for it.
+    testing::InsertRows(bank_, {{"newcomer", "new row"}});
+    ASSERT_EQ(testing::RowOf(bank_, "newcomer").rowid, 2);
+    EXPECT_FALSE(LoadQuestion(bank_, second));
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, second).outcome,
+              SaveOutcome::kStopped);
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, second));
+    EXPECT_EQ(Column("newcomer", "title"), gbk("new row"));
     EXPECT_EQ(testing::CountRows(bank_), 2);
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              (std::vector<std::string>{"确认删除？", "是不是点错了按钮?", "确认删除？", "是不是点错了按钮?"}));
 }
 
 TEST_F(SavingTest, AMultipleChoiceKeyKeepsItsOptionLettersAndSaysWhatItDropped) {
@@ -229,7 +270,7 @@ TEST_F(SavingTest, ARewriteWritesOnlyWhatWasChanged) {
         bank_.Commit();  // the reads above end
         testing::RunOnFile(bank_.BankPath(), "DELETE FROM t_question WHERE number = 'foreign'; " +
                                                  std::string(kForeignRow));
-        const auto stored = LoadQuestion(bank_, "foreign");
+        const auto stored = LoadQuestion(bank_, Row("foreign"));
         ASSERT_TRUE(stored);
         QuestionAsLoaded as_loaded{*stored, shown, kMultipleChoice, false};
         QuestionDraft draft = shown;
@@ -238,7 +279,7 @@ TEST_F(SavingTest, ARewriteWritesOnlyWhatWasChanged) {
         current_type_ = type;
         dialogs_.Clear();
         ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("<p>a<strong>b</strong></p>"),
-                                 chosen_, "foreign", &as_loaded)
+                                 chosen_, Row("foreign"), &as_loaded)
                       .outcome,
                   SaveOutcome::kSaved);
         EXPECT_EQ(dialogs_.MessageTexts().back(), "题目入库完毕！");
@@ -253,7 +294,7 @@ TEST_F(SavingTest, ARewriteWritesOnlyWhatWasChanged) {
         const std::vector<std::string> saved = after;
         draft = as_loaded.shown;
         ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, "no markup", chosen_,
-                                 "foreign", &as_loaded)
+                                 Row("foreign"), &as_loaded)
                       .outcome,
                   SaveOutcome::kSaved);
         EXPECT_EQ(row(), saved);
@@ -261,9 +302,9 @@ TEST_F(SavingTest, ARewriteWritesOnlyWhatWasChanged) {
 }
 
 TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, Row("")).outcome,
               SaveOutcome::kStopped);
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "gone").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, Row("gone")).outcome,
               SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{"你是不是按错了按钮?", "是不是点错了按钮?"}));
@@ -272,11 +313,11 @@ TEST_F(SavingTest, WrongButtonsAndMissingRowsChangeNothing) {
 
 TEST_F(SavingTest, EditorHtmlWithoutBodyKeepsTheStoredContent) {
     const SaveResult result =
-        ModifyQuestion(bank_, dialogs_, draft_, current_type_, "no markup here", chosen_, "old_number");
+        ModifyQuestion(bank_, dialogs_, draft_, current_type_, "no markup here", chosen_, Row("old_number"));
     EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"不是网页内容。"});
     dialogs_.Clear();
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, "<p>x</p>", chosen_, "old_number").outcome,
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, "<p>x</p>", chosen_, Row("old_number")).outcome,
               SaveOutcome::kStopped);
     EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"没有找到body"});
     EXPECT_EQ(Column("old_number", "title"), gbk("old title"));
@@ -314,7 +355,7 @@ TEST_F(SavingTest, AQuestionTheBankDoesNotCommitIsReportedNotSaved) {
             const SaveResult result = c.around([&] {
                 return insert ? InsertQuestion(bank_, dialogs_, draft, current_type_, Body("新题"), chosen_)
                               : ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("改"), chosen_,
-                                               "old_number");
+                                               kOldRow);
             });
             EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
             EXPECT_EQ(dialogs_.MessageTexts(),
@@ -388,7 +429,7 @@ protected:
         QuestionDraft draft = draft_;
         return insert ? InsertQuestion(bank_, dialogs_, draft, current_type_, Body("新题"), chosen_)
                       : ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("改"), chosen_,
-                                       "old_number");
+                                       kOldRow);
     }
     void TearDown() override { SetLockWaitObserver({}); }
 };
@@ -511,9 +552,9 @@ TEST_F(SavingTest, TriggersOfABankFromElsewhereDoNotRun) {
     ASSERT_EQ(inserted.outcome, SaveOutcome::kSaved);
     draft = draft_;
     draft.title = gbk("改过");
-    ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("y"), chosen_, "old_number").outcome,
+    ASSERT_EQ(ModifyQuestion(bank_, dialogs_, draft, current_type_, Body("y"), chosen_, Row("old_number")).outcome,
               SaveOutcome::kSaved);
-    EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, inserted.number));
+    EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, Row(inserted.number)));
     ASSERT_TRUE(bank_.Open(path));
     EXPECT_EQ(testing::CountRows(bank_), 1);
     EXPECT_EQ(Column("old_number", "title"), gbk("改过"));
@@ -524,14 +565,14 @@ TEST_F(SavingTest, ADeletionTheBankRefusesIsReportedAndNothingGoes) {
     const std::string path = bank_.BankPath();
     {
         testing::BankReader reader(path);
-        EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
+        EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, Row("old_number")));
     }
     bank_.Close();
     {
         testing::ReadOnlyAccess read_only(path);
         ASSERT_TRUE(read_only.ReallyReadOnly());
         ASSERT_TRUE(bank_.Open(path));
-        EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
+        EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, Row("old_number")));
         bank_.Close();
     }
     EXPECT_EQ(dialogs_.MessageTexts(),
@@ -543,7 +584,7 @@ TEST_F(SavingTest, ADeletionTheBankRefusesIsReportedAndNothingGoes) {
 }
 
 // Damage that no check at opening can see (a page in the middle of the
-// table) is met by the search for the row, and named as damage.
+// table) is met by the look-up of the row, and named as damage.
 TEST_F(SavingTest, DamageMetWhileSavingIsNamed) {
     const std::string path = folder_.Path("damaged.tk");
     std::vector<testing::FixtureRow> rows;
@@ -556,9 +597,17 @@ TEST_F(SavingTest, DamageMetWhileSavingIsNamed) {
     bytes.replace(middle_page * kBankPageSize, kBankPageSize, std::string(kBankPageSize, '\0'));
     store::testing::WriteFileBytes(path, bytes);
     ASSERT_TRUE(bank_.Open(path));
-    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, "n39").outcome,
+    // A row of the damaged page: looking it up meets the damage.
+    BankRowRef damaged;
+    for (int64_t rowid = 1; rowid <= 40 && damaged.rowid == 0; ++rowid) {
+        bank_.ClearFault();
+        const BankRowRef row{rowid, "n" + std::to_string(rowid - 1)};
+        if (!bank_.HasRow(row) && bank_.LastFault() == BankFault::kDamaged) damaged = row;
+    }
+    ASSERT_NE(damaged.rowid, 0);
+    EXPECT_EQ(ModifyQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_, damaged).outcome,
               SaveOutcome::kStopped);
-    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "n39"));
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, damaged));
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{"题目没有写入题库，" + BankFaultReason(BankFault::kDamaged),
                                         "确认删除？",
@@ -569,9 +618,9 @@ TEST_F(SavingTest, NoBankMeansTheGuard) {
     QuestionBank none;
     EXPECT_EQ(InsertQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
               SaveOutcome::kNeedsBank);
-    EXPECT_EQ(ModifyQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_, "n").outcome,
+    EXPECT_EQ(ModifyQuestion(none, dialogs_, draft_, current_type_, Body("x"), chosen_, {1, "n"}).outcome,
               SaveOutcome::kStopped);
-    EXPECT_FALSE(DeleteQuestion(none, dialogs_, "n"));
+    EXPECT_FALSE(DeleteQuestion(none, dialogs_, {1, "n"}));
     ASSERT_EQ(dialogs_.shown().size(), 3u);
     for (const auto& shown : dialogs_.shown()) {
         EXPECT_EQ(shown.text, "你没有打开题库，请打开或新建一个！");
@@ -581,10 +630,10 @@ TEST_F(SavingTest, NoBankMeansTheGuard) {
 
 TEST_F(SavingTest, DeleteAsksAndIsCommittedAtOnce) {
     dialogs_.QueueAnswer(store::answer::kNo);
-    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
-    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, ""));
-    EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, "old_number"));
-    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, "old_number"));
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, Row("old_number")));
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, Row("")));
+    EXPECT_TRUE(DeleteQuestion(bank_, dialogs_, Row("old_number")));
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, Row("old_number")));
     EXPECT_EQ(dialogs_.MessageTexts(),
               (std::vector<std::string>{"确认删除？", "无数据可删除！", "确认删除？", "确认删除？",
                                         "是不是点错了按钮?"}));
@@ -593,7 +642,7 @@ TEST_F(SavingTest, DeleteAsksAndIsCommittedAtOnce) {
     const std::string path = bank_.BankPath();
     testing::RunOnFile(path, "INSERT INTO t_question (number) VALUES ('theirs'); "
                              "DELETE FROM t_question WHERE number = 'theirs'");
-    EXPECT_FALSE(bank_.FindFirstRow("old_number"));
+    EXPECT_FALSE(testing::HasNumber(bank_, "old_number"));
     testing::MakeBankFile(folder_.Path("other.tk"), {});
     ASSERT_TRUE(bank_.Open(folder_.Path("other.tk")));
     ASSERT_TRUE(bank_.Open(path));

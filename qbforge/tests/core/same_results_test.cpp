@@ -194,7 +194,7 @@ std::vector<ListRow> FormerSearch(const std::string& path, const SearchRequest& 
     sqlite3_create_function_v2(db, kGbkLikeFunction, 2, SQLITE_UTF8, nullptr, FormerGbkLike,
                                nullptr, nullptr, nullptr);
     const SqlCondition condition = BuildSearchCondition(search);
-    const std::string sql = "select number, title, type from [t_question] " + condition.sql +
+    const std::string sql = "select number, title, type, rowid from [t_question] " + condition.sql +
                             " order by number desc, rowid";
     sqlite3_stmt* raw = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sql;
@@ -203,7 +203,7 @@ std::vector<ListRow> FormerSearch(const std::string& path, const SearchRequest& 
         BankStatement statement(raw);
         EXPECT_TRUE(statement.Bind(condition.params));
         while (statement.Step()) {
-            rows.push_back({statement.Text(0), statement.Text(1), statement.Int(2)});
+            rows.push_back({statement.Text(0), statement.Text(1), statement.Int(2), statement.Int(3)});
         }
         EXPECT_FALSE(statement.Failed());
     }
@@ -524,7 +524,17 @@ protected:
 };
 
 TEST_F(BankExportSameResultsTest, SearchAllAndTickedScopesCopyTheFormerStatementsRowsInTheirOrder) {
-    const std::vector<std::string> ticked = {"2401_07", "2401_05", "gone", "2401_07", "2401_01"};
+    // Every row of three numbers (some have several), one of them ticked
+    // twice, and a row no longer in the bank.
+    std::vector<BankRowRef> ticked;
+    for (const char* number : {"2401_07", "2401_05", "2401_01"}) {
+        auto rows = bank_.Prepare("select rowid from t_question where number = ? order by rowid",
+                                  {std::string(number)});
+        while (rows && rows->Step()) ticked.push_back({rows->Int(0), number});
+    }
+    ASSERT_GT(ticked.size(), 3u);
+    ticked.push_back({999999, "gone"});
+    ticked.push_back(ticked.front());
     for (const bool distinct : {false, true}) {
         const std::string select = distinct ? "select distinct * from t_question" : "select * from t_question";
         const std::string suffix = std::to_string(distinct) + ".tk";
@@ -543,14 +553,17 @@ TEST_F(BankExportSameResultsTest, SearchAllAndTickedScopesCopyTheFormerStatement
                   FormerCopy({{select + " " + condition.sql, condition.params}}, "former search" + suffix))
             << distinct;
 
-        // Every row of a ticked number, a number ticked twice copied twice.
+        // Each ticked row copies its own row, and no other row of its
+        // number; a row ticked twice is copied twice.
         request.scope = ExportScope::kChecked;
-        request.checked_numbers = ticked;
-        std::vector<SqlCondition> per_number;
-        for (const std::string& number : ticked) per_number.push_back({select + " where number = ?", {number}});
+        request.checked_rows = ticked;
+        std::vector<SqlCondition> per_row;
+        for (const BankRowRef& row : ticked) {
+            per_row.push_back({select + " where rowid = ? and number = ?", {row.rowid, row.number}});
+        }
         const auto copied = ExportToBank(request, "ticked" + suffix);
-        EXPECT_EQ(copied, FormerCopy(per_number, "former ticked" + suffix)) << distinct;
-        EXPECT_EQ(copied.size(), distinct ? 5u : 7u);
+        EXPECT_EQ(copied, FormerCopy(per_row, "former ticked" + suffix)) << distinct;
+        EXPECT_EQ(copied.size(), ticked.size() - 1);
     }
 }
 

@@ -59,7 +59,7 @@ protected:
     }
 
     std::string StoredContent(const std::string& number) {
-        const auto question = qbforge::LoadQuestion(window().session().bank, number);
+        const auto question = qbforge::LoadQuestion(window().session().bank, testing::RowOf(window().session().bank, number));
         return question ? question->content : std::string("(no row)");
     }
 

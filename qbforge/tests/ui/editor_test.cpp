@@ -148,8 +148,55 @@ TEST_F(EditorTest, SavingFollowsTheLoadedQuestionAndDeletingLeavesARowBelowTheCu
     EXPECT_TRUE(editor().number->text().isEmpty());
     EXPECT_NE(RowOf("260101000000_100001"), -1);
     EXPECT_EQ(list.RowCount(), 3);
-    EXPECT_FALSE(window().session().bank.FindFirstRow("260101000000_100001"));
-    EXPECT_TRUE(window().session().bank.FindFirstRow("260101000000_100002"));
+    EXPECT_FALSE(testing::HasNumber(window().session().bank, "260101000000_100001"));
+    EXPECT_TRUE(testing::HasNumber(window().session().bank, "260101000000_100002"));
+}
+
+// A library exported from the bank and imported back leaves two rows of
+// one number. Each list row loads, rewrites and deletes its own row: the
+// second copy is shown and saved as itself, and deleting the first leaves
+// the second.
+TEST_F(EditorTest, TwoRowsOfOneNumberEachLoadChangeAndDeleteTheirOwnRow) {
+    const std::string number = "260101000000_100001";
+    OpenBankWith({{number, "first copy", kSingleChoice, "<p>first copy</p>", "A"},
+                  {number, "second copy", kSingleChoice, "<p>second copy</p>", "B"}});
+    QuestionList& list = *window().lists->list;
+    QuestionBank& bank = window().session().bank;
+    ASSERT_EQ(list.RowRef(0), (BankRowRef{1, number}));
+    ASSERT_EQ(list.RowRef(1), (BankRowRef{2, number}));
+
+    SelectRow(1);
+    EXPECT_EQ(editor().title->text(), U("second copy"));
+    EXPECT_EQ(editor().key->text(), U("B"));
+    EXPECT_TRUE(BodyHtml().contains(U("second copy")));
+    editor().title->setText(U("second, changed"));
+    TypeContent(U("<p>added</p>"));
+    editor().modify->click();
+    EXPECT_EQ(Texts().back(), "题目入库完毕！");
+    EXPECT_EQ(list.CellGbk(1, QuestionList::kTitleColumn), "second, changed");
+    EXPECT_EQ(list.CellGbk(0, QuestionList::kTitleColumn), "first copy");
+    const auto second = qbforge::LoadQuestion(bank, {2, number});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->title, "second, changed");
+    EXPECT_NE(second->content.find("added"), std::string::npos);
+    const auto first = qbforge::LoadQuestion(bank, {1, number});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->title, "first copy");
+    EXPECT_EQ(first->content, "<p>first copy</p>");
+
+    SelectRow(0);
+    EXPECT_EQ(editor().title->text(), U("first copy"));
+    EXPECT_TRUE(BodyHtml().contains(U("first copy")));
+    EXPECT_FALSE(BodyHtml().contains(U("added")));
+    dialogs_.Clear();
+    editor().remove->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"确认删除？"});
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.RowRef(0), (BankRowRef{2, number}));
+    EXPECT_FALSE(bank.HasRow({1, number}));
+    EXPECT_TRUE(bank.HasRow({2, number}));
+    SelectRow(0);
+    EXPECT_EQ(editor().title->text(), U("second, changed"));
 }
 
 TEST_F(EditorTest, AQuestionThatCannotBeWrittenGetsNoListRow) {

@@ -141,7 +141,7 @@ TEST_F(UnchangedSaveTest, AFileNamedTwiceIsEmbeddedInBothReferences) {
     const std::string html = "<p><img src=\"" + picture + "\"><img src=\"file://" + picture + "\"></p>";
     const std::string number = InsertQuestion(kSubjective, "twice", "", U(html.c_str()));
     ASSERT_FALSE(number.empty());
-    const auto question = qbforge::LoadQuestion(window().session().bank, number);
+    const auto question = qbforge::LoadQuestion(window().session().bank, testing::RowOf(window().session().bank, number));
     ASSERT_TRUE(question);
     const std::string data = "src=\"data:image/png;base64," + store::Base64Encode("PNGBYTES") + "\"";
     const std::string& content = question->content;

@@ -72,8 +72,8 @@ TEST_F(EnterAnswersNoTest, EnterStoresNoFileNamedFromElsewhere) {
     EXPECT_EQ(texts[0], U(EmbedFileQuestion(file).c_str()));
     EXPECT_EQ(texts[1], U("题目入库完毕！"));
     ASSERT_EQ(window().lists->list->RowCount(), 1);
-    const auto question = qbforge::LoadQuestion(
-        window().session().bank, window().lists->list->CellGbk(0, QuestionList::kNumberColumn));
+    const auto question =
+        qbforge::LoadQuestion(window().session().bank, window().lists->list->RowRef(0));
     ASSERT_TRUE(question);
     EXPECT_NE(question->content.find("src=\"" + file + "\""), std::string::npos) << question->content;
     EXPECT_EQ(question->content.find("base64"), std::string::npos);

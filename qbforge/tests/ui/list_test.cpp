@@ -256,9 +256,22 @@ TEST_F(ListTest, DuplicatesGoFromTheListAndFromTheBank) {
     window().session().sort_ascending = false;
     ClickHeader(QuestionList::kNumberColumn);  // one, one, two, two
     window().lists->sort_enabled->setChecked(false);
+    // Each duplicate shows the very bank row of the row above it: it goes
+    // from the list only, and the bank keeps those questions.
     window().menu_list->Item(ListMenuItem::kDeleteListDuplicates)->trigger();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(window().session().bank.RowCount(), 1);
+    EXPECT_EQ(window().session().bank.RowCount(), 3);
+
+    // The two copies of "one" listed once each: the lower row deletes its
+    // own copy, and the row that stays stands for a row still in the bank.
+    window().search->query->click();
+    ASSERT_EQ(list().RowCount(), 3);
+    window().menu_list->Item(ListMenuItem::kDeleteListDuplicates)->trigger();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(window().session().bank.RowCount(), 2);
+    for (int row = 0; row < list().RowCount(); ++row) {
+        EXPECT_TRUE(window().session().bank.HasRow(list().RowRef(row))) << row;
+    }
 
     // The bank's own duplicates, after the question.
     MakeBankFile(Path("dups2.tk"), {{NumberOf(1), "one"}, {NumberOf(1), "one"}, {NumberOf(1), "uno"}});

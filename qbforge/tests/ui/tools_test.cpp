@@ -169,7 +169,7 @@ TEST_F(ToolsTest, ExportOfTickedRowsIntoABankCopiesThemAndRefusesTheBankItself) 
     QuestionBank copy;
     ASSERT_TRUE(copy.Open(target));
     EXPECT_EQ(copy.RowCount(), 2);
-    EXPECT_FALSE(copy.FindFirstRow(list.CellGbk(1, QuestionList::kNumberColumn)).has_value());
+    EXPECT_FALSE(testing::HasNumber(copy, list.CellGbk(1, QuestionList::kNumberColumn)));
 
     exports.to_bank->click();
     exports.all->click();

@@ -5,6 +5,7 @@
 
 #include "core/question_loading.h"
 #include "core/question_types.h"
+#include "tests/core/bank_fixture.h"
 #include "work_window_support.h"
 
 namespace qbforge::testing {
@@ -13,7 +14,7 @@ namespace {
 class UnstorableTextTest : public WorkWindowTest {
 protected:
     std::optional<LoadedQuestion> Stored(const std::string& number) {
-        return LoadQuestion(window().session().bank, number);
+        return LoadQuestion(window().session().bank, testing::RowOf(window().session().bank, number));
     }
     std::string BoxText() const {
         return dialogs_.shown().empty() ? std::string() : dialogs_.shown().back().text;
