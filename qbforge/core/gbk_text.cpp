@@ -107,8 +107,14 @@ std::vector<std::string> SplitGbk(std::string_view text, std::string_view separa
     return pieces;
 }
 
-std::string_view FirstBytes(std::string_view text, size_t max_bytes) {
-    return text.substr(0, max_bytes);
+std::string_view FirstWholeChars(std::string_view text, size_t max_bytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + GbkCharLength(text, end);
+        if (next > max_bytes) break;
+        end = next;
+    }
+    return text.substr(0, end);
 }
 
 std::string_view UpToNul(std::string_view bytes) {

@@ -34,9 +34,10 @@ std::string ReplaceAllGbk(std::string_view text, std::string_view from, std::str
 // dropped, so an empty text gives none.
 std::vector<std::string> SplitGbk(std::string_view text, std::string_view separator);
 
-// The first `max_bytes` bytes: a byte count, so it may end in half of a
-// double-byte character, which is what the stored titles carry.
-std::string_view FirstBytes(std::string_view text, size_t max_bytes);
+// The longest start of `text` of at most `max_bytes` bytes that ends on a
+// character boundary: a double-byte character that would be cut in half is
+// left out whole, so a title cut to length never ends in half a character.
+std::string_view FirstWholeChars(std::string_view text, size_t max_bytes);
 
 // The bytes up to, not including, the first NUL.
 std::string_view UpToNul(std::string_view bytes);

@@ -36,7 +36,7 @@ bool ImportCurrentRecord(QuestionBank& bank, ListRow& row) {
     const std::string key = store::ReadFieldText(field::kKey);
     const int64_t keycount = store::ReadFieldInt(field::kKeyCount);
     const std::string content = store::ReadFieldText(field::kContent);
-    row.title = std::string(FirstBytes(store::ReadFieldText(field::kTitle), kImportedTitleBytes));
+    row.title = std::string(FirstWholeChars(store::ReadFieldText(field::kTitle), kImportedTitleBytes));
     if (row.title.empty()) row.title = store::gbk("无标题");
     const double value = store::ReadFieldFloat(field::kValue);
     const std::string other1 = store::ReadFieldText(field::kOther1);

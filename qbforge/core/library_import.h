@@ -1,7 +1,7 @@
 #pragma once
 // Import of an exam library into the open bank: every record becomes a new
-// row of t_question (titles cut to 120 bytes, "无标题" when empty), and a new
-// row of the list.
+// row of t_question (titles cut to at most 120 bytes between characters,
+// "无标题" when empty), and a new row of the list.
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@ std::vector<std::string> SplitSmartPaste(std::string_view gbk_text) {
     return SplitGbk(gbk_text, "\r\n\r\n\r\n");
 }
 
-std::string SmartPasteTitle(std::string_view piece) { return std::string(FirstBytes(piece, 127)); }
+std::string SmartPasteTitle(std::string_view piece) { return std::string(FirstWholeChars(piece, 127)); }
 
 std::string SmartPasteHtml(std::string_view text) {
     std::string html;

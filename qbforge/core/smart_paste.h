@@ -17,7 +17,8 @@ namespace qbforge {
 // when it is not empty.
 std::vector<std::string> SplitSmartPaste(std::string_view gbk_text);
 
-// The title of a piece: its first 127 bytes (possibly half a character).
+// The title of a piece: as much of its start as fits in 127 bytes, cut
+// between characters.
 std::string SmartPasteTitle(std::string_view piece);
 
 // A piece as the HTML of its text: "&", "<" and ">" become references, so

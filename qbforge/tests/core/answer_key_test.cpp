@@ -136,15 +136,34 @@ TEST(SmartPaste, SplitsAtTwoEmptyLines) {
     EXPECT_EQ(SplitSmartPaste(gbk("第一题") + sep + gbk("第二题")),
               (Pieces{gbk("第一题"), gbk("第二题")}));
 
-    const std::string long_piece = std::string(126, 'x') + gbk("题");
-    EXPECT_EQ(SmartPasteTitle(long_piece), long_piece.substr(0, 127));
-
     QuestionDraft draft;
     draft.key = draft.value = draft.option_count = "";
     ApplySmartPasteDefaults(draft);
     EXPECT_EQ(draft.key, "A");
     EXPECT_EQ(draft.value, "4");
     EXPECT_EQ(draft.option_count, "4");
+}
+
+// A title takes at most 127 bytes of its piece and never ends in half a
+// double-byte character: one that 127 bytes would cut is left out whole.
+TEST(SmartPaste, ATitleIsCutBetweenCharacters) {
+    const std::string ti = gbk("题");  // two bytes
+    const struct {
+        const char* what;
+        std::string piece;
+        std::string title;
+    } cases[] = {
+        {"short", gbk("第一题"), gbk("第一题")},
+        {"127 ASCII bytes", std::string(127, 'x'), std::string(127, 'x')},
+        {"128 ASCII bytes", std::string(128, 'x'), std::string(127, 'x')},
+        {"a character across byte 127", std::string(126, 'x') + ti + "y", std::string(126, 'x')},
+        {"a character ending at byte 127", std::string(125, 'x') + ti + "y", std::string(125, 'x') + ti},
+        {"Chinese only", [&] { std::string s; for (int i = 0; i < 70; ++i) s += ti; return s; }(),
+         [&] { std::string s; for (int i = 0; i < 63; ++i) s += ti; return s; }()},
+        {"a lone lead byte at the end", std::string(126, 'x') + "\xB5", std::string(126, 'x') + "\xB5"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SmartPasteTitle(c.piece), c.title) << c.what;
 }
 
 // Each piece goes into the editor as the text it is: nothing in it becomes
