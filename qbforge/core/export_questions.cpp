@@ -9,6 +9,7 @@
 #include "core/question_types.h"
 #include "core/text_numbers.h"
 #include "store/commands.h"
+#include "store/gbk.h"
 
 namespace qbforge {
 namespace {
@@ -93,7 +94,21 @@ std::vector<BankCopy> BankCopies(QuestionBank& bank, const ExportRequest& reques
 struct CopyCounts {
     int64_t copied = 0;
     int64_t failed = 0;
+    // A row of the open bank could not be read: the bank is at fault, not
+    // the target, and the export stops.
+    bool source_unreadable = false;
 };
+
+// Whether the open bank's row `rowid` reads whole. A copy can fail on
+// either bank; this tells which. When it does not read, LastFault names
+// the cause.
+bool SourceRowReads(QuestionBank& bank, int64_t rowid) {
+    bank.ClearFault();
+    auto row = bank.Prepare("select * from main.t_question where rowid = ?", {rowid});
+    if (row && row->Step()) return true;
+    if (row && !row->Failed()) bank.NoteDamage();
+    return false;
+}
 
 // One copy inside a savepoint: all its rows or none.
 void CopyRows(QuestionBank& bank, BankStatement* insert, const BankCopy& copy,
@@ -118,8 +133,10 @@ void CopyRows(QuestionBank& bank, BankStatement* insert, const BankCopy& copy,
         return;
     }
     insert->Rebind({int64_t{0}});  // a failed statement would hold up the rollback
+    counts.source_unreadable = !SourceRowReads(bank, (*copy)[done]);
     bank.Execute("ROLLBACK TO export_copy");
     bank.Execute("RELEASE export_copy");
+    if (counts.source_unreadable) return;
     ++counts.failed;
     for (; done < copy->size(); ++done) progress.Advance();
 }
@@ -146,21 +163,20 @@ void WriteRow(const BankStatement& row, const ExportRequest& request, ExportProg
     progress.Advance();
 }
 
-// One run of the progress: a record per row id. A row that cannot be read
-// counts as a record that could not be written. False when the rows cannot
-// be read at all.
+// One run of the progress: a record per row id. False when a row cannot be
+// read: the rows were chosen in this same read of the bank, so that is the
+// bank's damage (LastFault names it), and the export stops there.
 bool WriteRows(QuestionBank& bank, const std::vector<int64_t>& rows, const ExportRequest& request,
                ExportProgress& progress, RecordCounts& counts) {
     auto row = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
     if (!row) return false;
     progress.Restart(static_cast<int64_t>(rows.size()));
     for (int64_t rowid : rows) {
-        if (row->Rebind({rowid}) && row->Step()) {
-            WriteRow(*row, request, progress, counts);
-        } else {
-            ++counts.failed;
-            progress.Advance();
+        if (!row->Rebind({rowid}) || !row->Step()) {
+            if (bank.LastFault() == BankFault::kNone) bank.NoteDamage();
+            return false;
         }
+        WriteRow(*row, request, progress, counts);
     }
     return true;
 }
@@ -198,29 +214,42 @@ bool WriteScope(QuestionBank& bank, const ExportRequest& request, ExportProgress
         case ExportScope::kRandom: {
             const auto chosen = RandomRows(bank, request, progress);
             for (const auto& rows : chosen) {
-                if (!rows || !WriteRows(bank, *rows, request, progress, counts)) {
-                    return QueryFailed(progress);
-                }
+                if (!rows) return QueryFailed(progress);
+                if (!WriteRows(bank, *rows, request, progress, counts)) return false;
             }
             return true;
         }
         case ExportScope::kSearchResult:
         case ExportScope::kAll: {
             const auto rows = ScopeRows(bank, request, progress);
-            return (rows && WriteRows(bank, *rows, request, progress, counts)) ||
-                   QueryFailed(progress);
+            if (!rows) return QueryFailed(progress);
+            return WriteRows(bank, *rows, request, progress, counts);
         }
         case ExportScope::kChecked: {
             // The ticked rows still in the bank, each looked up by its id.
             const auto rows = RowsStillListed(bank, request.checked_rows, ChoosingOn(progress));
             if (!rows) return QueryFailed(progress);
-            return WriteRows(bank, *rows, request, progress, counts) || QueryFailed(progress);
+            return WriteRows(bank, *rows, request, progress, counts);
         }
     }
     return false;
 }
 
 }  // namespace
+
+std::string RandomCountRefusal(const ExportRequest& request) {
+    if (request.to_bank || request.scope != ExportScope::kRandom) return {};
+    for (size_t i = 0; i < kQuestionTypes.size(); ++i) {
+        if (WholeInteger(request.random_counts[i])) continue;
+        return "随机条数不是整数（从[" + store::GbkToUtf8(TypeName(kQuestionTypes[i])) + "]中选“" +
+               store::GbkToUtf8(request.random_counts[i]) + "”条），没有导出任何题目。";
+    }
+    return {};
+}
+
+void ShowRandomCountRefusal(store::Dialogs& dialogs, const std::string& refusal) {
+    dialogs.Message(refusal, "导出失败！", store::box::kIconError);
+}
 
 bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
                   const std::string& target, ExportProgress& progress) {
@@ -229,6 +258,11 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
     bank.ClearFault();
     const QuestionBank::CopyResult result = bank.WithAttachedBank(target, [&] {
         const std::vector<BankCopy> copies = BankCopies(bank, request, progress);
+        // The pass that chose the rows read only the open bank.
+        if (bank.LastFault() != BankFault::kNone) {
+            counts.source_unreadable = true;
+            return false;
+        }
         int64_t rows = 0;
         for (const BankCopy& copy : copies) rows += copy ? static_cast<int64_t>(copy->size()) : 0;
         progress.Restart(rows);
@@ -236,9 +270,13 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
             "insert into new_db.t_question select * from t_question where rowid = ?", {int64_t{0}});
         for (const BankCopy& copy : copies) {
             CopyRows(bank, insert ? &*insert : nullptr, copy, progress, counts);
+            if (counts.source_unreadable) return false;
         }
         return true;
     });
+    // A bank that cannot be read is the cause, whatever the target: nothing
+    // is copied, and the caller's box names it.
+    if (counts.source_unreadable) return false;
     if (result != QuestionBank::CopyResult::kCommitted) {
         dialogs.Message("目标题库[" + target + "]" +
                             (bank.LastFault() == BankFault::kBusy
@@ -265,6 +303,10 @@ bool ExportToExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
                          const ExportRequest& request, const std::string& target,
                          const std::string& password, ExportProgress& progress) {
     if (!request.scope) return false;
+    if (const std::string refusal = RandomCountRefusal(request); !refusal.empty()) {
+        ShowRandomCountRefusal(dialogs, refusal);
+        return false;
+    }
     // The search and all scopes check their query before the library opens.
     if (request.scope == ExportScope::kSearchResult || request.scope == ExportScope::kAll) {
         const SqlCondition condition = ScopeCondition(request);

@@ -12,20 +12,30 @@
 
 namespace qbforge {
 
+// The random scope into an exam library takes a whole number of questions
+// per type: the text of the box that refuses the export, naming the first
+// count box that holds none, or "" when every count is a whole number (and
+// for every other request).
+std::string RandomCountRefusal(const ExportRequest& request);
+void ShowRandomCountRefusal(store::Dialogs& dialogs, const std::string& refusal);
+
 // The bank exporters: the rows of the scope copied into the bank at
 // `target`, a row at a time with the progress moving, and committed. True
 // after the success box; false after a box that says the target could not be
 // attached or the copy not committed, or how many copies failed and how many
-// rows were copied.
+// rows were copied. False without a box, nothing copied, when the open bank
+// cannot be read (LastFault names the cause for the caller's box).
 bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportRequest& request,
                   const std::string& target, ExportProgress& progress);
 
 // The exam-library exporters: opens the library at `target` with
 // `password`, writes a record per question of the scope and closes it
-// again. True after the success box; false when the library does not open
-// (box naming it), when the scope's query fails (status "数据库打开错误，请重新
-// 打开!"; records written for earlier types stay) or when records could not
-// be written (box with the counts).
+// again. True after the success box; false when a random count is no whole
+// number (RandomCountRefusal's box; the library is not touched), when the
+// library does not open (box naming it), when the scope's query fails
+// (status "数据库打开错误，请重新打开!"), when a row of the open bank cannot be
+// read (no box: LastFault names the cause for the caller's) or when records
+// could not be written (box with the counts).
 bool ExportToExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
                          const ExportRequest& request, const std::string& target,
                          const std::string& password, ExportProgress& progress);

@@ -73,6 +73,12 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
         result.outcome = ExportOutcome::kRefused;
         return result;
     }
+    // A count that is no number is refused before a library is made for it.
+    if (const std::string refusal = RandomCountRefusal(request); !refusal.empty()) {
+        ShowRandomCountRefusal(dialogs, refusal);
+        result.outcome = ExportOutcome::kRefused;
+        return result;
+    }
     bool created = false;
     result.target = request.to_bank
                         ? CreateBankFile(dialogs, program_folder, &created)
@@ -97,8 +103,7 @@ ExportResult StartExport(QuestionBank& bank, store::Dialogs& dialogs, const Expo
     if (!exported) {
         // A file made for this export from a bank that could not be read
         // (an empty library, or one cut off anywhere) would pass for an
-        // export. A count that is no number fails its type only, and what
-        // the types before it wrote stays, as the teacher is told.
+        // export.
         const BankFault fault = bank.LastFault();
         if (created && fault != BankFault::kNone) RemoveTarget(result.target, request.to_bank);
         dialogs.Message("导出失败！" + (fault == BankFault::kNone ? std::string()

@@ -23,7 +23,8 @@ std::string ChooseExamLibraryTarget(store::Dialogs& dialogs, const std::string& 
 enum class ExportOutcome {
     kNeedsBank,  // no bank open: the guard box was shown; offer the open dialog
     kNoTarget,   // the target dialog was cancelled or the file not created
-    kRefused,    // no scope selected, or the target is the open bank itself
+    kRefused,    // no scope selected, a random count into a library that is no
+                 // whole number, or the target is the open bank itself
     kFailed,     // "导出失败！" was shown
     kExported,
 };

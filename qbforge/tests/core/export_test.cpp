@@ -149,13 +149,83 @@ TEST_F(ExportTest, RandomScopeTakesTheCountedNumberPerTypeInTypeOrder) {
     EXPECT_EQ(Library(folder_.Path("more.edb")).size(), 5u);
 }
 
-TEST_F(ExportTest, ARandomCountThatIsNoNumberFailsThatTypeAndTheExport) {
-    const std::string target = folder_.Path("bad count.edb");
-    ASSERT_EQ(Export(Random({"1", "x", "1", "0", "0"}), target).outcome, ExportOutcome::kFailed);
-    EXPECT_EQ(progress_.status, "数据库打开错误，请重新打开!");
-    EXPECT_EQ(dialogs_.MessageTexts().back(), "导出失败！");
-    EXPECT_EQ(Library(target).size(), 1u);  // written before the failing type
-    EXPECT_FALSE(store::FileExists(store::ExamSettingsFileName(target)));
+// A count that is no whole number is refused before anything is made: no
+// library, no settings file, nothing in the status bar, one box that says
+// which count.
+TEST_F(ExportTest, ARandomCountThatIsNoNumberIsRefusedBeforeALibraryIsMade) {
+    const struct {
+        std::array<std::string, 5> counts;
+        std::string refusal;
+    } cases[] = {
+        {{"1", "x", "1", "0", "0"}, "随机条数不是整数（从[多选题]中选“x”条），没有导出任何题目。"},
+        {{"1", "0", "1", "0", ""}, "随机条数不是整数（从[主观题]中选“”条），没有导出任何题目。"},
+        {{"2.5", "0", "0", "0", "0"}, "随机条数不是整数（从[单选题]中选“2.5”条），没有导出任何题目。"},
+    };
+    for (const auto& c : cases) {
+        dialogs_.Clear();
+        progress_ = {};
+        const std::string target = folder_.Path("bad count.edb");
+        dialogs_.QueueFile(target);
+        EXPECT_EQ(StartExport(bank_, dialogs_, Random(c.counts), folder_.path(), password_, progress_)
+                      .outcome,
+                  ExportOutcome::kRefused);
+        EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(dialogs_.shown()[0].caption, "导出失败！");
+        EXPECT_TRUE(progress_.status.empty());
+        EXPECT_FALSE(progress_.shown);
+        EXPECT_FALSE(store::FileExists(target));
+        EXPECT_FALSE(store::FileExists(store::MemoFileName(target)));
+        EXPECT_FALSE(store::FileExists(store::ExamSettingsFileName(target)));
+        dialogs_.QueueFile(std::nullopt);  // the target question was never asked
+        // Called directly, the exporter refuses too, and leaves a library as it was.
+        ASSERT_TRUE(store::CreateExamLibrary(target, password_));
+        EXPECT_FALSE(ExportToExamLibrary(bank_, dialogs_, Random(c.counts), target, password_, progress_));
+        EXPECT_EQ(Library(target).size(), 0u);
+        std::filesystem::remove(target);
+        std::filesystem::remove(store::MemoFileName(target));
+    }
+}
+
+// A bank whose rows cannot all be read is the cause, whatever the target:
+// one box says so, and a target made for the export is not left behind.
+TEST_F(ExportTest, AnExportFromADamagedBankNamesTheDamageInOneBox) {
+    const std::string path = folder_.Path("damaged.tk");
+    testing::MakeBankWithADamagedRow(path, {{"d2", "second"}, {"d3", "third"}}, "d1");
+    QuestionBank damaged;
+    ASSERT_TRUE(damaged.Open(path));
+    for (const ExportScope scope : {ExportScope::kAll, ExportScope::kChecked}) {
+        for (const bool to_bank : {false, true}) {
+            SCOPED_TRACE(std::string(to_bank ? "bank" : "library") + (scope == ExportScope::kAll ? ", all" : ", ticked"));
+            dialogs_.Clear();
+            progress_ = {};
+            ExportRequest request;
+            request.to_bank = to_bank;
+            request.scope = scope;
+            request.checked_rows = {{1, "d2"}, {3, "d1"}, {2, "d3"}};
+            const std::string target = folder_.Path(to_bank ? "copy.tk" : "copy.edb");
+            dialogs_.QueueFile(target);
+            EXPECT_EQ(StartExport(damaged, dialogs_, request, folder_.path(), password_, progress_).outcome,
+                      ExportOutcome::kFailed);
+            EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"导出失败！题库文件已经损坏。"});
+            EXPECT_TRUE(progress_.status.empty());
+            EXPECT_FALSE(store::FileExists(target));
+            EXPECT_FALSE(store::FileExists(store::MemoFileName(target)));
+        }
+    }
+    // Into a bank that was there before: it gets none of the rows.
+    const std::string existing = folder_.Path("existing.tk");
+    testing::MakeBankFile(existing, {{"e1", "theirs"}});
+    dialogs_.Clear();
+    dialogs_.QueueFile(existing);
+    ExportRequest request;
+    request.to_bank = true;
+    EXPECT_EQ(StartExport(damaged, dialogs_, request, folder_.path(), password_, progress_).outcome,
+              ExportOutcome::kFailed);
+    EXPECT_EQ(dialogs_.MessageTexts().back(), "导出失败！题库文件已经损坏。");
+    EXPECT_EQ(dialogs_.MessageTexts().size(), 2u);  // after "此文件已经存在……"
+    QuestionBank copy;
+    ASSERT_TRUE(copy.Open(existing));
+    EXPECT_EQ(testing::CountRows(copy), 1);
 }
 
 TEST_F(ExportTest, ScoreRulesKeepUnifyOrScale) {
