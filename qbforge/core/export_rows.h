@@ -25,8 +25,9 @@ using PassProgress = std::function<void(int64_t reached, int64_t end)>;
 // The row ids of the `listed` rows (the ticked list rows, in their order)
 // that still hold their numbers; a row listed twice comes twice, a row no
 // longer in the bank is left out. Each is looked up by its id, so the cost
-// follows the rows ticked, not the bank's size. nullopt when the table
-// cannot be read.
+// follows the rows ticked, not the bank's size; the progress tells how many
+// of them were looked up (`reached` of `end` = their number). nullopt when
+// the table cannot be read.
 std::optional<std::vector<int64_t>> RowsStillListed(QuestionBank& bank,
                                                     const std::vector<BankRowRef>& listed,
                                                     const PassProgress& progress);
