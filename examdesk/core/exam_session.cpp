@@ -11,6 +11,11 @@ int TypeSlot::LoopCount() const {
         std::min<size_t>(static_cast<size_t>(question_count), selected_questions.size()));
 }
 
+std::vector<std::string> TypeSlot::AttachmentsOf(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= question_attachments.size()) return {};
+    return question_attachments[static_cast<size_t>(i)];
+}
+
 ExamSession::ExamSession() {
     for (int slot = 0; slot < kTypeSlotCount; ++slot) {
         types[slot].type = kQuestionTypes[slot];
@@ -38,6 +43,16 @@ int ExamSession::QuestionTotal() const {
 
 int ExamSession::ObjectiveTotal() const {
     return QuestionTotal() - Slot(kSubjective).LoopCount();
+}
+
+std::vector<std::string> ExamSession::PaperAttachments() const {
+    std::vector<std::string> files;
+    for (const auto& slot : types) {
+        for (int i = 0; i < slot.LoopCount(); ++i) {
+            for (std::string& file : slot.AttachmentsOf(i)) files.push_back(std::move(file));
+        }
+    }
+    return files;
 }
 
 }  // namespace examdesk

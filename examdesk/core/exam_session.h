@@ -20,11 +20,17 @@ struct TypeSlot {
     int32_t score_mode = 0;      // 0 equal shares, 1 proportional, 3 near average
     std::vector<PaperQuestion> selected_questions;  // in paper order
     std::vector<std::string> question_html;         // element i shows selected_questions[i]
+    // Element i: the files written for the attachments in question_html[i],
+    // the only files a page showing that question offers the student to save.
+    std::vector<std::vector<std::string>> question_attachments;
     float type_score = 0;        // obtained in this type, set by the submission
 
     // How many questions of the slot a loop i = 1 .. QuestionCount visits:
     // never more than were selected, none for a count below 1.
     int LoopCount() const;
+    // The attachment files of question i (0-based), none when nothing was
+    // written for it.
+    std::vector<std::string> AttachmentsOf(int i) const;
 };
 
 struct ExamSession {
@@ -49,6 +55,9 @@ struct ExamSession {
     int QuestionTotal() const;
     // Number of objective questions (types 1, 2, 3, 5).
     int ObjectiveTotal() const;
+    // The attachment files of every question of the paper (the pages of the
+    // exam window show them all).
+    std::vector<std::string> PaperAttachments() const;
 };
 
 // The settings' defaults in type order 1, 2, 3, 5, 7.

@@ -92,7 +92,10 @@ PaperLoad LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
 
 PaperLoad LoadQuestionContent(ExamSession& session, QuestionLibrary& library,
                               int browser_major_version) {
-    for (auto& slot : session.types) slot.question_html.clear();
+    for (auto& slot : session.types) {
+        slot.question_html.clear();
+        slot.question_attachments.clear();
+    }
     OpenLibrary open(library, session.library_path, session.library_password_in_use);
     if (!open.is_open()) return {PaperLoadStatus::kLibraryUnreadable, library.error_code()};
     for (auto& slot : session.types) {
@@ -101,7 +104,7 @@ PaperLoad LoadQuestionContent(ExamSession& session, QuestionLibrary& library,
             // A question without its text is no question to sit.
             if (library.error_code() != 0) return {PaperLoadStatus::kDamaged, library.error_code()};
             if (browser_major_version < 9) store::ExtractImagesToTempFiles(html);
-            store::ExtractAttachmentsToTempFiles(html);
+            slot.question_attachments.push_back(store::ExtractAttachmentsToTempFiles(html));
             slot.question_html.push_back(std::move(html));
         }
     }

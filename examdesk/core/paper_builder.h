@@ -48,7 +48,8 @@ PaperLoad LoadAndSelectQuestions(ExamSession& session, QuestionLibrary& library,
                                  const std::string& built_in_password,
                                  store::RandomSource& random);
 
-// Fills `QuestionHtml` from each selected question's content. Embedded
+// Fills `QuestionHtml` from each selected question's content (and notes
+// the attachment files written for each, question_attachments). Embedded
 // pictures become temporary files only for a browser engine below major
 // version 9; attachments always do. kLibraryUnreadable when the library
 // cannot be opened, kDamaged when a content cannot be read.

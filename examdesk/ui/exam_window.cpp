@@ -253,6 +253,8 @@ void ExamWindow::BuildPaper() {
         program_.ReturnToStartWindow();
         return;
     }
+    // Both pages of the paper show every question's attachments.
+    browser_->OfferForSaving(session.PaperAttachments());
     // The browser stays covered until it has drawn the paper, so that the
     // window never shows an empty browser (black or white) before it.
     if (!ShowPage(build.page, [&busy] { busy.reset(); }, [this] { sheet_->Build(); })) return;

@@ -333,6 +333,7 @@ void QuestionWindow::ShowQuestion() {
         }
 
         page_html_ = PageFrameHead() + slot.question_html.at(j - 1);
+        browser_->OfferForSaving(slot.AttachmentsOf(j - 1));
         if (type == kSubjective) page_html_ += store::gbk(kMaterialHint);
         page_html_ += PageFrameTail();
         WriteQuestionPage();

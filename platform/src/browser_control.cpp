@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 
 #include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
+#include "platform/page_context_menu.h"
 #include "platform/page_request_filter.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
@@ -269,6 +271,7 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     });
     setPage(walled);
     WallThePage();
+    context_menu_ = new PageContextMenu(this);
     QWebEngineScript paste_guard;
     paste_guard.setSourceCode(PasteAndDropGuardScript());
     paste_guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -599,6 +602,19 @@ void BrowserControl::PostProgramScript(const QString& script,
 void BrowserControl::AllowLocalFile(const QString& path) { filter_->AllowFile(path); }
 
 void BrowserControl::AllowLocalFolder(const QString& folder) { filter_->AllowFolder(folder); }
+
+void BrowserControl::OfferForSaving(const std::vector<std::string>& files) {
+    context_menu_->OfferForSaving(files);
+}
+
+// The engine calls this itself for its request (a right click or the menu
+// key in the page). A click on what lies over the page (the cover) comes
+// from the window system, with no request of its own: it gets no menu.
+void BrowserControl::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->spontaneous() || lastContextMenuRequest() == nullptr) return;
+    context_menu_->Show(*lastContextMenuRequest(), event->globalPos());
+}
 
 // The control's own scripts run apart from the page's, which cannot replace
 // what they call.

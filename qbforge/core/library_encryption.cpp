@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/file_copy.h"
+#include "store/file_copy.h"
 #include "core/gbk_text.h"
 #include "store/commands.h"
 #include "store/crc32.h"
@@ -20,6 +20,8 @@ namespace qbforge {
 namespace {
 
 namespace fs = std::filesystem;
+using store::CopyFileOnto;
+using store::CopyOutcome;
 
 std::string BaseOf(std::string_view path) {
     return std::string(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0));

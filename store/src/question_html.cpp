@@ -80,19 +80,23 @@ std::string DiskExtension(std::string_view gbk_extension) {
     return safe;
 }
 
-void ExtractEmbeddedFiles(std::string& content, const EmbeddedKind& kind,
-                          std::string_view temp_folder) {
+// The files written, in order.
+std::vector<std::string> ExtractEmbeddedFiles(std::string& content, const EmbeddedKind& kind,
+                                              std::string_view temp_folder) {
+    std::vector<std::string> written;
     for (const std::string& target : CollectTargets(content, kind.pattern)) {
         if (target.find(kBase64Marker) == std::string::npos) continue;  // not embedded
         std::string_view header = std::string_view(target).substr(0, target.find(kBase64Marker));
-        if (header.find(kind.type_prefix) == std::string_view::npos) return;
+        if (header.find(kind.type_prefix) == std::string_view::npos) break;
         const std::string extension = DiskExtension(PieceAfter(header, kind.type_prefix));
         const std::optional<std::string> made =
             CreateTempFile(extension, Base64DecodeData(PieceAfter(target, kBase64Marker)), temp_folder);
         const std::string path = made ? *made : MakeTempFileNameWithExtension(extension, temp_folder);
+        if (made) written.push_back(path);
         const std::string shown = kind.url_form ? AttachmentPathToUrlForm(path) : path;
         ReplaceAllIgnoringAsciiCase(content, target, Utf8ToGbk(shown));
     }
+    return written;
 }
 
 }  // namespace
@@ -101,8 +105,9 @@ void ExtractImagesToTempFiles(std::string& content, std::string_view temp_folder
     ExtractEmbeddedFiles(content, kPictures, temp_folder);
 }
 
-void ExtractAttachmentsToTempFiles(std::string& content, std::string_view temp_folder) {
-    ExtractEmbeddedFiles(content, kAttachments, temp_folder);
+std::vector<std::string> ExtractAttachmentsToTempFiles(std::string& content,
+                                                       std::string_view temp_folder) {
+    return ExtractEmbeddedFiles(content, kAttachments, temp_folder);
 }
 
 std::string Base64DecodeData(std::string_view text) { return Base64Decode(text); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "store/base64.h"
@@ -43,7 +44,8 @@ std::string WithoutPaths(std::string content, const std::string& folder_prefix) 
 }
 
 // An extraction that must leave `before` as it is and write no file.
-void ExpectUntouched(void (*extract)(std::string&, std::string_view), const std::string& before) {
+void ExpectUntouched(const std::function<void(std::string&, std::string_view)>& extract,
+                     const std::string& before) {
     testing::ScratchFolder folder;
     std::string content = before;
     extract(content, folder.path());
@@ -209,9 +211,25 @@ TEST(ExtractAttachments, OnlyTheStoredFormIsTouched) {
 
 TEST(ExtractAttachments, UnwritableFolderLeavesLinksToMissingFiles) {
     std::string content = Attachment("txt", "abc");
-    ExtractAttachmentsToTempFiles(content, "/nonexistent-folder");
+    EXPECT_TRUE(ExtractAttachmentsToTempFiles(content, "/nonexistent-folder").empty());
     EXPECT_NE(content.find("file:///nonexistent-folder/"), std::string::npos);
     EXPECT_EQ(content.find("base64"), std::string::npos);
+}
+
+// What the extraction returns is what the student may save from the page:
+// the attachment files it wrote, and no other file the content names.
+TEST(ExtractAttachments, ReturnsTheFilesItWroteInOrder) {
+    testing::ScratchFolder folder;
+    std::string content = Attachment("doc", "first") + "<A href=\"file:///etc/passwd\">x</A>" +
+                          Picture("image/png", "PNG") + Attachment("pdf", "second");
+    const std::vector<std::string> written = ExtractAttachmentsToTempFiles(content, folder.path());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(ReadWholeFile(written[0]), "first");
+    EXPECT_EQ(ReadWholeFile(written[1]), "second");
+    EXPECT_EQ(FilesIn(folder.path()).size(), 2u);
+    for (const std::string& path : written) {
+        EXPECT_NE(content.find("file:///" + AttachmentPathToUrlForm(path) + "\">"), std::string::npos);
+    }
 }
 
 TEST(AttachmentUrlForm, RoundTripsLocalPaths) {

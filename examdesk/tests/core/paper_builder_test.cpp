@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "store/fake_random_source.h"
+#include "store/question_html.h"
 #include "store/random_source.h"
 #include "store/whole_file.h"
 #include "tests/core/support/memory_library.h"
@@ -52,6 +53,31 @@ TEST(LoadQuestionContent, PicturesBecomeFilesOnlyBelowBrowserVersionNine) {
         EXPECT_EQ(html.find("data:myfile/"), std::string::npos) << major;
         EXPECT_FALSE(paper.library.is_open);
     }
+}
+
+// The attachment files are the ones the paper's pages link to, and what
+// the pages may offer the student to save: every question's, per question.
+TEST(LoadQuestionContent, NotesTheAttachmentFilesOfEachQuestion) {
+    store::testing::ScratchFolder dir;
+    testing::TempFolderIs temp(dir.path());
+    OneQuestion paper;
+    ASSERT_EQ(LoadAndSelectQuestions(paper.session, paper.library, "builtin", paper.random).status,
+              PaperLoadStatus::kLoaded);
+    ASSERT_EQ(LoadQuestionContent(paper.session, paper.library, 9).status, PaperLoadStatus::kLoaded);
+    const TypeSlot& slot = paper.session.Slot(kSingleChoice);
+    const std::vector<std::string> files = slot.AttachmentsOf(0);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(store::ReadWholeFile(files[0]), "ABC");
+    EXPECT_NE(slot.question_html.at(0).find("file:///" + store::AttachmentPathToUrlForm(files[0])),
+              std::string::npos);
+    EXPECT_EQ(paper.session.PaperAttachments(), files);
+    EXPECT_TRUE(slot.AttachmentsOf(1).empty());
+    EXPECT_TRUE(paper.session.Slot(kMultipleChoice).AttachmentsOf(0).empty());
+
+    // A paper loaded again notes only its own files.
+    ASSERT_EQ(LoadQuestionContent(paper.session, paper.library, 9).status, PaperLoadStatus::kLoaded);
+    ASSERT_EQ(paper.session.PaperAttachments().size(), 1u);
+    EXPECT_NE(paper.session.PaperAttachments()[0], files[0]);
 }
 
 TEST(BuildPaper, SelectsLoadsAndWritesThePaperPage) {

@@ -35,11 +35,14 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QEventLoop;
 
 namespace platform {
 
+class PageContextMenu;
 class PageRequestFilter;
 
 class BrowserControl : public QWebEngineView {
@@ -133,6 +136,11 @@ public:
     // ExecCommand("InsertImage") is allowed by the control itself.
     void AllowLocalFile(const QString& path);
     void AllowLocalFolder(const QString& folder);
+
+    // Files the program wrote for the page shown now (its attachments) that
+    // the view's menu offers to save from a link to them; replaces those
+    // offered before. The menu offers only what works (page_context_menu.h).
+    void OfferForSaving(const std::vector<std::string>& files);
 
     // document.execCommand on the selection ("Bold", "FontSize" with 1..7,
     // "ForeColor" with "#rrggbb", "Unlink", ...); the value goes into the page
@@ -232,6 +240,9 @@ protected:
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The engine's request for a menu comes here; the control's own menu
+    // answers it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     enum class LoadEnd { kLoaded, kFailed, kHeldByOldPage };
@@ -255,6 +266,7 @@ private:
     void NoteDrawing();
 
     PageRequestFilter* filter_ = nullptr;
+    PageContextMenu* context_menu_ = nullptr;
     QUrl program_address_;
     bool edit_mode_ = false;
     bool ending_render_process_ = false;

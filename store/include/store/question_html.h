@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
@@ -26,8 +27,11 @@ void ExtractImagesToTempFiles(std::string& content, std::string_view temp_folder
 
 // The same for attachments ("myfile/" in place of "image/"); the link then
 // reads "file:///" followed by the file's path in URL form. An attachment
-// without extension gets a file whose name ends in ".".
-void ExtractAttachmentsToTempFiles(std::string& content, std::string_view temp_folder = {});
+// without extension gets a file whose name ends in ".". Returns the paths of
+// the files it wrote, in order: what the student may save from the page
+// that shows this content, and nothing else.
+std::vector<std::string> ExtractAttachmentsToTempFiles(std::string& content,
+                                                       std::string_view temp_folder = {});
 
 // The bytes of a Base64 text, decoded as every stored Base64 text is.
 std::string Base64DecodeData(std::string_view text);

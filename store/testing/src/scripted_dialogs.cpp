@@ -20,7 +20,7 @@ void ScriptedDialogs::Clear() {
 int ScriptedDialogs::Message(const std::string& text, const std::string& caption, int style,
                              int timeout_ms) {
     shown_.push_back({Kind::kMessage, caption.empty() ? kDefaultCaption : caption, text, style,
-                      timeout_ms, {}});
+                      timeout_ms, {}, {}});
     if (!buttons_.empty()) {
         const int button = buttons_.front();
         buttons_.pop_front();
@@ -46,24 +46,24 @@ std::optional<std::string> ScriptedDialogs::NextFile() {
 std::optional<std::string> ScriptedDialogs::Input(const std::string& prompt,
                                                   const std::string& caption,
                                                   const std::string& /*initial*/) {
-    shown_.push_back({Kind::kInput, caption.empty() ? kDefaultCaption : caption, prompt, 0, 0, {}});
+    shown_.push_back({Kind::kInput, caption.empty() ? kDefaultCaption : caption, prompt, 0, 0, {}, {}});
     return NextText();
 }
 
 std::optional<std::string> ScriptedDialogs::PasswordInput(const std::string& prompt,
                                                           const std::string& caption) {
     shown_.push_back(
-        {Kind::kPassword, caption.empty() ? kDefaultCaption : caption, prompt, 0, 0, {}});
+        {Kind::kPassword, caption.empty() ? kDefaultCaption : caption, prompt, 0, 0, {}, {}});
     return NextText();
 }
 
 std::optional<std::string> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
-    shown_.push_back({Kind::kOpenFile, {}, request.title, 0, 0, request.filter});
+    shown_.push_back({Kind::kOpenFile, {}, request.title, 0, 0, request.filter, request.start_name});
     return NextFile();
 }
 
 std::optional<std::string> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
-    shown_.push_back({Kind::kSaveFile, {}, request.title, 0, 0, request.filter});
+    shown_.push_back({Kind::kSaveFile, {}, request.title, 0, 0, request.filter, request.start_name});
     return NextFile();
 }
 

@@ -24,6 +24,7 @@ public:
         int style = 0;
         int timeout_ms = 0;
         std::string filter;
+        std::string start_name;  // file dialogs: the name proposed
     };
 
     // Answers, consumed in order by the box of the matching kind.

@@ -6,7 +6,7 @@
 
 #include "store/file_seam.h"
 
-namespace qbforge {
+namespace store {
 
 enum class CopyOutcome {
     kCopied,
@@ -24,6 +24,6 @@ enum class CopyOutcome {
 // On failure nothing of the copy is left and *cause says why (UTF-8, naming
 // the file).
 CopyOutcome CopyFileOnto(const std::string& from, const std::string& to, bool replace,
-                         std::string* cause, store::FileSystem& fs = store::DefaultFileSystem());
+                         std::string* cause, FileSystem& fs = DefaultFileSystem());
 
-}  // namespace qbforge
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "core/file_copy.h"
+#include "store/file_copy.h"
 
 #include <memory>
 #include <vector>
@@ -8,25 +8,25 @@
 #include "store/link_guard.h"
 #include "store/sibling_file.h"
 
-namespace qbforge {
+namespace store {
 namespace {
 
 constexpr size_t kChunk = size_t(1) << 20;
 
-std::string Because(const std::string& path, store::FileError e) {
+std::string Because(const std::string& path, FileError e) {
     return "文件[" + path + "]：" +
-           store::GbkToUtf8(store::GetDatabaseErrorText(store::MapFileError(e)));
+           GbkToUtf8(GetDatabaseErrorText(MapFileError(e)));
 }
 
-store::FileError CopyBytes(store::File& from, store::File& to) {
+FileError CopyBytes(File& from, File& to) {
     std::vector<char> buffer(kChunk);
     for (int64_t at = 0;;) {
         size_t read = 0;
-        if (auto e = from.ReadAt(at, buffer.data(), buffer.size(), &read); e != store::FileError::kNone) {
+        if (auto e = from.ReadAt(at, buffer.data(), buffer.size(), &read); e != FileError::kNone) {
             return e;
         }
         if (read == 0) return to.Sync();
-        if (auto e = to.WriteAt(at, buffer.data(), read); e != store::FileError::kNone) return e;
+        if (auto e = to.WriteAt(at, buffer.data(), read); e != FileError::kNone) return e;
         at += static_cast<int64_t>(read);
     }
 }
@@ -34,29 +34,28 @@ store::FileError CopyBytes(store::File& from, store::File& to) {
 }  // namespace
 
 CopyOutcome CopyFileOnto(const std::string& from, const std::string& to, bool replace,
-                         std::string* cause, store::FileSystem& fs) {
-    using store::FileError;
-    std::unique_ptr<store::File> source;
-    FileError e = fs.Open(from, store::FileAccess::kRead, store::ShareMode::kDenyNone,
-                          store::OpenDisposition::kOpenExisting, &source);
+                         std::string* cause, FileSystem& fs) {
+    std::unique_ptr<File> source;
+    FileError e = fs.Open(from, FileAccess::kRead, ShareMode::kDenyNone,
+                          OpenDisposition::kOpenExisting, &source);
     if (e != FileError::kNone) {
         *cause = Because(from, e);
         return CopyOutcome::kFailed;
     }
-    std::unique_ptr<store::File> copy;
+    std::unique_ptr<File> copy;
     std::string made = to;
     std::string reached = to;
     if (replace) {
-        const store::WriteTarget target = store::ResolveWriteTarget(to);
+        const WriteTarget target = ResolveWriteTarget(to);
         if (!target.allowed()) {
             *cause = target.refusal;
             return CopyOutcome::kFailed;
         }
         reached = target.path;
-        e = store::CreateSiblingFile(fs, reached, ".new", store::ShareMode::kDenyNone, &copy, &made);
+        e = CreateSiblingFile(fs, reached, ".new", ShareMode::kDenyNone, &copy, &made);
     } else {
-        e = fs.Open(to, store::FileAccess::kReadWrite, store::ShareMode::kDenyNone,
-                    store::OpenDisposition::kCreateNew, &copy);
+        e = fs.Open(to, FileAccess::kReadWrite, ShareMode::kDenyNone,
+                    OpenDisposition::kCreateNew, &copy);
         if (e == FileError::kFileExists) return CopyOutcome::kExists;
     }
     if (e != FileError::kNone) {
@@ -77,4 +76,4 @@ CopyOutcome CopyFileOnto(const std::string& from, const std::string& to, bool re
     return CopyOutcome::kCopied;
 }
 
-}  // namespace qbforge
+}  // namespace store
