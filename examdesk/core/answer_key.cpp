@@ -5,6 +5,7 @@
 
 #include "core/question_type.h"
 #include "core/score_rounding.h"
+#include "store/gbk.h"
 #include "store/gbk_chars.h"
 #include "store/option_letters.h"
 
@@ -55,13 +56,56 @@ std::string BlanksWithCommas(std::string_view text) {
 }
 
 bool IsChoiceAnswerRight(int type, std::string_view key, std::string_view answer) {
+    // An empty key, or one with no letter, is no reason to reward ticking nothing.
+    if (answer.empty()) return false;
     if (type == kTrueFalse) return key == answer;
     // A multiple-choice key is the set of letters ticked: separators that an
     // older authoring program stored with it (" ,AC") are no option.
     if (type == kMultipleChoice) {
-        return store::SplitOptionLetters(key).letters == store::SplitOptionLetters(answer).letters;
+        const std::string letters = store::SplitOptionLetters(key).letters;
+        return !letters.empty() && letters == store::SplitOptionLetters(answer).letters;
     }
-    return TrimKeySpaces(key) == answer;
+    const std::string trimmed = TrimKeySpaces(key);
+    if (trimmed == answer) return true;
+    // A full-width letter of a library written elsewhere names its option.
+    const char letter = trimmed.size() == 2 ? store::OptionLetterOf(trimmed) : '\0';
+    return letter != '\0' && answer == std::string_view(&letter, 1);
+}
+
+namespace {
+
+// One character of a key or an answer: a GBK character, or a reference to a
+// character GBK cannot hold (then `held` is false).
+struct TypedChar {
+    std::string_view bytes;
+    bool held = true;
+};
+
+TypedChar NextTypedChar(std::string_view text, size_t pos) {
+    if (text[pos] == '&') {
+        if (auto reference = store::ReadReferenceGbkCannotHold(text.substr(pos))) {
+            return {text.substr(pos, reference->length), false};
+        }
+    }
+    return {text.substr(pos, store::GbkCharLength(text, pos)), true};
+}
+
+}  // namespace
+
+bool IsBlankRight(std::string_view key_part, std::string_view answer_part) {
+    if (key_part == answer_part) return true;
+    size_t k = 0, a = 0;
+    while (k < key_part.size() && a < answer_part.size()) {
+        const TypedChar key_char = NextTypedChar(key_part, k);
+        const TypedChar answer_char = NextTypedChar(answer_part, a);
+        // Utf8HtmlToGbk writes one reference per character, always alike.
+        const bool same = key_char.bytes == answer_char.bytes ||
+                          (key_char.bytes == "?" && !answer_char.held);
+        if (!same) return false;
+        k += key_char.bytes.size();
+        a += answer_char.bytes.size();
+    }
+    return k == key_part.size() && a == answer_part.size();
 }
 
 FillInResult ScoreFillIn(std::string_view key, std::string_view answer, float value) {
@@ -74,7 +118,7 @@ FillInResult ScoreFillIn(std::string_view key, std::string_view answer, float va
                             ? 0.0f
                             : value / static_cast<float>(result.key_parts.size());
     for (size_t j = 0; j < compared; ++j) {
-        const bool right = result.key_parts[j] == result.answer_parts[j];
+        const bool right = IsBlankRight(result.key_parts[j], result.answer_parts[j]);
         result.blank_right.push_back(right);
         if (right) result.sum += share;
     }

@@ -77,8 +77,10 @@ std::string DemoPictureBmp() {
     PutLittleEndian(bmp, 2835, 4);
     PutLittleEndian(bmp, 0, 4);
     PutLittleEndian(bmp, 0, 4);
-    // Blue, green, red per pixel; four squares of 16 pixels with 8 between.
-    const unsigned char colours[4][3] = {{40, 40, 220}, {40, 180, 40}, {220, 120, 30}, {160, 40, 160}};
+    // Four squares of 16 pixels with 8 between, in the order the analysis
+    // counts them: blue, green, orange, purple. A pixel is stored blue,
+    // green, red.
+    const unsigned char colours[4][3] = {{220, 40, 40}, {40, 180, 40}, {30, 120, 220}, {160, 40, 160}};
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const int square = (x - 4) / 24;

@@ -32,8 +32,8 @@ bool WriteExamLibrary(const std::string& path, const std::string& password,
 // three blanks) and two subjective.
 std::vector<DemoQuestion> DemoQuestions();
 
-// A small picture (a 24-bit BMP of four coloured squares) for question
-// content.
+// A small picture (a 24-bit BMP of four coloured squares: blue, green,
+// orange and purple from left to right) for question content.
 std::string DemoPictureBmp();
 
 inline constexpr const char* kDemoLibraryName = "示例考试库.edb";

@@ -387,7 +387,7 @@ void ExamWindow::Layout() {
 // that keeps the focus there would keep it so.
 void ExamWindow::CopyPageForWordProcessor() {
     if (!browser_->CopyDocument()) {
-        program_.dialogs().Message("试卷内容没有能复制到剪贴板上，请稍后再单击一次“另存”。", "没有复制！",
+        program_.dialogs().Message("试卷页面没有响应，试卷内容没有复制到剪贴板上。", "没有复制！",
                                    store::box::kIconWarning);
         return;
     }

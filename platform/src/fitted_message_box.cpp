@@ -9,8 +9,23 @@
 #include <algorithm>
 
 #include "platform/box_owner.h"
+#include "platform/designed_fonts.h"
 
 namespace platform {
+namespace {
+
+// The height of the label's text at the label's width. The label's own
+// measure never goes below its minimum height, which Fit sets from this.
+int TextHeight(const QLabel& label) {
+    QLabel measure;
+    measure.setFont(label.font());
+    measure.setTextFormat(label.textFormat());
+    measure.setWordWrap(label.wordWrap());
+    measure.setText(label.text());
+    return measure.heightForWidth(label.width());
+}
+
+}  // namespace
 
 int FittedMessageBox::CaptionWidth(const QString& caption, const QFont& font) {
     // Title bars commonly set their caption in bold.
@@ -62,12 +77,29 @@ void FittedMessageBox::Fit() {
         width = scrolled_width_;
     }
     if (scroll_ != nullptr && label != nullptr) {
-        // The box turns wrapping off each time it measures itself.
+        // The box turns wrapping off each time it measures itself. The
+        // scrolling area makes the label as high as its wrapped lines only
+        // when the label says its height follows its width: without that, a
+        // notice of one long paragraph was cut at the box's bottom edge,
+        // its last lines (the one saying that text was left out) out of
+        // reach.
         label->setWordWrap(true);
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        label->setSizePolicy(policy);
     }
     const int height = scroll_ != nullptr ? max_height : std::min(natural_height(width), max_height);
     if (size() != QSize(width, height)) setFixedSize(width, height);
+    if (label != nullptr) {
+        // The label would be laid out exactly as high as its lines, and it
+        // draws nothing outside them: it gets room for what the face draws
+        // below the last one (the underscore of "my_exams"), above it too,
+        // for its text is centred. Measured at the width it is laid out
+        // with; a new height lays the box out once more.
+        layout()->activate();
+        const int needed = TextHeight(*label) + 2 * GlyphRoomBelowLine(label->font());
+        if (label->minimumHeight() != needed) label->setMinimumHeight(needed);
+    }
     fitting_ = false;
 }
 

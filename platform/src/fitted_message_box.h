@@ -2,8 +2,9 @@
 // The message box of QtDialogs, sized for the desktop it shows on: wide
 // enough for its whole caption next to the window manager's icon and
 // buttons, and never taller than the screen: a long text (a server notice of
-// many kilobytes) scrolls inside the box, its buttons stay in view. Centred
-// on its owner once its size is known.
+// many kilobytes) scrolls inside the box down to its last line, its buttons
+// stay in view. Every character of the text is drawn, the underscore on its
+// last line too. Centred on its owner once its size is known.
 
 #include <QMessageBox>
 

@@ -23,8 +23,15 @@ int32_t BlankCount(std::string_view key) {
 StoredKey NormaliseKey(int type, std::string_view key_text, std::string_view option_count_text,
                        bool yes_checked) {
     switch (type) {
-        case kSingleChoice:
-            return {UpperAscii(key_text).substr(0, 1), OptionCount(option_count_text)};
+        case kSingleChoice: {
+            // A full-width first letter is stored as the letter it is, never
+            // as the first half of its two bytes.
+            const char letter =
+                key_text.empty() ? '\0'
+                                 : store::OptionLetterOf(key_text.substr(0, GbkCharLength(key_text, 0)));
+            return {letter != '\0' ? std::string(1, letter) : UpperAscii(key_text).substr(0, 1),
+                    OptionCount(option_count_text)};
+        }
         case kMultipleChoice: {
             store::OptionLetterSplit split = store::SplitOptionLetters(key_text);
             return {std::move(split.letters), OptionCount(option_count_text),

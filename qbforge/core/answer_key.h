@@ -22,10 +22,13 @@ struct StoredKey {
 // `key_text` is the key box (already trimmed when the trim box is ticked),
 // `option_count_text` the option-count box, `yes_checked` the true/false
 // radio "√".
-//  1 single choice: the first byte of the upper-cased key;
-//  2 multiple choice: every option letter of the key, upper-cased, once,
-//    ascending ("a, c" gives "AC"); the other characters are dropped, for
-//    a key that held them could never match what a student ticks;
+//  1 single choice: the option letter the first character names (an ASCII
+//    or full-width letter, upper-cased), else the first byte of the
+//    upper-cased key;
+//  2 multiple choice: every option letter of the key (ASCII or full-width),
+//    upper-cased, once, ascending ("a, c" and "ＡＣ" give "AC"); the other
+//    characters are dropped, for a key that held them could never match
+//    what a student ticks;
 //  3 true/false: "√" or "×", keycount 2;
 //  5 fill-in: "*" separates blanks and "**" is a literal "*"; blanks are
 //    stored TAB-separated, keycount the number of pieces (an empty last one

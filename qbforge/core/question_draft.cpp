@@ -7,6 +7,20 @@
 
 namespace qbforge {
 
+std::optional<std::string> WhyNoOptionLetter(int type, std::string_view key) {
+    const std::string shown = "“" + store::GbkWithReferencesToUtf8(key) + "”";
+    if (type == kMultipleChoice && store::SplitOptionLetters(key).letters.empty()) {
+        return "多选题的答案要写出正确选项的字母，例如 AC（全角字母也可以）。\n答案" + shown +
+               "里没有选项字母，考生无论怎样选都得不到分。请改好答案再保存。";
+    }
+    if (type == kSingleChoice && !key.empty() &&
+        store::OptionLetterOf(key.substr(0, GbkCharLength(key, 0))) == '\0') {
+        return "单选题的答案是正确选项的字母，例如 B（全角字母也可以），写在答案的最前面。\n答案" +
+               shown + "不是以选项字母开头，考生无论怎样选都得不到分。请改好答案再保存。";
+    }
+    return std::nullopt;
+}
+
 bool CheckAndDefault(QuestionDraft& draft, int& current_type, store::Dialogs& dialogs) {
     const bool needs_key =
         draft.checked_type != kSubjective && draft.checked_type != kTrueFalse;
@@ -22,13 +36,14 @@ bool CheckAndDefault(QuestionDraft& draft, int& current_type, store::Dialogs& di
                             store::box::kIconError);
         }
     }
-    // A multiple-choice key is kept as its option letters only: one without
-    // any is no key.
-    const bool no_key = TrimSpaces(draft.key).empty() ||
-                        (draft.checked_type == kMultipleChoice &&
-                         store::SplitOptionLetters(draft.key).letters.empty());
-    if (needs_key && no_key) {
+    if (needs_key && TrimSpaces(draft.key).empty()) {
         dialogs.Message("请准备答案！", "答案没有填写！", store::box::kIconError);
+        return false;
+    }
+    const int type = draft.checked_type != 0 ? draft.checked_type : current_type;
+    const std::string stored_key = draft.trim_key ? TrimSpaces(draft.key) : draft.key;
+    if (const std::optional<std::string> why = WhyNoOptionLetter(type, stored_key)) {
+        dialogs.Message(*why, kNoOptionLetterCaption, store::box::kIconError);
         return false;
     }
     if (draft.checked_type != 0) current_type = draft.checked_type;

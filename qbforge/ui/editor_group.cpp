@@ -31,6 +31,13 @@ QString AnalysisForBox(const std::string& stored) {
 
 }  // namespace
 
+// The key is compared with what a student types, and answers keep every
+// character (a character GBK cannot hold as its numeric reference): the key
+// box keeps what the teacher typed the same way, with the same encoder.
+std::string EditorGroup::KeyForStore(const QString& shown) { return platform::TypedToGbk(shown); }
+
+QString EditorGroup::KeyForBox(const std::string& stored) { return platform::TypedFromGbk(stored); }
+
 EditorGroup::EditorGroup(QWidget* parent, QRect geometry) : QGroupBox(U8("题目设置"), parent) {
     Named(this, "分组框_试题设置", geometry);
     type_group = new QButtonGroup(this);
@@ -167,7 +174,7 @@ QuestionDraft EditorGroup::Draft() const {
     draft.checked_type = CheckedType();
     draft.title = ToGbk(title->text());
     draft.option_count = ToGbk(option_count->text());
-    draft.key = ToGbk(key->text());
+    draft.key = KeyForStore(key->text());
     draft.value = ToGbk(value->text());
     draft.analysis = AnalysisForStore(analysis->toPlainText());
     draft.trim_key = trim_key->isChecked();
@@ -178,7 +185,7 @@ QuestionDraft EditorGroup::Draft() const {
 void EditorGroup::ShowDraft(const QuestionDraft& draft) {
     title->setText(FromGbk(draft.title));
     option_count->setText(FromGbk(draft.option_count));
-    key->setText(FromGbk(draft.key));
+    key->setText(KeyForBox(draft.key));
     value->setText(FromGbk(draft.value));
 }
 
@@ -187,7 +194,7 @@ void EditorGroup::ShowLoaded(const LoadedQuestion& question, const QString& list
     title->setText(list_title);
     option_count->setText(FromGbk(BoxText(question.keycount)));
     value->setText(FromGbk(BoxText(question.value)));
-    key->setText(FromGbk(KeyForEditor(current_type, question.key)));
+    key->setText(KeyForBox(KeyForEditor(current_type, question.key)));
     number->setText(FromGbk(list_row.number));
     loaded_row_ = list_row;
     ApplyTypeRules(current_type, /*write_hint=*/false);

@@ -50,6 +50,10 @@ public:
     void ApplyTypeRules(int code, bool write_hint);
 
     QuestionDraft Draft() const;
+    // The key box's text as stored (GBK, a character GBK cannot hold as its
+    // numeric character reference, as answers keep it) and back.
+    static std::string KeyForStore(const QString& shown);
+    static QString KeyForBox(const std::string& stored);
     // The boxes the checks and the save may have changed.
     void ShowDraft(const QuestionDraft& draft);
     // A question read from the bank (empty values when its row is gone),

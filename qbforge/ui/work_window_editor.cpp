@@ -91,13 +91,11 @@ void WorkWindow::ClearPage() {
 }
 
 // The boxes as a draft, with the characters of its plain-text boxes that
-// the bank cannot keep.
+// the bank cannot keep. The key keeps every character, as answers do.
 QuestionDraft WorkWindow::DraftToSave() const {
     QuestionDraft draft = editor->Draft();
     const std::pair<const char*, QString> boxes[] = {
         {"标题", editor->title->text()},
-        // A true/false question takes its key from the radios.
-        {"答案", draft.checked_type == kTrueFalse ? QString() : editor->key->text()},
         {"试题分析", editor->analysis->toPlainText()},
     };
     for (const auto& [box, text] : boxes) {
@@ -124,7 +122,8 @@ void WorkWindow::ShowCheckedDraft(const QuestionDraft& typed, const QuestionDraf
         {editor->value, typed.value, checked.value},
     };
     for (const auto& [box, before, after] : boxes) {
-        if (after != before) box->setText(FromGbk(after));
+        if (after == before) continue;
+        box->setText(box == editor->key ? EditorGroup::KeyForBox(after) : FromGbk(after));
     }
 }
 

@@ -39,19 +39,94 @@ TEST(SplitBlanks, EveryTabEndsAPartAndAnEmptyLastPartIsDropped) {
     for (const auto& c : cases) EXPECT_EQ(SplitBlanks(c.text), c.parts) << c.text;
 }
 
-TEST(ChoiceAnswers, ChoiceKeysAreTrimmedTrueFalseKeysAreNot) {
-    EXPECT_TRUE(IsChoiceAnswerRight(1, "A ", "A"));
-    EXPECT_TRUE(IsChoiceAnswerRight(2, gbk("\u3000ABD"), "ABD"));
-    // Multiple choice compares option letters only.
-    EXPECT_TRUE(IsChoiceAnswerRight(2, " ,AC", "AC"));
-    EXPECT_TRUE(IsChoiceAnswerRight(2, "ca", "AC"));
-    EXPECT_FALSE(IsChoiceAnswerRight(2, " ,AC", "A"));
-    EXPECT_FALSE(IsChoiceAnswerRight(2, "AC", "ABC"));
-    EXPECT_FALSE(IsChoiceAnswerRight(1, " ,A", "A"));
-    EXPECT_FALSE(IsChoiceAnswerRight(1, "A", " A"));  // the answer is compared as stored
-    EXPECT_FALSE(IsChoiceAnswerRight(1, "B", ""));
-    EXPECT_TRUE(IsChoiceAnswerRight(3, gbk("√"), gbk("√")));
-    EXPECT_FALSE(IsChoiceAnswerRight(3, gbk("√ "), gbk("√")));
+// Keys as libraries hold them, old and new, against what the sheet collects:
+// the captions ticked ("" when nothing is).
+TEST(ChoiceAnswers, KeysMeetTheTickedCaptions) {
+    struct Case {
+        int type;
+        std::string key;
+        std::string answer;
+        bool right;
+    } cases[] = {
+        {1, "A ", "A", true},
+        {1, " ,A", "A", false},
+        {1, "A", " A", false},  // the answer is compared as stored
+        {1, "B", "", false},
+        {1, gbk("Ｂ"), "B", true},  // a full-width letter names its option
+        {1, gbk("\u3000Ｂ "), "B", true},
+        {1, gbk("Ｂ"), "A", false},
+        {1, gbk("ＢＣ"), "B", false},
+        {2, gbk("\u3000ABD"), "ABD", true},
+        // Multiple choice compares option letters only.
+        {2, " ,AC", "AC", true},
+        {2, "ca", "AC", true},
+        {2, " ,AC", "A", false},
+        {2, "AC", "ABC", false},
+        {2, gbk("ＡＣ"), "AC", true},
+        {2, gbk("ＡＣ"), "A", false},
+        {2, gbk("Ａ，c"), "AC", true},
+        // No answer is never right, whatever the key holds.
+        {2, gbk("ＡＣ"), "", false},
+        {2, gbk("见解析"), "", false},
+        {2, " ,", "", false},
+        {2, "", "", false},
+        {1, "", "", false},
+        {1, " ", "", false},
+        {3, "", "", false},
+        // A key without a letter is right for no ticks at all.
+        {2, gbk("见解析"), "A", false},
+        {2, " ,", "ABCD", false},
+        {3, gbk("√"), gbk("√"), true},
+        {3, gbk("√ "), gbk("√"), false},
+        {3, gbk("√"), gbk("×"), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsChoiceAnswerRight(c.type, c.key, c.answer), c.right)
+            << c.type << " [" << store::GbkToUtf8(c.key) << "] [" << c.answer << "]";
+    }
+}
+
+// What the student typed meets what the teacher typed: a character GBK
+// cannot hold is its numeric reference on both sides. A "?" of a key made
+// before such characters were kept stands for one of them, as it did then.
+TEST(FillIn, ABlankMatchesTheCharactersTheTeacherTyped) {
+    const auto typed = [](const char* utf8) { return store::Utf8HtmlToGbk(utf8); };
+    struct Case {
+        std::string key;
+        std::string answer;
+        bool right;
+    } cases[] = {
+        {typed("H\u2082O"), typed("H\u2082O"), true},
+        {typed("x\u00B2+1"), typed("x\u00B2+1"), true},
+        {typed("1.5m\u00B3"), typed("1.5m\u00B3"), true},
+        {typed("x\u00B2+1"), typed("x\u00B3+1"), false},
+        {typed("x\u00B2+1"), "x2+1", false},
+        {typed("H\u2082O"), "H2O", false},
+        {typed("H\u2082O"), typed("H\u2082O "), false},
+        {typed("H\u2082O"), "H?O", false},
+        // Keys of libraries made before: "?" where the character was.
+        {"H?O", typed("H\u2082O"), true},
+        {"1.5m?", typed("1.5m\u00B3"), true},
+        {"H?O", "H?O", true},
+        {"H?O", "HO", false},
+        {"H?O", "H2O", false},
+        {"H?O", gbk("H二O"), false},
+        // A reference to a character GBK holds is text, as it was typed.
+        {"&#65;", "A", false},
+        {"&#65;", "&#65;", true},
+        {gbk("成绩"), gbk("成绩"), true},
+        {"", "", true},
+        {"a", "", false},
+        {"", "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsBlankRight(c.key, c.answer), c.right) << c.key << " / " << c.answer;
+    }
+    // Blank by blank in a whole answer.
+    const FillInResult r =
+        ScoreFillIn(typed("H\u2082O\tx\u00B2+1\t1.5m\u00B3"), typed("H\u2082O\tx2+1\t1.5m\u00B3"), 3);
+    EXPECT_EQ(r.blank_right, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(r.sum, 2.0f);
 }
 
 TEST(FillIn, ScoresBlankByBlankInSinglePrecision) {

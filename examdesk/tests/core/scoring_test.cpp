@@ -116,8 +116,9 @@ TEST(ScoreSubmission, MarksEveryObjectiveQuestionAndRoundsTypeScores) {
 
 // Older authoring programs stored every byte of a typed multiple-choice key:
 // "c, a" became " ,AC". A library made so, read from its file, scores the
-// letters ticked.
-TEST(ScoreSubmission, AMultipleChoiceKeyStoredWithSeparatorsScoresTheTickedLetters) {
+// letters ticked; full-width letters are the letters; nothing ticked is
+// never right, whatever the key holds.
+TEST(ScoreSubmission, AMultipleChoiceKeyScoresTheTickedLettersAndNeverABlankAnswer) {
     struct Case {
         std::string key;
         std::vector<int> ticked;  // options
@@ -131,6 +132,19 @@ TEST(ScoreSubmission, AMultipleChoiceKeyStoredWithSeparatorsScoresTheTickedLette
         // "A" here is the second byte of a Chinese character, no option.
         {"\x81\x41" "C", {1, 3}, false},
         {"\x81\x41" "C", {3}, true},
+        {gbk("ＡＣ"), {1, 3}, true},
+        {gbk("ＡＣ"), {1}, false},
+        {gbk("ａ，ｃ"), {1, 3}, true},
+        // Nothing ticked.
+        {gbk("ＡＣ"), {}, false},
+        {gbk("见解析"), {}, false},
+        {" ,", {}, false},
+        {"", {}, false},
+        {"AC", {}, false},
+        {" ,AC", {}, false},
+        // No letter in the key: no ticks match it.
+        {gbk("见解析"), {1}, false},
+        {" ,", {1, 2, 3, 4}, false},
     };
     for (const Case& c : cases) {
         store::testing::ScratchFolder dir;

@@ -83,7 +83,7 @@ TEST_F(SavePageTest, APageThatDoesNotAnswerIsNotReportedCopied) {
     const auto* box = FindBox("没有复制！");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->style, store::box::kIconWarning);
-    EXPECT_EQ(box->text, "试卷内容没有能复制到剪贴板上，请稍后再单击一次“另存”。");
+    EXPECT_EQ(box->text, "试卷页面没有响应，试卷内容没有复制到剪贴板上。");
     EXPECT_EQ(ClipboardText(), "before");
 
     // The hung renderer goes; the paper is shown again.

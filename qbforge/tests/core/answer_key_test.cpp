@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/gbk_text.h"
 #include "core/question_draft.h"
 #include "core/smart_paste.h"
 #include "store/gbk.h"
@@ -27,6 +28,11 @@ TEST(AnswerKey, EachTypeStoresItsOwnEncoding) {
         {kMultipleChoice, "a, c", "4", true, {"AC", 4, ", "}},
         {kMultipleChoice, gbk("c、A"), "4", true, {"AC", 4, gbk("、")}},
         {kMultipleChoice, "", "x", true, {"", 1}},
+        // Full-width letters, as a Chinese input method types them.
+        {kMultipleChoice, gbk("ＡＣ"), "4", true, {"AC", 4}},
+        {kMultipleChoice, gbk("ｃ，Ａ"), "4", true, {"AC", 4, gbk("，")}},
+        {kSingleChoice, gbk("Ｂ"), "4", true, {"B", 4}},
+        {kSingleChoice, gbk("ｂ"), "4", true, {"B", 4}},
         {kTrueFalse, "whatever", "7", true, {gbk("√"), 2}},
         {kTrueFalse, "", "7", false, {gbk("×"), 2}},
         {kFillIn, "x*y**z*", "9", true, {"x\ty*z\t", 2}},
@@ -101,15 +107,62 @@ TEST(SaveChecks, SubjectiveAndTrueFalseNeedNoKeyAndGetNoBox) {
     }
 }
 
-TEST(SaveChecks, AMultipleChoiceKeyWithoutALetterIsNoKey) {
+// A choice key that no tick can match is refused with a box that says why;
+// every key with an option letter (full-width ones too) is taken.
+TEST(SaveChecks, AChoiceKeyThatNamesNoOptionIsRefused) {
+    struct Case {
+        int type;
+        std::string key;
+        bool trim;
+        const char* refusal;  // the box's text begins so; nullptr: saved
+    } cases[] = {
+        {kMultipleChoice, gbk("见解析"), true, "多选题的答案要写出正确选项的字母"},
+        {kMultipleChoice, " ,", true, "多选题的答案要写出正确选项的字母"},
+        {kMultipleChoice, gbk("，、"), true, "多选题的答案要写出正确选项的字母"},
+        {kMultipleChoice, gbk("ＡＣ"), true, nullptr},
+        {kMultipleChoice, "a, c", true, nullptr},
+        {kMultipleChoice, gbk("见解析A"), true, nullptr},
+        {kSingleChoice, gbk("见解析"), true, "单选题的答案是正确选项的字母"},
+        {kSingleChoice, "1", true, "单选题的答案是正确选项的字母"},
+        {kSingleChoice, " B", false, "单选题的答案是正确选项的字母"},  // stored as " "
+        {kSingleChoice, " B", true, nullptr},
+        {kSingleChoice, gbk("Ｂ"), true, nullptr},
+        {kSingleChoice, "b", true, nullptr},
+        {kFillIn, gbk("见解析"), true, nullptr},
+        {kSubjective, gbk("见解析"), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        store::ScriptedDialogs dialogs;
+        QuestionDraft draft;
+        draft.checked_type = c.type;
+        draft.title = "t";
+        draft.key = c.key;
+        draft.trim_key = c.trim;
+        int current_type = kSingleChoice;
+        EXPECT_EQ(CheckAndDefault(draft, current_type, dialogs), c.refusal == nullptr)
+            << c.type << " " << c.key;
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(dialogs.shown().empty()) << c.key;
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1u) << c.key;
+        EXPECT_EQ(dialogs.shown()[0].text.rfind(c.refusal, 0), 0u) << dialogs.shown()[0].text;
+        const std::string stored = c.trim ? TrimSpaces(c.key) : c.key;
+        EXPECT_NE(dialogs.shown()[0].text.find("“" + store::GbkToUtf8(stored) + "”"),
+                  std::string::npos)
+            << "the box shows the key: " << dialogs.shown()[0].text;
+        EXPECT_EQ(dialogs.shown()[0].caption, kNoOptionLetterCaption);
+        EXPECT_EQ(dialogs.shown()[0].style, store::box::kIconError);
+    }
+    // With no radio checked the type in the editor decides.
     store::ScriptedDialogs dialogs;
     QuestionDraft draft;
-    draft.checked_type = kMultipleChoice;
+    draft.checked_type = 0;
     draft.title = "t";
-    draft.key = gbk("，、");
-    int current_type = kSingleChoice;
+    draft.key = " ,";
+    int current_type = kMultipleChoice;
     EXPECT_FALSE(CheckAndDefault(draft, current_type, dialogs));
-    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"请准备答案！"});
+    EXPECT_EQ(dialogs.shown().at(0).caption, kNoOptionLetterCaption);
 }
 
 TEST(SaveChecks, AMissingKeyStopsTheSave) {

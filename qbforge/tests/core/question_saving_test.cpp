@@ -105,7 +105,7 @@ TEST_F(SavingTest, InsertWritesTheNormalisedRowAndReportsSuccess) {
 TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
     draft_.title = store::Utf8ToGbk("题\U0001F600");
     draft_.unstorable = {*FindUnstorableCharacters("标题", "题\U0001F600"),
-                         *FindUnstorableCharacters("答案", "\u20A9b\u20A9")};
+                         *FindUnstorableCharacters("试题分析", "\u20A9b\u20A9")};
     // Going back saves nothing, in either button.
     for (bool insert : {true, false}) {
         dialogs_.QueueAnswer(store::answer::kNo);
@@ -115,7 +115,7 @@ TEST_F(SavingTest, PlainTextThatCannotBeKeptIsNamedAndTheUserMayGoBack) {
         EXPECT_EQ(result.outcome, SaveOutcome::kStopped);
         ASSERT_EQ(dialogs_.shown().size(), 1u);
         EXPECT_EQ(dialogs_.shown()[0].text,
-                  "以下字符无法存入题库，将保存为“?”：\n标题：\U0001F600\n答案：\u20A9\n"
+                  "以下字符无法存入题库，将保存为“?”：\n标题：\U0001F600\n试题分析：\u20A9\n"
                   "仍然保存吗？选“否”可以返回修改。");
         EXPECT_EQ(dialogs_.shown()[0].style,
                   store::box::kYesNo + store::box::kIconWarning + store::box::kDefaultButton2);
@@ -259,8 +259,14 @@ TEST_F(SavingTest, ARewriteWritesOnlyWhatWasChanged) {
         {"key", [](QuestionDraft& d, int&, bool&) { d.key = "a,b"; }, {"key", "user"}},
         {"options", [](QuestionDraft& d, int&, bool&) { d.option_count = "4"; },
          {"key", "keycount", "user"}},
-        {"type", [](QuestionDraft& d, int& type, bool&) { d.checked_type = type = kSingleChoice; },
-         {"type", "key", "user"}},  // the same option count: the same keycount
+        // A single-choice key starts with its letter; the same option count:
+        // the same keycount.
+        {"type",
+         [](QuestionDraft& d, int& type, bool&) {
+             d.checked_type = type = kSingleChoice;
+             d.key = "A";
+         },
+         {"type", "key", "user"}},
         {"score", [](QuestionDraft& d, int&, bool&) { d.value = "3"; }, {"value", "user"}},
         {"content", [](QuestionDraft&, int&, bool& content) { content = true; }, {"user", "content"}},
         {"analysis", [](QuestionDraft& d, int&, bool&) { d.analysis = "x"; }, {"user", "other1"}},

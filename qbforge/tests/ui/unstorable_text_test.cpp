@@ -1,5 +1,6 @@
 // Characters that GBK cannot hold, typed into the work window's editor: the
-// content keeps them as character references, the plain-text boxes ask first.
+// content and the key keep them as character references (the key as the
+// exam client keeps a student's answer), the other plain-text boxes ask first.
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -56,7 +57,7 @@ TEST_F(UnstorableTextTest, PlainTextBoxesNameTheirCharactersAndTheTeacherMayGoBa
     e.insert->click();
     EXPECT_EQ(Texts().size(), 1u);
     EXPECT_EQ(BoxText(),
-              "以下字符无法存入题库，将保存为“?”：\n标题：\U0001F600\n答案：\u20A9\n"
+              "以下字符无法存入题库，将保存为“?”：\n标题：\U0001F600\n"
               "试题分析：\U0001F600\n仍然保存吗？选“否”可以返回修改。");
     EXPECT_EQ(window().lists->list->RowCount(), 0);
     EXPECT_EQ(e.title->text(), U("题\U0001F600"));  // the boxes are as typed
@@ -70,7 +71,7 @@ TEST_F(UnstorableTextTest, PlainTextBoxesNameTheirCharactersAndTheTeacherMayGoBa
     const auto stored = Stored(window().lists->list->CellGbk(0, QuestionList::kNumberColumn));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->title, store::gbk("题?"));
-    EXPECT_EQ(stored->key, "?");
+    EXPECT_EQ(stored->key, "&#8361;");
     EXPECT_EQ(stored->analysis, store::gbk("析?"));
 }
 
