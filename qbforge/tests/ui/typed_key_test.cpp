@@ -8,6 +8,7 @@
 #include "core/question_types.h"
 #include "platform/gbk_qt.h"
 #include "store/built_in_password.h"
+#include "tests/core/bank_fixture.h"
 #include "tests/core/library_reader.h"
 #include "work_window_support.h"
 
@@ -30,7 +31,7 @@ TEST_F(TypedKeyTest, FillInKeysKeepSubscriptsAndSuperscriptsIntoTheExportedLibra
         EXPECT_EQ(Texts(), std::vector<std::string>{"题目入库完毕！"}) << key;
         number_of[key] = number;
     }
-    const auto stored = LoadQuestion(window().session().bank, number_of["H\u2082O"]);
+    const auto stored = LoadQuestion(window().session().bank, testing::RowOf(window().session().bank, number_of["H\u2082O"]));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->key, "H&#8322;O");
 
@@ -88,7 +89,7 @@ TEST_F(TypedKeyTest, ChoiceKeysAreOptionLettersFullWidthOnesToo) {
             continue;
         }
         EXPECT_EQ(Texts(), std::vector<std::string>{"题目入库完毕！"}) << c.key;
-        const auto stored = LoadQuestion(window().session().bank, number);
+        const auto stored = LoadQuestion(window().session().bank, testing::RowOf(window().session().bank, number));
         ASSERT_TRUE(stored) << c.key;
         EXPECT_EQ(stored->key, c.stored) << c.key;
     }
