@@ -72,8 +72,9 @@ TEST(ResultsLogFailure, AFailedWriteLeavesTheOldLogWholeAndNothingBesideIt) {
     };
     const Case cases[] = {
         {"beside: the new file cannot be made",
-         [](auto& fs, size_t) { fs.FailAfter(Op::kOpen, 0, FileError::kDiskFull, true, ".new"); },
-         "磁盘空间不足"},
+         [](auto& fs, size_t) { fs.FailAfter(Op::kOpen, 0, FileError::kHardwareIo, true, ".new"); },
+         "Input/output"},
+        // No room for a copy, and none for the growth in place either.
         {"beside: the disk fills while the new log is written",
          [](auto& fs, size_t old_size) { fs.LimitFileSize(int64_t(old_size) / 2); }, "磁盘空间不足"},
         {"beside: the new log cannot be synced",
@@ -131,6 +132,13 @@ TEST(ResultsLogFailure, TheLogIsWrittenInPlaceWhereItCannotBeReplaced) {
         {"the folder takes no new file", InPlace},
         {"the rename is refused",
          [](auto& fs) { fs.FailAfter(Op::kRename, 0, FileError::kAccessDenied); }},
+        // A whole copy needs room (and quota) that a line in place does not.
+        {"no room to make the copy",
+         [](auto& fs) { fs.FailAfter(Op::kOpen, 0, FileError::kDiskFull, true, ".new"); }},
+        {"no room to write the copy",
+         [](auto& fs) { fs.FailAfter(Op::kWrite, 0, FileError::kDiskFull, true, ".new"); }},
+        {"no room to sync the copy",
+         [](auto& fs) { fs.FailAfter(Op::kSync, 0, FileError::kDiskFull, true, ".new"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +178,8 @@ int InChild(const std::function<int()>& work) {
 }
 
 // The program stopped before each step of the write in turn, as a kill at
-// that moment stops it: the log is the old one or the new one, never a mix.
+// that moment stops it: the log is the old one or the new one, never a mix;
+// what the kill left beside the log the next writer clears.
 TEST(ResultsLogFailure, AProgramKilledAtAnyStepLeavesTheOldOrTheNewLog) {
     ScratchFolder dir;
     const std::string log = dir / kResultsLogName;
@@ -190,10 +199,8 @@ TEST(ResultsLogFailure, AProgramKilledAtAnyStepLeavesTheOldOrTheNewLog) {
         if (finished) {
             EXPECT_EQ(after, NewLog());
         }
-        // A new file left by the kill beside the log is not the log.
-        for (const std::string& name : FilesIn(dir.path())) {
-            if (name != kResultsLogName) std::filesystem::remove(dir / name);
-        }
+        ASSERT_TRUE(AppendToResultsLog(dir.path(), NewLine()).written);
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{kResultsLogName});
     }
     EXPECT_TRUE(finished);
 }
