@@ -2,8 +2,11 @@
 // name holds the old log or the new one, whole, and nothing else is left.
 #include "core/results_log.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,6 +232,39 @@ TEST(ResultsLogFailure, AFileSizeLimitFailsTheWriteLikeAFullDisk) {
         EXPECT_EQ(code, 0);
         ExpectOnlyTheLog(dir.path(), OldLog());
     }
+}
+
+// A small real disk that has room for a line but not for a whole copy of
+// the log: the line goes in place. In a mount namespace of a child's own,
+// so that nothing is left mounted whatever happens.
+TEST(ResultsLogFailure, ADiskWithoutRoomForACopyTakesTheLineInPlace) {
+    ScratchFolder dir;
+    const std::string disk = dir / "disk";
+    std::filesystem::create_directory(disk);
+    std::string old_log = OldLog();
+    old_log.insert(kResultsLogInsertOffset, std::string(40000, 'x') + "\r\n");
+    const int code = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return 3;
+        }
+        const std::string log = disk + "/" + kResultsLogName;
+        if (!store::WriteWholeFile(log, old_log)) return 4;
+        struct stat before {};
+        ::stat(log.c_str(), &before);
+        const ResultsLogWrite write = AppendToResultsLog(disk, NewLine());
+        struct stat after {};
+        ::stat(log.c_str(), &after);
+        if (!write.written) return 1;
+        if (after.st_ino != before.st_ino) return 5;
+        if (store::ReadWholeFile(log) != InsertResultsLogLine(old_log, ResultsLogLine(NewLine()))) {
+            return 6;
+        }
+        return FilesIn(disk) == std::vector<std::string>{kResultsLogName} ? 0 : 7;
+    });
+    if (code == 3) GTEST_SKIP() << "cannot mount a small disk here";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
