@@ -1,5 +1,8 @@
 #include "core/results_log.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,9 +11,12 @@
 #include <memory>
 
 #include "core/csv_field_text.h"
+#include "core/results_log_access.h"
+#include "core/results_log_leftovers.h"
 #include "core/results_log_lock.h"
 #include "core/scoring.h"
 #include "core/to_text.h"
+#include "store/database_names.h"
 #include "store/gbk.h"
 #include "store/link_guard.h"
 #include "store/sibling_file.h"
@@ -63,40 +69,149 @@ store::FileError ReadAll(store::File& file, std::string* bytes) {
     }
 }
 
-enum class Placed { kPlaced, kNotAllowed, kNameTaken, kFailed };
+enum class Placed { kPlaced, kNotAllowed, kNoRoom, kNameTaken, kFailed };
 
 struct Placing {
     Placed placed = Placed::kFailed;
-    store::FileError error = store::FileError::kNone;
+    std::string cause;  // for the student, when not placed
 };
 
-// Writes `content` to a new file beside `path` and renames it to `path`:
-// over the log (replace) or only where no file is (a new log). A reader, and
-// a program killed at any moment, finds the old log or the new one, whole.
-// kNotAllowed: the folder takes no new file, or the rename is refused (a
-// sticky folder and a log of another user); nothing changed.
-Placing PlaceBeside(store::FileSystem& fs, const std::string& path, const std::string& content,
-                    const ResultsLogLock* replaced) {
+Placing Failure(store::FileError error) {
     using store::FileError;
-    std::unique_ptr<store::File> fresh;
-    std::string made;
-    FileError e = store::CreateSiblingFile(fs, path, ".new", store::ShareMode::kDenyNone, &fresh, &made);
-    if (e == FileError::kAccessDenied) return {Placed::kNotAllowed, e};
-    if (e != FileError::kNone) return {Placed::kFailed, e};
-    e = fresh->WriteAt(0, content.data(), content.size());
-    if (e == FileError::kNone) e = fresh->Sync();
-    fresh.reset();
-    if (e == FileError::kNone && replaced) {
-        // Root keeps the log its owner's; anyone else's new log is his own,
-        // with the old one's permissions, so the class can still write it.
-        if (::geteuid() == 0) (void)!::lchown(made.c_str(), replaced->owner(), replaced->group());
-        fs.CopyPermissions(path, made);
+    switch (error) {
+        case FileError::kAccessDenied: return {Placed::kNotAllowed, ErrorCause(error)};
+        case FileError::kDiskFull: return {Placed::kNoRoom, ErrorCause(error)};
+        case FileError::kFileExists: return {Placed::kNameTaken, ErrorCause(error)};
+        default: return {Placed::kFailed, ErrorCause(error)};
     }
-    if (e == FileError::kNone) e = replaced ? fs.Rename(made, path) : fs.RenameNoReplace(made, path);
-    if (e == FileError::kNone) return {Placed::kPlaced, e};
-    fs.Remove(made);
-    if (e == FileError::kFileExists) return {Placed::kNameTaken, e};
-    return {e == FileError::kAccessDenied ? Placed::kNotAllowed : Placed::kFailed, e};
+}
+
+Placing Failure(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS: return {Placed::kNotAllowed, ErrorCause(error)};
+        case ENOSPC:
+        case EDQUOT: return {Placed::kNoRoom, ErrorCause(error)};
+        default: return {Placed::kFailed, ErrorCause(error)};
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool HoldsFile(const std::string& path, const struct stat& file) {
+    struct stat named {};
+    return ::lstat(path.c_str(), &named) == 0 && SameFile(named, file);
+}
+
+// The log's next contents in a new file of this user's beside it. The
+// writer holds a lock on it while it lives, which tells the next writer that
+// it is no leftover. Goes again unless Keep() is called.
+class NewLogFile {
+public:
+    explicit NewLogFile(store::FileSystem& fs) : fs_(fs) {}
+    ~NewLogFile() {
+        file_.reset();
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty() && !kept_) fs_.Remove(path_);
+    }
+    NewLogFile(const NewLogFile&) = delete;
+    NewLogFile& operator=(const NewLogFile&) = delete;
+
+    // `mode` before the umask; until the new file takes its final access, no
+    // one else can open it for more than that gives.
+    Placing Write(const std::string& log_path, const std::string& content, mode_t mode) {
+        int error = 0;
+        const store::FileError made =
+            store::WithNewSiblingName(log_path, ".new", &path_, [&](const std::string& name) {
+                fd_ = ::open(name.c_str(), store::kNewFileFlags | O_RDWR, mode);
+                error = fd_ < 0 ? errno : 0;
+                if (error == 0) return store::FileError::kNone;
+                return error == EEXIST ? store::FileError::kFileExists : store::FileError::kGeneric;
+            });
+        if (made != store::FileError::kNone) {
+            path_.clear();
+            // Every name tried was taken: no other writer's turn ends that.
+            return error == EEXIST ? Placing{Placed::kFailed, ErrorCause(error)} : Failure(error);
+        }
+        (void)::flock(fd_, LOCK_EX | LOCK_NB);
+        const int second = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (second < 0) return Failure(errno);
+        store::FileError e = fs_.Adopt(second, store::FileAccess::kReadWrite, path_, &file_);
+        if (e == store::FileError::kNone) e = file_->WriteAt(0, content.data(), content.size());
+        if (e != store::FileError::kNone) return Failure(e);
+        return {Placed::kPlaced, {}};
+    }
+
+    store::FileError Sync() { return file_->Sync(); }
+    // Puts `content` in the new file in place of what Write gave it.
+    store::FileError Restore(const std::string& content) {
+        store::FileError e = file_->WriteAt(0, content.data(), content.size());
+        if (e == store::FileError::kNone) e = file_->SetLength(int64_t(content.size()));
+        return e == store::FileError::kNone ? file_->Sync() : e;
+    }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    void Keep() { kept_ = true; }
+
+private:
+    store::FileSystem& fs_;
+    int fd_ = -1;
+    std::string path_;
+    std::unique_ptr<store::File> file_;
+    bool kept_ = false;
+};
+
+// The first log, made whole beside the name and put there only while no
+// file is: kNameTaken when another writer made it first.
+Placing MakeFirstLog(store::FileSystem& fs, const std::string& path, const std::string& content) {
+    NewLogFile fresh(fs);
+    Placing made = fresh.Write(path, content, 0666);
+    if (made.placed != Placed::kPlaced) return made;
+    OpenToFolderWriters(fresh.fd(), store::FolderOf(path));
+    store::FileError e = fresh.Sync();
+    if (e == store::FileError::kNone) e = fs.RenameNoReplace(fresh.path(), path);
+    if (e != store::FileError::kNone) return Failure(e);
+    fresh.Keep();
+    return made;
+}
+
+// Writes the new log beside the locked one and swaps the two: a reader, and
+// a program killed at any moment, finds the old log or the new one, whole.
+// Only where the new file can carry all the old one's access, and only over
+// the locked log; kNotAllowed (and kNoRoom for want of space or quota) leave
+// the locked log as it was for the caller to write in place.
+Placing ReplaceLog(store::FileSystem& fs, const std::string& path, const ResultsLogLock& lock,
+                   const std::string& old, const std::string& content) {
+    if (::geteuid() != 0 && lock.status().st_uid != ::geteuid()) return {Placed::kNotAllowed, {}};
+    NewLogFile fresh(fs);
+    Placing made = fresh.Write(path, content, 0600);
+    if (made.placed != Placed::kPlaced) return made;
+    if (!CarryAccess(lock.fd(), fresh.fd())) return {Placed::kNotAllowed, {}};
+    store::FileError e = fresh.Sync();
+    if (e == store::FileError::kNone) e = fs.Exchange(fresh.path(), path);
+    if (e != store::FileError::kNone) return Failure(e);
+    // The name held the locked log when the lock was had; a program that
+    // does not take turns may have put something else there since. That
+    // goes back to the name, and the line goes into the locked log in place.
+    if (!HoldsFile(fresh.path(), lock.status())) {
+        struct stat mine {};
+        if (fs.Exchange(fresh.path(), path) == store::FileError::kNone &&
+            ::fstat(fresh.fd(), &mine) == 0 && HoldsFile(fresh.path(), mine)) {
+            return {Placed::kNotAllowed, {}};
+        }
+        // Names moved again meanwhile: this writer's new log is somewhere
+        // else, maybe at the name. It goes back to the old contents, so that
+        // the line that is reported not written is not there either; what
+        // this writer's name holds now is not its own to remove.
+        fresh.Keep();
+        (void)fresh.Restore(old);
+        return {Placed::kFailed, "写入时这个文件被别的程序换掉了"};
+    }
+    // The old log, now under the new file's name, goes in its place.
+    return made;
 }
 
 // Writes the new log over the old one in its own file. First the bytes the
@@ -185,8 +300,17 @@ ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const Scor
     const std::string new_line = ResultsLogLine(line);
 
     ResultsLogLock lock;
+    ResultsLogLock::Pause pause;
+    if (options.wait) {
+        pause = [&options, &result](int ms) {
+            result.wait_ended = !options.wait->Pause(ms);
+            return !result.wait_ended;
+        };
+    }
     for (bool locked = false; !locked;) {
-        switch (lock.Take(target.path, options.lock_wait_ms)) {
+        const ResultsLogLock::Outcome outcome = lock.Take(target.path, options.lock_wait_ms, pause);
+        if (lock.waited() && options.wait) options.wait->Over();
+        switch (outcome) {
             case ResultsLogLock::Outcome::kLocked: locked = true; break;
             case ResultsLogLock::Outcome::kBusy:
                 return refuse("别的程序一直在写这个文件，等了" +
@@ -196,41 +320,45 @@ ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const Scor
                                   ? std::string("这不是一个普通文件")
                                   : "无法打开这个文件（" + ErrorCause(lock.error()) + "）");
             case ResultsLogLock::Outcome::kMissing: {
-                const Placing made =
-                    PlaceBeside(fs, target.path, InsertResultsLogLine({}, new_line), nullptr);
+                const Placing made = MakeFirstLog(fs, target.path, InsertResultsLogLine({}, new_line));
                 if (made.placed == Placed::kPlaced) {
                     result.written = true;
                     return result;
                 }
                 // Another writer made the log first: take its lock and add to it.
                 if (made.placed == Placed::kNameTaken) break;
-                return refuse("无法在文件夹【" + folder + "】中建立这个文件（" +
-                              ErrorCause(made.error) + "）");
+                return refuse("无法在文件夹【" + folder + "】中建立这个文件（" + made.cause + "）");
             }
         }
     }
+    RemoveLeftoverCopies(target.path);
 
+    // The locked open is the one read and written.
     std::unique_ptr<store::File> file;
-    store::FileError e = fs.Open(target.path, store::FileAccess::kReadWrite,
-                                 store::ShareMode::kDenyNone, store::OpenDisposition::kOpenExisting, &file);
-    if (e != store::FileError::kNone) return refuse("无法打开这个文件来写入（" + ErrorCause(e) + "）");
+    const int fd = ::fcntl(lock.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return refuse("无法打开这个文件（" + ErrorCause(errno) + "）");
+    store::FileError e = fs.Adopt(
+        fd, lock.writable() ? store::FileAccess::kReadWrite : store::FileAccess::kRead,
+        target.path, &file);
+    if (e != store::FileError::kNone) return refuse("无法打开这个文件（" + ErrorCause(e) + "）");
     std::string old;
     if ((e = ReadAll(*file, &old)) != store::FileError::kNone) {
         return refuse("无法读取这个文件（" + ErrorCause(e) + "）");
     }
     const std::string content = InsertResultsLogLine(old, new_line);
 
-    // Another name of the same file would keep the old log after a rename.
+    // Another name of the same file would keep the old log after a swap.
     if (!lock.has_other_names()) {
-        const Placing replaced = PlaceBeside(fs, target.path, content, &lock);
+        const Placing replaced = ReplaceLog(fs, target.path, lock, old, content);
         if (replaced.placed == Placed::kPlaced) {
             result.written = true;
             return result;
         }
-        if (replaced.placed != Placed::kNotAllowed) {
-            return refuse("无法写入这个文件（" + ErrorCause(replaced.error) + "）");
+        if (replaced.placed != Placed::kNotAllowed && replaced.placed != Placed::kNoRoom) {
+            return refuse("无法写入这个文件（" + replaced.cause + "）");
         }
     }
+    if (!lock.writable()) return refuse("无法打开这个文件来写入（" + ErrorCause(EACCES) + "）");
     if ((e = WriteInPlace(*file, old, content)) != store::FileError::kNone) {
         return refuse("无法写入这个文件（" + ErrorCause(e) + "）");
     }

@@ -49,38 +49,64 @@ struct ResultsLogWrite {
     bool written = false;
     std::string path;
     std::string message;  // when not written: why, for the student (UTF-8)
+    // Not written because the wait for the log was ended (the program is
+    // closing): nothing to offer again.
+    bool wait_ended = false;
 };
 
 // How the log is written, for a whole class submitting into one folder at
-// once, and for a program that fails or is killed half way:
+// once, for a program that fails or is killed half way, and for a folder
+// where another user may rename, link and swap names at will:
 //
+// - The log is opened once, without following a link at its name, and that
+//   open is checked (a regular file), locked, read and, in place, written
+//   (results_log_lock.h). A link of another user at the name is refused
+//   before (link_guard.h); one swapped in later is never reached.
 // - Writers take turns: each holds an exclusive lock on the log for its whole
-//   read-modify-write (results_log_lock.h), waiting for the others up to
-//   lock_wait_ms; one that cannot have the lock in time writes nothing and
-//   says so.
-// - Where the folder and the file allow it, the new log is written to a new
-//   file beside the old one and renamed over it: whatever moment the program
-//   stops at, the name holds the old log or the new one, whole (a stop before
-//   the rename may leave the unused "成绩.csv.<pid>.<n>.new" beside it). The
-//   new file takes the old one's permissions, and root keeps its owner;
-//   anyone else becomes the new file's owner.
-// - Where they do not (a folder the student may not write, a sticky folder
-//   and another user's log, a log with other names), the log is written in
-//   place: the bytes it grows by first, then what moved back. A failure of
-//   either write is undone before this returns (cut back, old bytes put
-//   back), so a failed write leaves the old log; a program killed between
-//   the two writes, though, can leave a mixed log there.
-// - A link of another user at the name is not followed (link_guard.h).
+//   read-modify-write, waiting for the others up to lock_wait_ms; one that
+//   cannot have the lock in time writes nothing and says so.
+// - Where the new log can be a file exactly like the old one (this user may
+//   give it the old one's owner, group, permission bits and access list:
+//   results_log_access.h), the new log is written to a new file beside the
+//   old one and swapped with it in one step: whatever moment the program
+//   stops at, the name holds the old log or the new one, whole. What the
+//   swap took from the name must be the locked log, else both go back and
+//   nothing is written. A stop before the end may leave
+//   "成绩.csv.<pid>.<n>.new" beside the log; the next writer of the same user
+//   removes it (results_log_leftovers.h).
+// - Otherwise (another user's log, a sticky or closed folder, a log with
+//   other names, a file system that cannot swap names, no room or quota for
+//   a whole copy) the log is written in place: the bytes it grows by first,
+//   then what moved back. A failure of either write is undone before this
+//   returns (cut back, old bytes put back), so a failed write leaves the old
+//   log; a program killed between the two writes, though, can leave a mixed
+//   log there.
+// - A log this program makes where others may write the folder is opened to
+//   them (results_log_access.h).
 //
 // A log that cannot be read or written is skipped: the exam goes on and the
 // message tells the student why.
 inline constexpr int kResultsLogLockWaitMs = 15000;
+
+// How a writer spends the time while another holds the log: the programs
+// keep the window alive and show the busy pointer.
+class ResultsLogWait {
+public:
+    virtual ~ResultsLogWait() = default;
+    // Waits `ms` milliseconds; false ends the wait at once (the program is
+    // closing).
+    virtual bool Pause(int ms) = 0;
+    // The wait is over, the turn had or not; before anything is shown.
+    virtual void Over() = 0;
+};
 
 struct ResultsLogOptions {
     // The file operations, for tests that make them fail; the process's own
     // when null.
     store::FileSystem* file_system = nullptr;
     int lock_wait_ms = kResultsLogLockWaitMs;
+    // A plain sleep when null.
+    ResultsLogWait* wait = nullptr;
 };
 
 ResultsLogWrite AppendToResultsLog(const std::string& program_folder, const ScoreLine& line,

@@ -24,6 +24,20 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// For writing where the user may, else for reading: the lock needs only that.
+// O_NONBLOCK: a FIFO planted under the name must not hang the exam.
+int OpenForLock(const std::string& path, bool* writable) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd;
+    while ((fd = ::open(path.c_str(), O_RDWR | kFlags)) < 0 && errno == EINTR) {
+    }
+    *writable = fd >= 0;
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+    while ((fd = ::open(path.c_str(), O_RDONLY | kFlags)) < 0 && errno == EINTR) {
+    }
+    return fd;
+}
+
 }  // namespace
 
 ResultsLogLock::~ResultsLogLock() { Release(); }
@@ -33,15 +47,16 @@ void ResultsLogLock::Release() {
     fd_ = -1;
 }
 
-ResultsLogLock::Outcome ResultsLogLock::Take(const std::string& path, int wait_ms) {
+ResultsLogLock::Outcome ResultsLogLock::Take(const std::string& path, int wait_ms,
+                                             const Pause& pause) {
     Release();
     error_ = 0;
+    waited_ = false;
     const int64_t deadline = store::TickCount() + wait_ms;
     for (int replaced = 0; replaced < kReplacementsTolerated;) {
-        // O_NONBLOCK: a FIFO planted under the name must not hang the exam.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        bool writable = false;
+        const int fd = OpenForLock(path, &writable);
         if (fd < 0) {
-            if (errno == EINTR) continue;
             if (errno == ENOENT) return Outcome::kMissing;
             error_ = errno == ELOOP ? 0 : errno;  // a link put there since the caller looked
             return Outcome::kFailed;
@@ -64,16 +79,20 @@ ResultsLogLock::Outcome ResultsLogLock::Take(const std::string& path, int wait_m
             if (now >= deadline) return Outcome::kBusy;
             // As the engine waits for its locks: 20 to 39 ms, so that waiting
             // writers do not all try again in the same instant.
-            const int64_t pause = std::min<int64_t>(20 + now % 20, deadline - now);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            const int ms = int(std::min<int64_t>(20 + now % 20, deadline - now));
+            waited_ = true;
+            if (!pause) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            } else if (!pause(ms)) {
+                return Outcome::kBusy;
+            }
             continue;
         }
         struct stat named {};
         if (::lstat(path.c_str(), &named) == 0 && SameFile(named, held)) {
             fd_ = fd;
-            owner_ = held.st_uid;
-            group_ = held.st_gid;
-            other_names_ = held.st_nlink > 1;
+            writable_ = writable;
+            status_ = held;
             return Outcome::kLocked;
         }
         // Replaced while this writer waited: the lock belongs on the new file.

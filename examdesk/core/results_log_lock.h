@@ -12,8 +12,10 @@
 // needed that every user of a shared folder would have to be able to create
 // or open.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace examdesk {
@@ -32,26 +34,37 @@ public:
     ResultsLogLock(const ResultsLogLock&) = delete;
     ResultsLogLock& operator=(const ResultsLogLock&) = delete;
 
+    // Waits `ms` milliseconds while another writer holds the lock; false
+    // ends the wait at once (kBusy), as when the program is closing.
+    using Pause = std::function<bool(int ms)>;
+
     // Takes the lock of the file at `path`, trying for up to wait_ms
-    // milliseconds while another writer holds it. A symbolic link at `path`
-    // is never followed (the caller resolves links first). A file system
-    // without locks counts as locked.
-    Outcome Take(const std::string& path, int wait_ms);
+    // milliseconds while another writer holds it, pausing between tries with
+    // `pause` (a plain sleep when empty). A symbolic link at `path` is never
+    // followed (the caller resolves links first). A file system without
+    // locks counts as locked.
+    Outcome Take(const std::string& path, int wait_ms, const Pause& pause = {});
     void Release();
 
     // The errno of a kFailed outcome; 0 when the name is no regular file.
     int error() const { return error_; }
-    // Of the locked file.
-    uid_t owner() const { return owner_; }
-    gid_t group() const { return group_; }
-    bool has_other_names() const { return other_names_; }
+    // The open holding the lock, for reading and, when writable(), writing
+    // the log: valid while locked.
+    int fd() const { return fd_; }
+    // The user may not write the log (it was opened for reading only).
+    bool writable() const { return writable_; }
+    // Of the locked file, as found when the lock was had.
+    const struct stat& status() const { return status_; }
+    bool has_other_names() const { return status_.st_nlink > 1; }
+    // Whether a pause was needed before the lock was had (or given up).
+    bool waited() const { return waited_; }
 
 private:
     int fd_ = -1;
     int error_ = 0;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
-    bool other_names_ = false;
+    bool writable_ = false;
+    bool waited_ = false;
+    struct stat status_ {};
 };
 
 }  // namespace examdesk

@@ -26,6 +26,28 @@
 #include "ui/sheet_canvas.h"
 
 namespace examdesk {
+namespace {
+
+// While a classmate's program holds the results log, the window stays alive
+// (the clock goes on, it repaints) under the busy pointer.
+class WindowAliveWait : public ResultsLogWait {
+public:
+    explicit WindowAliveWait(const ExamProgram& program) : program_(program) {}
+
+    bool Pause(int ms) override {
+        if (program_.ending()) return false;
+        if (!busy_) busy_.emplace();
+        platform::WaitPumping(std::int64_t(ms) * 1000);
+        return !program_.ending();
+    }
+    void Over() override { busy_.reset(); }
+
+private:
+    const ExamProgram& program_;
+    std::optional<platform::BusyPointer> busy_;
+};
+
+}  // namespace
 
 SubmissionFlow::SubmissionFlow(ExamProgram& program, ExamWindow& window)
     : program_(program), window_(window) {}
@@ -45,6 +67,9 @@ void SubmissionFlow::CountdownTick() {
 }
 
 void SubmissionFlow::SheetButtonClicked(QPushButton* button) {
+    // The window stays alive while the line waits for the log; the paper is
+    // in, and what follows the submission follows once.
+    if (recording_) return;
     if (ControlTagText(button) == kSubmitButtonTagText) {
         SubmitByButton(button);
         return;
@@ -131,14 +156,15 @@ void SubmissionFlow::SubmitPaper() {
     window_.ShowPage(marked);
     platform::ProcessPendingMessages();
 
+    WindowAliveWait wait(program_);
+    ResultsLogOptions log_options;
+    log_options.wait = &wait;
+    recording_ = true;
     const SubmissionRecord record =
-        RecordSubmission(session, program_.dialogs(), program_.program_folder());
+        RecordSubmission(session, program_.dialogs(), program_.program_folder(), log_options);
+    recording_ = false;
     if (record.score_report && program_.network()) {
         program_.network()->SendScoreReport(*record.score_report);
-    }
-    if (!record.log.written) {
-        // The exam goes on; the student knows the line is missing.
-        program_.dialogs().Message(record.log.message, "成绩没有记录！", store::box::kIconWarning);
     }
 
     sheet.FocusRest();

@@ -8,6 +8,10 @@
 // A countdown that runs out while a warning box is open submits the paper
 // from inside the box; the button path then sees that the paper is in and
 // does not submit it a second time.
+//
+// While the results log is held by a classmate's program, the window stays
+// alive under the busy pointer; the sheet's buttons wait until the line is
+// written or given up.
 
 #include <QObject>
 
@@ -40,6 +44,8 @@ private:
 
     ExamProgram& program_;
     ExamWindow& window_;
+    // The student's name and the results-log line are being recorded.
+    bool recording_ = false;
 };
 
 }  // namespace examdesk

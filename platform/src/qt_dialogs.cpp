@@ -25,7 +25,6 @@ namespace {
 
 // Answers that store::answer leaves out, as message boxes number them.
 constexpr int kAnswerAbort = 3;
-constexpr int kAnswerRetry = 4;
 constexpr int kAnswerIgnore = 5;
 
 struct BoxButton {
@@ -43,7 +42,7 @@ std::vector<BoxButton> ButtonsFor(int style) {
     const BoxButton cancel{kCancel, "取消", QMessageBox::RejectRole};
     const BoxButton yes{kYes, "是(&Y)", QMessageBox::YesRole};
     const BoxButton no{kNo, "否(&N)", QMessageBox::NoRole};
-    const BoxButton retry{kAnswerRetry, "重试(&R)", QMessageBox::AcceptRole};
+    const BoxButton retry{store::answer::kRetry, "重试(&R)", QMessageBox::AcceptRole};
     switch (style & 0xF) {
         case store::box::kOkCancel:
             return {ok, cancel};
@@ -55,7 +54,7 @@ std::vector<BoxButton> ButtonsFor(int style) {
             return {yes, no, cancel};
         case store::box::kYesNo:
             return {yes, no};
-        case 5:
+        case store::box::kRetryCancel:
             return {retry, cancel};
         default:
             return {ok};

@@ -49,6 +49,8 @@ TEST(QtDialogs, AnswersTheButtonPressedWithTheDefaultCaption) {
         {store::box::kOkCancel + store::box::kIconWarning, "取消", store::answer::kCancel},
         {store::box::kYesNo + store::box::kIconQuestion, "是(&Y)", store::answer::kYes},
         {store::box::kYesNo + store::box::kDefaultButton2, "否(&N)", store::answer::kNo},
+        {store::box::kRetryCancel + store::box::kIconWarning, "重试(&R)", store::answer::kRetry},
+        {store::box::kRetryCancel, "取消", store::answer::kCancel},
     };
     QtDialogs dialogs;
     for (const Case& c : cases) {

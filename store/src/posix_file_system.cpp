@@ -292,6 +292,19 @@ public:
 
 }  // namespace
 
+FileError FileSystem::Adopt(int fd, FileAccess access, const std::string& /*path*/,
+                           std::unique_ptr<File>* file) {
+    *file = std::make_unique<PosixFile>(fd, access == FileAccess::kReadWrite, true);
+    return FileError::kNone;
+}
+
+FileError FileSystem::Exchange(const std::string& a, const std::string& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        return FileError::kNone;
+    }
+    return errno == EINVAL || errno == ENOSYS ? FileError::kAccessDenied : FromErrno(errno);
+}
+
 ShareMode ShareModeFromNumber(int32_t n) {
     switch (n) {
         case 0: return ShareMode::kDenyNone;

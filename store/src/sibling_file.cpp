@@ -38,6 +38,11 @@ FileError CreateSiblingFile(FileSystem& fs, const std::string& path, std::string
     });
 }
 
+FileError WithNewSiblingName(const std::string& path, std::string_view suffix, std::string* made,
+                             const std::function<FileError(const std::string& name)>& create) {
+    return WithFreshName(path, suffix, made, create);
+}
+
 FileError RenameToSibling(FileSystem& fs, const std::string& path, std::string_view suffix,
                           std::string* made) {
     return WithFreshName(path, suffix, made,

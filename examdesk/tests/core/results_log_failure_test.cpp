@@ -2,8 +2,11 @@
 // name holds the old log or the new one, whole, and nothing else is left.
 #include "core/results_log.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,8 +75,9 @@ TEST(ResultsLogFailure, AFailedWriteLeavesTheOldLogWholeAndNothingBesideIt) {
     };
     const Case cases[] = {
         {"beside: the new file cannot be made",
-         [](auto& fs, size_t) { fs.FailAfter(Op::kOpen, 0, FileError::kDiskFull, true, ".new"); },
-         "磁盘空间不足"},
+         [](auto& fs, size_t) { fs.FailAfter(Op::kOpen, 0, FileError::kHardwareIo, true, ".new"); },
+         "Input/output"},
+        // No room for a copy, and none for the growth in place either.
         {"beside: the disk fills while the new log is written",
          [](auto& fs, size_t old_size) { fs.LimitFileSize(int64_t(old_size) / 2); }, "磁盘空间不足"},
         {"beside: the new log cannot be synced",
@@ -131,6 +135,13 @@ TEST(ResultsLogFailure, TheLogIsWrittenInPlaceWhereItCannotBeReplaced) {
         {"the folder takes no new file", InPlace},
         {"the rename is refused",
          [](auto& fs) { fs.FailAfter(Op::kRename, 0, FileError::kAccessDenied); }},
+        // A whole copy needs room (and quota) that a line in place does not.
+        {"no room to make the copy",
+         [](auto& fs) { fs.FailAfter(Op::kOpen, 0, FileError::kDiskFull, true, ".new"); }},
+        {"no room to write the copy",
+         [](auto& fs) { fs.FailAfter(Op::kWrite, 0, FileError::kDiskFull, true, ".new"); }},
+        {"no room to sync the copy",
+         [](auto& fs) { fs.FailAfter(Op::kSync, 0, FileError::kDiskFull, true, ".new"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +181,8 @@ int InChild(const std::function<int()>& work) {
 }
 
 // The program stopped before each step of the write in turn, as a kill at
-// that moment stops it: the log is the old one or the new one, never a mix.
+// that moment stops it: the log is the old one or the new one, never a mix;
+// what the kill left beside the log the next writer clears.
 TEST(ResultsLogFailure, AProgramKilledAtAnyStepLeavesTheOldOrTheNewLog) {
     ScratchFolder dir;
     const std::string log = dir / kResultsLogName;
@@ -190,10 +202,8 @@ TEST(ResultsLogFailure, AProgramKilledAtAnyStepLeavesTheOldOrTheNewLog) {
         if (finished) {
             EXPECT_EQ(after, NewLog());
         }
-        // A new file left by the kill beside the log is not the log.
-        for (const std::string& name : FilesIn(dir.path())) {
-            if (name != kResultsLogName) std::filesystem::remove(dir / name);
-        }
+        ASSERT_TRUE(AppendToResultsLog(dir.path(), NewLine()).written);
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{kResultsLogName});
     }
     EXPECT_TRUE(finished);
 }
@@ -222,6 +232,39 @@ TEST(ResultsLogFailure, AFileSizeLimitFailsTheWriteLikeAFullDisk) {
         EXPECT_EQ(code, 0);
         ExpectOnlyTheLog(dir.path(), OldLog());
     }
+}
+
+// A small real disk that has room for a line but not for a whole copy of
+// the log: the line goes in place. In a mount namespace of a child's own,
+// so that nothing is left mounted whatever happens.
+TEST(ResultsLogFailure, ADiskWithoutRoomForACopyTakesTheLineInPlace) {
+    ScratchFolder dir;
+    const std::string disk = dir / "disk";
+    std::filesystem::create_directory(disk);
+    std::string old_log = OldLog();
+    old_log.insert(kResultsLogInsertOffset, std::string(40000, 'x') + "\r\n");
+    const int code = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return 3;
+        }
+        const std::string log = disk + "/" + kResultsLogName;
+        if (!store::WriteWholeFile(log, old_log)) return 4;
+        struct stat before {};
+        ::stat(log.c_str(), &before);
+        const ResultsLogWrite write = AppendToResultsLog(disk, NewLine());
+        struct stat after {};
+        ::stat(log.c_str(), &after);
+        if (!write.written) return 1;
+        if (after.st_ino != before.st_ino) return 5;
+        if (store::ReadWholeFile(log) != InsertResultsLogLine(old_log, ResultsLogLine(NewLine()))) {
+            return 6;
+        }
+        return FilesIn(disk) == std::vector<std::string>{kResultsLogName} ? 0 : 7;
+    });
+    if (code == 3) GTEST_SKIP() << "cannot mount a small disk here";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace box {
 inline constexpr int kOk = 0;
 inline constexpr int kOkCancel = 1;
 inline constexpr int kYesNo = 4;
+inline constexpr int kRetryCancel = 5;
 inline constexpr int kIconError = 16;
 inline constexpr int kIconQuestion = 32;
 inline constexpr int kIconWarning = 48;
@@ -26,6 +27,7 @@ inline constexpr int kDefaultButton2 = 256;
 namespace answer {
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
+inline constexpr int kRetry = 4;
 inline constexpr int kYes = 6;
 inline constexpr int kNo = 7;
 inline constexpr int kTimedOut = 32000;

@@ -76,6 +76,18 @@ public:
     virtual FileError RenameNoReplace(const std::string& from, const std::string& to) = 0;
     // Gives `to` the permission bits of `from`; best effort.
     virtual void CopyPermissions(const std::string& from, const std::string& to) = 0;
+
+    // Takes `fd`, a file the caller opened and checked itself (reached
+    // without following a link, say), and reads and writes it as a File of
+    // this file system: the checked open is the one written. `path` names
+    // it for errors and tests; it is not opened again. The descriptor is
+    // closed when the File goes, or here when this fails.
+    virtual FileError Adopt(int fd, FileAccess access, const std::string& path,
+                            std::unique_ptr<File>* file);
+    // Swaps what the two names hold, in one step: both must exist. A file
+    // system that cannot swap names answers kAccessDenied, as a folder that
+    // refuses the change does.
+    virtual FileError Exchange(const std::string& a, const std::string& b);
 };
 
 // The process's POSIX file system.

@@ -6,6 +6,7 @@
 // (left behind by a crash, or planted) is never opened, replaced or written
 // through; the next name is taken instead.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ namespace store {
 // attempt: the cause is returned and nothing is left behind.
 FileError CreateSiblingFile(FileSystem& fs, const std::string& path, std::string_view suffix,
                             ShareMode share, std::unique_ptr<File>* file, std::string* made);
+
+// Calls `create` with new sibling names of `path` while it answers
+// kFileExists (the name was taken), for callers that make the file their
+// own way; *made gets the last name tried.
+FileError WithNewSiblingName(const std::string& path, std::string_view suffix, std::string* made,
+                             const std::function<FileError(const std::string& name)>& create);
 
 // Renames `path` to a sibling name that nothing has yet; *made gets it.
 FileError RenameToSibling(FileSystem& fs, const std::string& path, std::string_view suffix,

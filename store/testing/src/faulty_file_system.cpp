@@ -103,6 +103,26 @@ FileError FaultyFileSystem::Open(const std::string& path, FileAccess access, Sha
     return e;
 }
 
+FileError FaultyFileSystem::Adopt(int fd, FileAccess access, const std::string& path,
+                                  std::unique_ptr<File>* file) {
+    file->reset();
+    FileError e = Check(Op::kOpen, path);
+    if (e == FileError::kNone && access == FileAccess::kReadWrite) e = Check(Op::kOpenForWriting, path);
+    if (e != FileError::kNone) {
+        ::close(fd);
+        return e;
+    }
+    std::unique_ptr<File> base;
+    e = base_.Adopt(fd, access, path, &base);
+    if (e == FileError::kNone) *file = std::make_unique<FaultyFile>(*this, std::move(base), path);
+    return e;
+}
+
+FileError FaultyFileSystem::Exchange(const std::string& a, const std::string& b) {
+    if (FileError e = Check(Op::kRename, b); e != FileError::kNone) return e;
+    return base_.Exchange(a, b);
+}
+
 FileError FaultyFileSystem::Remove(const std::string& path) {
     if (FileError e = Check(Op::kRemove, path); e != FileError::kNone) return e;
     return base_.Remove(path);

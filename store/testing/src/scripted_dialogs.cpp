@@ -26,7 +26,11 @@ int ScriptedDialogs::Message(const std::string& text, const std::string& caption
         buttons_.pop_front();
         return button;
     }
-    return (style & 0xF) == box::kYesNo ? answer::kYes : answer::kOk;
+    switch (style & 0xF) {
+        case box::kYesNo: return answer::kYes;
+        case box::kRetryCancel: return answer::kCancel;
+        default: return answer::kOk;
+    }
 }
 
 std::optional<std::string> ScriptedDialogs::NextText() {

@@ -47,6 +47,12 @@ public:
     // Fails on cue as kRename does.
     FileError RenameNoReplace(const std::string& from, const std::string& to) override;
     void CopyPermissions(const std::string& from, const std::string& to) override;
+    // Counts as an open of `path` (kOpen, kOpenForWriting) and fails on cue
+    // as one does; the file then fails on cue too.
+    FileError Adopt(int fd, FileAccess access, const std::string& path,
+                    std::unique_ptr<File>* file) override;
+    // Fails on cue as kRename does.
+    FileError Exchange(const std::string& a, const std::string& b) override;
 
     // Decides one call: kNone to pass it on.
     FileError Check(Op op, const std::string& path);

@@ -1,8 +1,9 @@
 #pragma once
 // A Dialogs for tests: answers from a queue and records every box it was
-// asked to show. An empty queue answers the box's first button (OK / Yes) and
-// cancels input and file dialogs, so a forgotten answer shows up in the
-// record instead of hanging a test.
+// asked to show. An empty queue answers the box's first button (OK / Yes),
+// gives up a box that offers to try again (Cancel) and cancels input and
+// file dialogs, so a forgotten answer shows up in the record instead of
+// hanging a test.
 
 #include <deque>
 #include <optional>
