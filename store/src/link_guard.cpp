@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "store/database_names.h"
@@ -24,7 +25,17 @@ std::optional<std::string> ReadLink(const std::string& path) {
     }
 }
 
+thread_local std::optional<std::string> t_link_refusal;
+
 }  // namespace
+
+std::string SwappedNameRefusal(const std::string& path) {
+    return "“" + path + "”在检查之后换成了另一个文件（可能是其他用户建立的链接），为免改写别人的文件，没有写入。";
+}
+
+void NoteLinkRefusal(std::string refusal) { t_link_refusal = std::move(refusal); }
+
+std::optional<std::string> TakeLinkRefusal() { return std::exchange(t_link_refusal, std::nullopt); }
 
 WriteTarget ResolveWriteTarget(const std::string& path) {
     WriteTarget target{path, {}};

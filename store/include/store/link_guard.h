@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 
+#include <optional>
 #include <string>
 
 namespace store {
@@ -40,6 +41,17 @@ struct WriteTarget {
 // target.path without following links (O_NOFOLLOW, rename), so that a link
 // planted after this check is not followed either.
 WriteTarget ResolveWriteTarget(const std::string& path);
+
+// Why a write did not go ahead when the file at `path` was found to be
+// another one than at its check, or a link put there since (UTF-8).
+std::string SwappedNameRefusal(const std::string& path);
+
+// A write open that a link made fail (ResolveWriteTarget's refusal, or a
+// link that took the file's place after it) notes why, per thread, so that
+// the program can show that instead of a bare "access denied". The last
+// one is taken, and forgotten, by TakeLinkRefusal.
+void NoteLinkRefusal(std::string refusal);
+std::optional<std::string> TakeLinkRefusal();
 
 // Why the exam library `edb_path` may not be created, appended to or changed
 // (UTF-8, for the user's box): its .edb, or its memo file under any case of
