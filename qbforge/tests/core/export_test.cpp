@@ -22,6 +22,7 @@
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
 #include "store/file_bytes.h"
+#include "store/name_swapper.h"
 #include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"
@@ -248,6 +249,54 @@ TEST_F(ExportTest, AnotherUsersLinkAtTheTargetLibraryIsNotWrittenThrough) {
         EXPECT_NE(dialogs_.MessageTexts()[0].find("其他用户建立的链接"), std::string::npos);
         EXPECT_NE(dialogs_.MessageTexts()[0].find(link), std::string::npos);
         EXPECT_EQ(*store::ReadWholeFile(theirs) + *store::ReadWholeFile(store::MemoFileName(theirs)), before);
+    }
+}
+
+// In an open shared folder another user swaps a link of his, to a library
+// of the teacher's own, in and out of the target library's names while the
+// teacher exports into it again and again: every export lands in the target
+// or is refused, none in the teacher's own library.
+TEST_F(ExportTest, AnExportIntoALibraryWhoseNamesAnotherUserSwapsNeverWritesElsewhere) {
+    constexpr int kExports = 500;
+    store::testing::SharedFolder shared;
+    if (shared.path().empty()) GTEST_SKIP() << "no shared folder below /tmp";
+    const std::string own = folder_.Path("own.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(own, password_));
+    const std::string own_bytes = ReadFileBytes(own) + ReadFileBytes(store::MemoFileName(own));
+    const std::string target = shared / "exam.edb";
+    ASSERT_TRUE(store::CreateExamLibrary(target, password_));
+    const auto pairs = store::testing::LinksToSwapWith(target, own, 54321);
+    if (pairs.empty()) GTEST_SKIP() << "lchown needs root";
+    using Pace = store::testing::NameSwapper::Pace;
+    for (const Pace pace : {Pace::kFlatOut, Pace::kPerTick}) {
+        SCOPED_TRACE(pace == Pace::kFlatOut ? "flat out" : "a round per export");
+        const size_t before = Library(target).size();
+        store::testing::NameSwapper swapper(pairs, 54321, pace);
+        if (!swapper.started()) GTEST_SKIP() << "cannot act as another user here";
+        int exported = 0;
+        for (int i = 0; i < kExports; ++i) {
+            dialogs_.Clear();
+            const ExportOutcome outcome = Export({}, target).outcome;
+            swapper.Tick();
+            if (outcome == ExportOutcome::kExported) {
+                ++exported;
+                continue;
+            }
+            // Refused as a link, when the target was chosen or when it was
+            // opened.
+            const auto texts = dialogs_.MessageTexts();
+            ASSERT_FALSE(texts.empty());
+            const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return text.find(shared.path()) != std::string::npos &&
+                       (text.find("其他用户建立的链接") != std::string::npos ||
+                        text.find("换成了另一个文件") != std::string::npos);
+            });
+            EXPECT_TRUE(named) << texts.back();
+        }
+        swapper.Stop();
+        EXPECT_TRUE(ReadFileBytes(own) + ReadFileBytes(store::MemoFileName(own)) == own_bytes)
+            << "the teacher's own library was written";
+        EXPECT_EQ(Library(target).size(), before + 6u * static_cast<size_t>(exported));
     }
 }
 
