@@ -11,7 +11,8 @@
 //   link belongs to this user or to root, so the user's own links and those
 //   an administrator set up keep working. A folder the program makes or
 //   takes in a shared place (the received library's) is held to the same
-//   rule: ResolveWriteTarget of the folder's own path.
+//   rule, and is the user's own (or root's) and closed to other writers:
+//   WriteFolderRefusal.
 
 #include <fcntl.h>
 
@@ -52,6 +53,16 @@ std::string SwappedNameRefusal(const std::string& path);
 // one is taken, and forgotten, by TakeLinkRefusal.
 void NoteLinkRefusal(std::string refusal);
 std::optional<std::string> TakeLinkRefusal();
+
+// Why the folder `path`, taken from a place that others may write, may not
+// hold the files the program writes there (UTF-8, for the user's box; it
+// names the folder): it is another user's link, or the folder it reaches
+// belongs to someone other than this user or root, or others may write
+// into it (the group too, unless the group is the user's own alone), so
+// that they could replace what is written there. Empty when it may, and
+// when there is no folder yet: the caller makes it, for the user alone,
+// and asks again.
+std::string WriteFolderRefusal(const std::string& path);
 
 // Why the exam library `edb_path` may not be created, appended to or changed
 // (UTF-8, for the user's box): its .edb, or its memo file under any case of
