@@ -269,6 +269,15 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
                         "错误！", store::box::kIconError);
         return false;
     }
+    if (counts.failed > 0 && bank.LastFault() == BankFault::kForeignSideFile) {
+        // A journal someone put beside the target meanwhile: the file is
+        // named, not a cause made up.
+        dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(counts.failed) +
+                            "次复制没有成功，" + bank.LastFaultReason() + "已复制" +
+                            std::to_string(counts.copied) + "道题。",
+                        "导出有错误！", store::box::kIconError);
+        return false;
+    }
     if (counts.failed > 0) {
         dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(counts.failed) +
                             "次复制没有成功（目标不是题库，或者随机条数不是整数），已复制" +

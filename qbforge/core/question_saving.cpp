@@ -18,10 +18,10 @@ constexpr const char* kWrongButtonText = "是不是点错了按钮?";
 constexpr const char* kWrongButtonCaption = "可能有问题！";
 
 // "题目没有写入题库，" and the cause: another program holding the bank, a
-// read-only or a damaged file; the disk only when nothing more is known.
-void ShowNotWritten(store::Dialogs& dialogs, BankFault fault) {
-    dialogs.Message("题目没有写入题库，" + BankFaultReason(fault), "保存失败！",
-                    store::box::kIconError);
+// read-only or a damaged file, a side file that is not used (named); the
+// disk only when nothing more is known.
+void ShowNotWritten(store::Dialogs& dialogs, const std::string& reason) {
+    dialogs.Message("题目没有写入题库，" + reason, "保存失败！", store::box::kIconError);
 }
 
 void ShowRowNotFound(store::Dialogs& dialogs) {
@@ -93,7 +93,7 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     bank.Begin();
     bank.ClearFault();
     if (!bank.HasQuestionTable()) {
-        ShowNotWritten(dialogs, bank.LastFault());
+        ShowNotWritten(dialogs, bank.LastFaultReason());
         return result;
     }
     result.number = MakeQuestionNumber();
@@ -138,10 +138,10 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     // The write lock is taken before the row is looked for, so that another
     // program's lock is waited for and, when it stays, named as the cause.
     if (!bank.BeginWriting()) {
-        const BankFault fault = bank.LastFault();
+        const std::string reason = bank.LastFaultReason();
         bank.Rollback();
         bank.Begin();
-        ShowNotWritten(dialogs, fault);
+        ShowNotWritten(dialogs, reason);
         return result;
     }
     bool written = false;
@@ -154,7 +154,7 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         const std::optional<int64_t> row = bank.FindFirstRow(number_to_update);
         if (!row) {
             if (bank.LastFault() != BankFault::kNone) {
-                ShowNotWritten(dialogs, bank.LastFault());
+                ShowNotWritten(dialogs, bank.LastFaultReason());
             } else {
                 ShowRowNotFound(dialogs);
             }
@@ -173,13 +173,13 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     // behind the teacher's back. The editor keeps the question.
     const bool committed = written && bank.Commit();
     if (!committed) {
-        const BankFault fault = bank.LastFault();
+        const std::string reason = bank.LastFaultReason();
         bank.Rollback();
-        ShowNotWritten(dialogs, fault);
+        ShowNotWritten(dialogs, reason);
         return result;
     }
     if (!bank.HasRow(written_row, insert ? result.number : number_to_update)) {
-        ShowNotWritten(dialogs, bank.LastFault());
+        ShowNotWritten(dialogs, bank.LastFaultReason());
         return result;
     }
     if (as_loaded != nullptr) {
@@ -243,6 +243,7 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
     const bool found = writable && bank.FindFirstRow(loaded_number).has_value();
     const bool deleted = found && bank.DeleteFirstRow(loaded_number) && bank.Commit();
     const BankFault fault = bank.LastFault();
+    const std::string reason = bank.LastFaultReason();
     if (found && !deleted) {
         bank.Rollback();
     } else {
@@ -253,7 +254,7 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs,
     if (fault == BankFault::kNone && !found) {
         ShowRowNotFound(dialogs);
     } else {
-        ShowNotDeletedBox(dialogs, fault);
+        ShowNotDeletedBox(dialogs, reason);
     }
     return false;
 }

@@ -428,6 +428,46 @@ TEST_F(ExportTest, IntoABankACopyWithARowTheTargetRefusesCopiesNothingAndTheOthe
     EXPECT_EQ(numbers_in(), (std::vector<std::string>{"n1", "n3"}));
 }
 
+// Another user puts a journal beside the target bank while the export is
+// under way: no row goes through it, and the box names it.
+TEST_F(ExportTest, IntoABankAJournalPlantedDuringTheExportIsNamedInTheBox) {
+    const std::string target = folder_.Path("copy.tk");
+    testing::MakeBankFile(target, {});
+    const std::string journal = target + "-journal";
+    class PlantingProgress : public RecordingProgress {
+    public:
+        explicit PlantingProgress(std::string journal) : journal_(std::move(journal)) {}
+        void Restart(int64_t maximum) override {
+            RecordingProgress::Restart(maximum);
+            store::testing::WriteFileBytes(journal_, "");
+            lchowned = ::lchown(journal_.c_str(), 54321, 54321) == 0;
+        }
+        bool lchowned = false;
+
+    private:
+        std::string journal_;
+    } planting(journal);
+    ExportRequest request;
+    request.to_bank = true;
+    request.scope = ExportScope::kAll;
+    dialogs_.QueueFile(target);
+    const ExportOutcome outcome =
+        StartExport(bank_, dialogs_, request, folder_.path(), password_, planting).outcome;
+    if (!planting.lchowned) GTEST_SKIP() << "lchown needs root";
+    EXPECT_EQ(outcome, ExportOutcome::kFailed);
+    const auto texts = dialogs_.MessageTexts();
+    ASSERT_GE(texts.size(), 2u);
+    const std::string box = texts[texts.size() - 2];
+    EXPECT_NE(box.find("[" + journal + "]"), std::string::npos) << box;
+    EXPECT_NE(box.find("另一个用户"), std::string::npos) << box;
+    EXPECT_EQ(box.find("随机条数"), std::string::npos) << box;
+    EXPECT_EQ(ReadFileBytes(journal), "");
+    QuestionBank copy;
+    std::filesystem::remove(journal);
+    ASSERT_TRUE(copy.Open(target));
+    EXPECT_EQ(testing::CountRows(copy), 0);
+}
+
 // "order by random() limit n" gives every choice of n rows, and every order
 // of them, the same chance; the random scope's choice must give the same
 // chances. With a seeded generator the counts below are fixed, and each of
