@@ -456,6 +456,47 @@ TEST_F(WrongQuestions, ExportsWhileAnotherUserSwapsALinkInNeverWriteThroughIt) {
     }
 }
 
+// The same swap while the student, sitting a wrong-question library in
+// the shared folder, removes the questions answered rightly from it: the
+// deletions and the packing never reach the private library.
+TEST_F(WrongQuestions, DeletionsWhileAnotherUserSwapsALinkInNeverWriteThroughIt) {
+    constexpr int kDeletions = 300;
+    store::testing::SharedFolder shared;
+    if (shared.path().empty()) GTEST_SKIP() << "no shared folder below /tmp";
+    const std::string own = dir_ / "own.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+    const std::string own_bytes = LibraryBytes(own);
+    session_.library_path = shared / kWrongQuestionLibraryName;
+    ASSERT_TRUE(MakeLibrary(session_.library_path));
+    const auto pairs = store::testing::LinksToSwapWith(session_.library_path, own, 54321);
+    if (pairs.empty()) GTEST_SKIP() << "lchown needs root";
+    using Pace = store::testing::NameSwapper::Pace;
+    for (const Pace pace : {Pace::kFlatOut, Pace::kPerTick}) {
+        SCOPED_TRACE(pace == Pace::kFlatOut ? "flat out" : "a round per deletion");
+        store::testing::NameSwapper swapper(pairs, 54321, pace);
+        if (!swapper.started()) GTEST_SKIP() << "cannot act as another user here";
+        for (int i = 0; i < kDeletions; ++i) {
+            dialogs_.Clear();
+            dialogs_.QueueAnswer(store::answer::kYes);
+            const int result = ExportWrongQuestions(session_, dialogs_, shared.path(), kBuiltIn);
+            swapper.Tick();
+            ASSERT_EQ(dialogs_.shown().size(), 2u);
+            const store::ScriptedDialogs::Shown& box = dialogs_.shown()[1];
+            if (result == kExportDeleted) {
+                EXPECT_EQ(box.caption, "恭喜！");
+                continue;
+            }
+            EXPECT_EQ(box.caption, "失败！");
+            EXPECT_TRUE(box.text.find("其他用户建立的链接") != std::string::npos ||
+                        box.text.find("换成了另一个文件") != std::string::npos)
+                << box.text;
+        }
+        swapper.Stop();
+        EXPECT_TRUE(LibraryBytes(own) == own_bytes) << "the private library was written";
+    }
+}
+
 TEST(WrongQuestionRule, NeitherWithinAThousandthBelowTheValue) {
     EXPECT_TRUE(IsAnsweredWrongly(Scored("", 3, 0)));
     EXPECT_FALSE(IsAnsweredWrongly(Scored("", 3, 2.999f)));
