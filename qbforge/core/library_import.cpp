@@ -2,6 +2,7 @@
 
 #include "core/bank_dialogs.h"
 #include "core/gbk_text.h"
+#include "core/library_reading.h"
 #include "store/command_support.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
@@ -60,7 +61,7 @@ ImportResult ImportExamLibraryFile(QuestionBank& bank, store::Dialogs& dialogs,
                                    const ImportPulse& pulse) {
     ImportResult result;
     result.outcome = ImportOutcome::kRefused;
-    if (!store::OpenDatabase(path, password)) {
+    if (!OpenLibraryToRead(path, password)) {
         dialogs.Message("考试库[" + path + "]打不开，无法导入（它可能有自己的密码，或者不是考试库）。",
                         "错误！", store::box::kIconError);
         return result;

@@ -619,6 +619,25 @@ TEST_F(ExportTest, AnImportTheBankDoesNotTakeIsReportedWithNoRows) {
     }
 }
 
+// A colleague's library reached through his link: the import only reads it,
+// never through the link for writing.
+TEST_F(ExportTest, AnImportThroughAnotherUsersLinkReadsTheLibraryAndWritesNothing) {
+    const std::string theirs = folder_.Path("theirs.edb");
+    ASSERT_EQ(Export({}, theirs).outcome, ExportOutcome::kExported);
+    const std::string link = folder_.Path("linked.edb");
+    for (const auto& [at, to] : {std::pair{link, theirs},
+                                 std::pair{store::MemoFileName(link), store::MemoFileName(theirs)}}) {
+        ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0);
+        if (::lchown(at.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    }
+    const std::string bytes = ReadFileBytes(theirs) + ReadFileBytes(store::MemoFileName(theirs));
+    dialogs_.Clear();
+    EXPECT_EQ(ImportExamLibraryFile(bank_, dialogs_, link, password_).outcome,
+              ImportOutcome::kImported);
+    EXPECT_EQ(testing::CountRows(bank_), 12);
+    EXPECT_TRUE(ReadFileBytes(theirs) + ReadFileBytes(store::MemoFileName(theirs)) == bytes);
+}
+
 TEST_F(ExportTest, ImportOfALibraryThatDoesNotOpenChangesNothing) {
     const std::string target = folder_.Path("locked.edb");
     ASSERT_TRUE(store::CreateExamLibrary(target, "own"));
