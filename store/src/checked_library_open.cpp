@@ -16,6 +16,8 @@ namespace {
 // reaches them; none where no file was there.
 struct ReachedFiles {
     std::string refusal;
+    std::string edb_name;
+    std::string memo_name;
     std::optional<FileId> edb;
     std::optional<FileId> memo;
 };
@@ -38,9 +40,10 @@ ReachedFiles Reach(const std::string& edb_path) {
     const std::string named = DatabaseFileName(edb_path);
     found.refusal = LibraryWriteRefusal(named);
     if (!found.refusal.empty()) return found;
-    const std::string edb = ResolveNameCase(FullPath(named));
-    found.edb = Reached(edb, &found.refusal);
-    if (found.refusal.empty()) found.memo = Reached(ResolveNameCase(MemoFileName(edb)), &found.refusal);
+    found.edb_name = ResolveNameCase(FullPath(named));
+    found.memo_name = ResolveNameCase(MemoFileName(found.edb_name));
+    found.edb = Reached(found.edb_name, &found.refusal);
+    if (found.refusal.empty()) found.memo = Reached(found.memo_name, &found.refusal);
     return found;
 }
 
@@ -49,11 +52,13 @@ bool Is(EncryptedFile& file, const std::optional<FileId>& expected) {
     return expected && file.raw().Identify(&id) == FileError::kNone && id == *expected;
 }
 
-// The memo file only where the table has one: a library without memo
-// fields never opens it.
-bool OpenedWhatWasReached(TableDatabase& db, const ReachedFiles& reached) {
-    return Is(db.database_file(), reached.edb) &&
-           (db.memo_file() == nullptr || Is(*db.memo_file(), reached.memo));
+// The name of the file that the open found in another place than the
+// check, empty when it found the files checked. The memo file counts only
+// where the table has one: a library without memo fields never opens it.
+std::string NameOpenedElsewhere(TableDatabase& db, const ReachedFiles& reached) {
+    if (!Is(db.database_file(), reached.edb)) return reached.edb_name;
+    if (db.memo_file() != nullptr && !Is(*db.memo_file(), reached.memo)) return reached.memo_name;
+    return {};
 }
 
 }  // namespace
@@ -71,11 +76,11 @@ CheckedLibraryOpen OpenLibraryAsChecked(const std::string& edb_path, OpenDatabas
         if (std::optional<std::string> refusal = TakeLinkRefusal()) return {false, std::move(*refusal)};
         return {};
     }
-    if (!OpenedWhatWasReached(*list.Current(), before)) {
+    if (const std::string swapped = NameOpenedElsewhere(*list.Current(), before); !swapped.empty()) {
         list.CloseAt(list.current_index());
         list.set_current_index(current_before);
         SetLastDatabaseError(dberr::kAccessDenied);
-        return {false, SwappedNameRefusal(edb_path)};
+        return {false, SwappedNameRefusal(swapped)};
     }
     return {true, {}};
 }

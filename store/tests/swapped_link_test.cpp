@@ -182,6 +182,7 @@ TEST_F(SwappedLinks, AnOpenThatMeetsOtherFilesThanTheCheckIsRefusedAndLeavesNoth
         EXPECT_TRUE(swapping.swapped());
         EXPECT_FALSE(open.opened);
         EXPECT_NE(open.refusal.find(c.refusal), std::string::npos) << open.refusal;
+        EXPECT_NE(open.refusal.find("“" + name + "”"), std::string::npos) << "names the file";
         EXPECT_EQ(ProcessDatabaseList().size(), 1);
         EXPECT_EQ(ProcessDatabaseList().Current()->full_path(), victim_);
         CloseAllDatabases();
