@@ -15,6 +15,7 @@
 
 #include "bank_fixture.h"
 #include "core/bank_dialogs.h"
+#include "core/bank_own_files.h"
 #include "core/question_bank.h"
 #include "store/file_bytes.h"
 #include "store/name_swapper.h"
@@ -336,6 +337,52 @@ TEST(ForeignSuperJournal, AJournalNamingAnyOtherFileAsItsSuperJournalIsRefusedAn
         EXPECT_TRUE(ReadFileBytes(bank_path) == bank_bytes) << "the bank was changed";
         EXPECT_TRUE(ReadFileBytes(journal) == journal_bytes) << "the journal was changed";
     }
+}
+
+TEST(BankOwnFiles, OnlyTheBanksSideFilesAndSuperJournalsNamedAfterItAreItsOwn) {
+    const std::string bank = "/school/b.tk";
+    struct Case {
+        const char* path;
+        bool own;
+        bool super_journal;
+    } const cases[] = {
+        {"/school/b.tk", true, false},
+        {"/school/b.tk-journal", true, false},
+        {"/school/b.tk-wal", true, false},
+        {"/school/b.tk-shm", true, false},
+        {"/school/b.tk-mj0A1B2C93F", true, true},
+        {"/school/b.tk-mjabc", true, true},
+        {"/school/b.tk-mj", false, false},
+        {"/school/b.tk-mjournal", false, false},
+        {"/school/b.tk-mj12/../notes", false, false},
+        {"/school/b.tk-journal2", false, false},
+        {"/school/b.tkx-journal", false, false},
+        {"/school/other.tk-mj0A1B2C93F", false, false},
+        {"/home/teacher/notes.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsOwnFileOf(c.path, bank), c.own) << c.path;
+        EXPECT_EQ(IsSuperJournalOf(c.path, bank), c.super_journal) << c.path;
+    }
+}
+
+TEST_F(PlantedSideFiles, ASuperJournalNameIsReadAsSQLiteReadsIt) {
+    PlantHotJournalFromEditedCopy();
+    const std::string plain = ReadFileBytes(journal_);
+    EXPECT_EQ(SuperJournalNamedBy(journal_, 512), "");
+    NameSuperJournal(journal_, "/home/teacher/notes.txt");
+    EXPECT_EQ(SuperJournalNamedBy(journal_, 512), "/home/teacher/notes.txt");
+    // Longer than SQLite reads, or with a checksum that does not hold: none.
+    EXPECT_EQ(SuperJournalNamedBy(journal_, 10), "");
+    std::string bytes = ReadFileBytes(journal_);
+    bytes[bytes.size() - 12] ^= 1;
+    store::testing::WriteFileBytes(journal_, bytes);
+    EXPECT_EQ(SuperJournalNamedBy(journal_, 512), "");
+    // A name is taken up to its first NUL, as SQLite takes it.
+    store::testing::WriteFileBytes(journal_, plain);
+    NameSuperJournal(journal_, std::string("/tmp/x\0tail", 11));
+    EXPECT_EQ(SuperJournalNamedBy(journal_, 512), "/tmp/x");
+    EXPECT_EQ(SuperJournalNamedBy(folder_.Path("missing"), 512), std::nullopt);
 }
 
 TEST(SideFileCheck, JudgesTheFileNotTheName) {
