@@ -1,5 +1,9 @@
 #include "core/server_library_files.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,12 +27,18 @@ SavedLibrary SaveReceivedLibrary(const std::string& program_folder, const Receiv
     }
     const fs::path written_folder = reached.path;
     std::error_code error;
-    if (!fs::is_directory(written_folder, error)) {
-        fs::create_directory(written_folder, error);
-        if (error) {
-            saved.error = folder.string() + ": " + error.message();
-            return saved;
-        }
+    // Made for the student alone, whatever the umask: nobody else may then
+    // put files in it.
+    if (!fs::is_directory(written_folder, error) && ::mkdir(written_folder.c_str(), 0755) != 0 &&
+        errno != EEXIST) {
+        saved.error = folder.string() + ": " + std::strerror(errno);
+        return saved;
+    }
+    // A folder someone else made first (or may write into) would let him
+    // replace the library the student sits: refused as a link is.
+    if (const std::string refusal = store::WriteFolderRefusal(folder.string()); !refusal.empty()) {
+        saved.error = refusal;
+        return saved;
     }
     const std::string library_file = (written_folder / kReceivedLibraryName).string();
     const std::string memo_file = (written_folder / kReceivedMemoName).string();

@@ -17,7 +17,9 @@ struct SavedLibrary {
 // Creates ksdata when missing and writes both images, each replacing the
 // file whole: it is written beside its target and renamed over it, so a
 // failed write never leaves a cut-off library behind. Neither is written
-// when either name is a link that another user made (link_guard.h).
+// when either name is a link that another user made, nor when ksdata is not
+// the student's own (or root's) or others may write into it: whoever could
+// replace the library would set the student's paper (link_guard.h).
 SavedLibrary SaveReceivedLibrary(const std::string& program_folder, const ReceivedLibrary& library);
 
 }  // namespace examdesk

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/library_open.h"
+#include "store/checked_library_open.h"
 #include "store/commands.h"
 #include "store/database_error.h"
 #include "store/database_names.h"
@@ -30,11 +31,14 @@ struct CloseAllOnExit {
     ~CloseAllOnExit() { store::CloseAllDatabases(); }
 };
 
-bool OpenAs(const std::string& path, const char* alias, const std::string& password) {
+// Opens a library that is about to be written, in a folder others may
+// write: the files opened are the files whose names were checked.
+store::CheckedLibraryOpen OpenForWriting(const std::string& path, const char* alias,
+                                         const std::string& password) {
     store::OpenDatabaseOptions options;
     options.alias = alias;
     options.password = password;
-    return store::OpenDatabase(path, options);
+    return store::OpenLibraryAsChecked(path, options);
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -120,7 +124,9 @@ std::string CopyWrongQuestions(const ExamSession& session, const std::string& ta
     const LibraryOpenResult source =
         OpenLibraryForReading(session.library_path, session.library_password_in_use, kSourceAlias);
     if (!source.opened) return LibraryErrorMessage(session.library_path, kCannotOpenText, source.code);
-    if (!OpenAs(target, kTargetAlias, built_in_password) || !store::SelectDatabase(kTargetAlias)) {
+    const store::CheckedLibraryOpen opened = OpenForWriting(target, kTargetAlias, built_in_password);
+    if (!opened.refusal.empty()) return opened.refusal;
+    if (!opened.opened || !store::SelectDatabase(kTargetAlias)) {
         return LibraryErrorMessage(target, kCannotOpenText, store::LastDatabaseError());
     }
     // One pass over the library for all wrong questions, appended in the
@@ -210,12 +216,14 @@ bool DeleteCorrectQuestions(const ExamSession& session, store::Dialogs& dialogs,
         LibraryErrorMessage(session.library_path, kCannotWriteText, store::dberr::kAccessDenied) +
         "。做对的题目没有删除。";
     // Deleting and packing rewrite the library: never through another user's link.
-    if (const std::string refusal = store::LibraryWriteRefusal(session.library_path);
-        !refusal.empty()) {
-        dialogs.Message(std::string(failed) + "\n" + refusal, kFailedCaption, store::box::kIconError);
+    const store::CheckedLibraryOpen opened =
+        OpenForWriting(session.library_path, kSourceAlias, session.library_password_in_use);
+    if (!opened.refusal.empty()) {
+        dialogs.Message(std::string(failed) + "\n" + opened.refusal, kFailedCaption,
+                        store::box::kIconError);
         return false;
     }
-    if (!OpenAs(session.library_path, kSourceAlias, session.library_password_in_use)) {
+    if (!opened.opened) {
         // A library the student may read but not write says so, rather than
         // the failure of an export that was never asked for.
         const bool readable =

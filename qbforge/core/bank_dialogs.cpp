@@ -35,8 +35,8 @@ void ShowBankNotReadBox(store::Dialogs& dialogs, const std::string& reason) {
     dialogs.Message(reason, "题库读取失败！", store::box::kIconError);
 }
 
-void ShowNotDeletedBox(store::Dialogs& dialogs, BankFault fault) {
-    dialogs.Message("题目没有删除，" + BankFaultReason(fault), "删除失败！", store::box::kIconError);
+void ShowNotDeletedBox(store::Dialogs& dialogs, const std::string& reason) {
+    dialogs.Message("题目没有删除，" + reason, "删除失败！", store::box::kIconError);
 }
 
 std::string CreateBankFile(store::Dialogs& dialogs, const std::string& program_folder,

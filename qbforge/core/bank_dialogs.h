@@ -29,8 +29,9 @@ void ShowBankRefusedBox(store::Dialogs& dialogs, const std::string& path,
 // what the bank holds.
 void ShowBankNotReadBox(store::Dialogs& dialogs, const std::string& reason);
 
-// "题目没有删除，" and the cause, when the bank refused a deletion.
-void ShowNotDeletedBox(store::Dialogs& dialogs, BankFault fault);
+// "题目没有删除，" and the cause (QuestionBank::LastFaultReason, which names
+// a refused side file), when the bank refused a deletion.
+void ShowNotDeletedBox(store::Dialogs& dialogs, const std::string& reason);
 
 // CreateBankFile: the save dialog; an existing file is kept (and said so),
 // a new one gets the template. The chosen path, or "" when cancelled or when

@@ -8,6 +8,7 @@
 #include "core/export_value.h"
 #include "core/question_types.h"
 #include "core/text_numbers.h"
+#include "store/checked_library_open.h"
 #include "store/commands.h"
 #include "store/gbk.h"
 
@@ -181,21 +182,31 @@ bool WriteRows(QuestionBank& bank, const std::vector<int64_t>& rows, const Expor
     return true;
 }
 
-// The library stays open only while the exporter runs.
+// The library stays open only while the exporter runs. It may lie in a
+// folder others write: the files opened are the files whose names were
+// checked, or the library is refused.
 class OpenLibrary {
 public:
     OpenLibrary(const std::string& path, const std::string& password)
-        : path_(path), open_(store::OpenDatabase(path, password)) {}
+        : path_(path), open_(store::OpenLibraryAsChecked(path, PasswordOnly(password))) {}
     ~OpenLibrary() {
-        if (open_) store::CloseDatabase(path_);
+        if (open_.opened) store::CloseDatabase(path_);
     }
     OpenLibrary(const OpenLibrary&) = delete;
     OpenLibrary& operator=(const OpenLibrary&) = delete;
-    bool open() const { return open_; }
+    bool open() const { return open_.opened; }
+    // Why a link or a swapped name kept it closed; empty otherwise.
+    const std::string& refusal() const { return open_.refusal; }
 
 private:
+    static store::OpenDatabaseOptions PasswordOnly(const std::string& password) {
+        store::OpenDatabaseOptions options;
+        options.password = password;
+        return options;
+    }
+
     std::string path_;
-    bool open_;
+    store::CheckedLibraryOpen open_;
 };
 
 void ShowLibraryNotOpened(store::Dialogs& dialogs, const std::string& target) {
@@ -288,6 +299,15 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
                         "错误！", store::box::kIconError);
         return false;
     }
+    if (counts.failed > 0 && bank.LastFault() == BankFault::kForeignSideFile) {
+        // A journal someone put beside the target meanwhile: the file is
+        // named, not a cause made up.
+        dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(counts.failed) +
+                            "次复制没有成功，" + bank.LastFaultReason() + "已复制" +
+                            std::to_string(counts.copied) + "道题。",
+                        "导出有错误！", store::box::kIconError);
+        return false;
+    }
     if (counts.failed > 0) {
         dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(counts.failed) +
                             "次复制没有成功（目标不是题库，或者随机条数不是整数），已复制" +
@@ -315,6 +335,10 @@ bool ExportToExamLibrary(QuestionBank& bank, store::Dialogs& dialogs,
         }
     }
     OpenLibrary library(target, password);
+    if (!library.refusal().empty()) {
+        dialogs.Message(library.refusal(), "错误！", store::box::kIconError);
+        return false;
+    }
     if (!library.open()) {
         ShowLibraryNotOpened(dialogs, target);
         return false;

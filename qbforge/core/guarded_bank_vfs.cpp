@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "core/bank_own_files.h"
 #include "core/bank_side_files.h"
 #include "store/mapped_region_guard.h"
 
@@ -20,6 +23,57 @@ constexpr const char* kVfsName = "qbforge-guarded";
 
 sqlite3_vfs* g_posix = nullptr;
 sqlite3_vfs g_guarded;
+
+// The databases open through this VFS, by the names SQLite gave them; a
+// name twice when two connections have it open.
+struct OpenDatabases {
+    std::mutex mutex;
+    std::multiset<std::string> names;
+};
+
+OpenDatabases& Databases() {
+    static OpenDatabases databases;
+    return databases;
+}
+
+void NoteDatabaseOpened(const char* name) {
+    OpenDatabases& open = Databases();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    open.names.insert(name);
+}
+
+void NoteDatabaseClosed(const char* name) {
+    OpenDatabases& open = Databases();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    if (const auto it = open.names.find(name); it != open.names.end()) open.names.erase(it);
+}
+
+// The open database that `path` is a file of (bank_own_files.h).
+std::optional<std::string> OpenDatabaseOwning(const char* path) {
+    OpenDatabases& open = Databases();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    for (const std::string& database : open.names) {
+        if (IsOwnFileOf(path, database)) return database;
+    }
+    return std::nullopt;
+}
+
+// SQLite looks for and deletes files by name: the journal and WAL of a
+// database it opened, a super-journal that a journal names and the
+// journals a super-journal lists. Only files of a database open here exist
+// for it; any other name is absent, and is never deleted.
+int Access(sqlite3_vfs*, const char* name, int flags, int* result) {
+    if (name == nullptr || !OpenDatabaseOwning(name)) {
+        *result = 0;
+        return SQLITE_OK;
+    }
+    return g_posix->xAccess(g_posix, name, flags, result);
+}
+
+int Delete(sqlite3_vfs*, const char* name, int sync_folder) {
+    if (name == nullptr || !OpenDatabaseOwning(name)) return SQLITE_IOERR_DELETE;
+    return g_posix->xDelete(g_posix, name, sync_folder);
+}
 
 // A database file: our methods in front, SQLite's POSIX file behind.
 struct GuardedFile {
@@ -114,6 +168,8 @@ int Close(sqlite3_file* file) {
                        : SQLITE_OK;
     store::ReleaseMappedRegionSlot(guarded->slot);
     guarded->slot = store::kNoSlot;
+    if (guarded->database_name != nullptr) NoteDatabaseClosed(guarded->database_name);
+    guarded->database_name = nullptr;
     return rc;
 }
 
@@ -198,19 +254,56 @@ const sqlite3_io_methods kGuardedMethods = {
     Fetch, Unfetch,
 };
 
+// The journal this thread opened last: a super-journal is looked for
+// because a journal named it.
+thread_local std::string t_journal;
+
+void RefuseForeignSuperJournal(const std::string& super_journal) {
+    NoteSideFileRefusal({t_journal.empty() ? super_journal : t_journal,
+                         "以[" + super_journal + "]为它的主日志文件，而那不是题库自己的文件"});
+}
+
+// The side file an open is for, and the database it belongs to: a journal
+// or WAL by its name, a super-journal (or a journal it lists) only as a
+// file of a database open here.
+std::optional<std::string> DatabaseOfSideFile(const char* name, int flags) {
+    if ((flags & SQLITE_OPEN_SUPER_JOURNAL) == 0) return std::string(sqlite3_filename_database(name));
+    return OpenDatabaseOwning(name);
+}
+
+// A journal that SQLite is about to play back names its super-journal,
+// which SQLite deletes afterwards: only one beside the bank and named
+// after it.
+int CheckSuperJournalNamed(const std::string& journal, const std::string& database) {
+    const std::optional<std::string> super_journal =
+        SuperJournalNamedBy(journal, static_cast<size_t>(g_posix->mxPathname));
+    if (!super_journal || super_journal->empty() || IsSuperJournalOf(*super_journal, database)) {
+        return SQLITE_OK;
+    }
+    RefuseForeignSuperJournal(*super_journal);
+    return SQLITE_CANTOPEN;
+}
+
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
     file->pMethods = nullptr;
     constexpr int kSideFiles = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
-    // An exclusive open (a new super-journal) makes its file new itself,
-    // never through a link.
-    if (name != nullptr && (flags & kSideFiles) != 0 && (flags & SQLITE_OPEN_EXCLUSIVE) == 0) {
-        // A super-journal belongs to no one database; only this user's and
-        // root's are trusted.
-        const std::string database = (flags & SQLITE_OPEN_SUPER_JOURNAL) != 0
-                                         ? std::string()
-                                         : std::string(sqlite3_filename_database(name));
-        const int rc = PrepareSideFile(name, database, (flags & SQLITE_OPEN_CREATE) != 0);
-        if (rc != SQLITE_OK) return rc;
+    if (name != nullptr && (flags & kSideFiles) != 0) {
+        if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0) t_journal = name;
+        const std::optional<std::string> database = DatabaseOfSideFile(name, flags);
+        if (!database) {
+            RefuseForeignSuperJournal(name);
+            return SQLITE_CANTOPEN;
+        }
+        // An exclusive open (a new super-journal) makes its file new itself,
+        // never through a link.
+        if ((flags & SQLITE_OPEN_EXCLUSIVE) == 0) {
+            const bool create = (flags & SQLITE_OPEN_CREATE) != 0;
+            int rc = PrepareSideFile(name, *database, create);
+            if (rc == SQLITE_OK && !create && (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0) {
+                rc = CheckSuperJournalNamed(name, *database);
+            }
+            if (rc != SQLITE_OK) return rc;
+        }
     }
     if ((flags & SQLITE_OPEN_MAIN_DB) == 0) return g_posix->xOpen(g_posix, name, file, flags, out_flags);
 
@@ -223,6 +316,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
         return rc;
     }
     guarded->database_name = name;
+    NoteDatabaseOpened(name);
     guarded->slot = store::ClaimMappedRegionSlot();
     file->pMethods = &kGuardedMethods;
     return SQLITE_OK;
@@ -245,6 +339,8 @@ bool InstallGuardedBankVfs() {
         g_guarded.zName = kVfsName;
         g_guarded.szOsFile = kFileHeader + g_posix->szOsFile;
         g_guarded.xOpen = Open;
+        g_guarded.xAccess = Access;
+        g_guarded.xDelete = Delete;
         installed = sqlite3_vfs_register(&g_guarded, /*makeDflt=*/1) == SQLITE_OK;
     });
     return installed;

@@ -2,8 +2,15 @@
 // Every SQLite file the program opens (its banks, the temporary bank of the
 // duplicate removal, every bank attached for a merge, an export or an
 // import) goes through one VFS of our own, a thin layer over SQLite's own
-// POSIX one, made the default for the process. It does two things that
+// POSIX one, made the default for the process. It does three things that
 // cannot be done from outside SQLite without a race:
+//
+// - Own files only (bank_own_files.h). SQLite opens, looks for and deletes
+//   nothing but the files of a database open through this VFS: a name a
+//   journal gives as its super-journal, or that a super-journal lists, is
+//   absent for it otherwise, and never deleted. A journal about to be
+//   played back that names any super-journal but the bank's own is refused
+//   like an untrusted side file, before SQLite reads it.
 //
 // - Side files (bank_side_files.h). SQLite opens a `-journal` or `-wal`
 //   through xOpen and the `-shm` through xShmMap; the layer judges the file

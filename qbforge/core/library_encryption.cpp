@@ -6,6 +6,7 @@
 
 #include "store/file_copy.h"
 #include "core/gbk_text.h"
+#include "core/library_reading.h"
 #include "store/commands.h"
 #include "store/crc32.h"
 #include "store/database_names.h"
@@ -85,7 +86,7 @@ EncryptionResult EncryptExamLibrary(
                         store::box::kIconError);
         return result;
     }
-    if (!store::OpenDatabase(path, built_in_password)) {
+    if (!OpenLibraryToRead(path, built_in_password)) {
         dialogs.Message("考试库[" + path + "]打不开，可能选错了考试库（已经加密的考试库不能再加密）。",
                         "考试库打开失败！", store::box::kIconError);
         result.outcome = EncryptionOutcome::kNotOpened;

@@ -16,7 +16,7 @@ bool ReachTable(QuestionBank& bank, store::Dialogs& dialogs) {
     // damage) is told as such; only a missing one means reopening.
     const BankFault fault = bank.LastFault();
     if (fault != BankFault::kOther && fault != BankFault::kNone) {
-        ShowNotDeletedBox(dialogs, fault);
+        ShowNotDeletedBox(dialogs, bank.LastFaultReason());
     } else {
         dialogs.Message("当前数据库关闭，请重新打开！", "错误！", store::box::kIconError);
     }
@@ -28,11 +28,11 @@ bool ReachTable(QuestionBank& bank, store::Dialogs& dialogs) {
 // back and a box says so: false, and the list keeps every row.
 bool CommitDeletions(QuestionBank& bank, store::Dialogs& dialogs) {
     const bool committed = bank.LastFault() == BankFault::kNone && bank.Commit();
-    const BankFault fault = bank.LastFault();
+    const std::string reason = bank.LastFaultReason();
     if (!committed) bank.Rollback();
     bank.Begin();
     if (committed) return true;
-    ShowNotDeletedBox(dialogs, fault);
+    ShowNotDeletedBox(dialogs, reason);
     return false;
 }
 

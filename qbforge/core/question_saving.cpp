@@ -18,10 +18,10 @@ constexpr const char* kWrongButtonText = "是不是点错了按钮?";
 constexpr const char* kWrongButtonCaption = "可能有问题！";
 
 // "题目没有写入题库，" and the cause: another program holding the bank, a
-// read-only or a damaged file; the disk only when nothing more is known.
-void ShowNotWritten(store::Dialogs& dialogs, BankFault fault) {
-    dialogs.Message("题目没有写入题库，" + BankFaultReason(fault), "保存失败！",
-                    store::box::kIconError);
+// read-only or a damaged file, a side file that is not used (named); the
+// disk only when nothing more is known.
+void ShowNotWritten(store::Dialogs& dialogs, const std::string& reason) {
+    dialogs.Message("题目没有写入题库，" + reason, "保存失败！", store::box::kIconError);
 }
 
 void ShowRowNotFound(store::Dialogs& dialogs) {
@@ -93,7 +93,7 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     bank.Begin();
     bank.ClearFault();
     if (!bank.HasQuestionTable()) {
-        ShowNotWritten(dialogs, bank.LastFault());
+        ShowNotWritten(dialogs, bank.LastFaultReason());
         return result;
     }
     result.number = MakeQuestionNumber();
@@ -139,10 +139,10 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     // The write lock is taken before the row is looked for, so that another
     // program's lock is waited for and, when it stays, named as the cause.
     if (!bank.BeginWriting()) {
-        const BankFault fault = bank.LastFault();
+        const std::string reason = bank.LastFaultReason();
         bank.Rollback();
         bank.Begin();
-        ShowNotWritten(dialogs, fault);
+        ShowNotWritten(dialogs, reason);
         return result;
     }
     bool written = false;
@@ -155,10 +155,11 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
         // The row the list row stands for, and no other row of its number.
         if (!bank.HasRow(row_to_update)) {
             const BankFault fault = bank.LastFault();
+            const std::string reason = bank.LastFaultReason();
             bank.Rollback();
             bank.Begin();
             if (fault != BankFault::kNone) {
-                ShowNotWritten(dialogs, fault);
+                ShowNotWritten(dialogs, reason);
             } else {
                 ShowRowNotFound(dialogs);
             }
@@ -177,13 +178,13 @@ SaveResult SaveQuestion(QuestionBank& bank, store::Dialogs& dialogs, QuestionDra
     // behind the teacher's back. The editor keeps the question.
     const bool committed = written && bank.Commit();
     if (!committed) {
-        const BankFault fault = bank.LastFault();
+        const std::string reason = bank.LastFaultReason();
         bank.Rollback();
-        ShowNotWritten(dialogs, fault);
+        ShowNotWritten(dialogs, reason);
         return result;
     }
     if (!bank.HasRow({written_row, insert ? result.number : row_to_update.number})) {
-        ShowNotWritten(dialogs, bank.LastFault());
+        ShowNotWritten(dialogs, bank.LastFaultReason());
         return result;
     }
     result.rowid = written_row;
@@ -247,6 +248,7 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs, const BankRowRe
     const bool found = writable && bank.HasRow(loaded);
     const bool deleted = found && bank.DeleteRow(loaded) && bank.Commit();
     const BankFault fault = bank.LastFault();
+    const std::string reason = bank.LastFaultReason();
     if (found && !deleted) {
         bank.Rollback();
     } else {
@@ -257,7 +259,7 @@ bool DeleteQuestion(QuestionBank& bank, store::Dialogs& dialogs, const BankRowRe
     if (fault == BankFault::kNone && !found) {
         ShowRowNotFound(dialogs);
     } else {
-        ShowNotDeletedBox(dialogs, fault);
+        ShowNotDeletedBox(dialogs, reason);
     }
     return false;
 }

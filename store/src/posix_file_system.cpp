@@ -168,6 +168,12 @@ public:
         return SetLock(fd_, F_UNLCK, offset, length);
     }
     FileError Sync() override { return ::fsync(fd_) == 0 ? FileError::kNone : FromErrno(errno); }
+    FileError Identify(FileId* id) override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return FromErrno(errno);
+        *id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        return FileError::kNone;
+    }
 
 private:
     FileError ReadByCalls(int64_t offset, void* buffer, size_t n, size_t* read) {
@@ -219,20 +225,31 @@ public:
         file->reset();
         if (path.empty()) return FileError::kFileNotFound;
         const bool writable = access == FileAccess::kReadWrite;
-        int flags = O_CLOEXEC | O_RDWR;
-        // A file whose contents are replaced is reached through no link of
-        // another user (link_guard.h); the file found is then opened without
-        // following a link put there meanwhile.
-        std::string reached = path;
-        if (disposition == OpenDisposition::kCreateAlways) {
-            const WriteTarget target = ResolveWriteTarget(path);
-            if (!target.allowed()) return FileError::kAccessDenied;
-            reached = target.path;
-            flags |= O_CREAT | O_NOFOLLOW;
-        }
         const bool create_new = disposition == OpenDisposition::kCreateNew;
-        if (create_new) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+        int flags = O_CLOEXEC | O_RDWR;
+        // A file that may be written is reached through no link of another
+        // user (link_guard.h); the file found is then opened without
+        // following a link put at its name meanwhile, which another user
+        // may swap in and out of a shared folder at any moment.
+        std::string reached = path;
+        const bool guarded = writable || disposition != OpenDisposition::kOpenExisting;
+        if (guarded && !create_new) {
+            const WriteTarget target = ResolveWriteTarget(path);
+            if (!target.allowed()) {
+                NoteLinkRefusal(target.refusal);
+                return FileError::kAccessDenied;
+            }
+            reached = target.path;
+        }
+        if (guarded) flags |= O_NOFOLLOW;
+        if (disposition == OpenDisposition::kCreateAlways) flags |= O_CREAT;
+        if (create_new) flags |= O_CREAT | O_EXCL;
         int fd = OpenRetryingInterrupts(reached, flags);
+        // A link that took the file's place after the check.
+        if (fd < 0 && guarded && errno == ELOOP) {
+            NoteLinkRefusal(SwappedNameRefusal(path));
+            return FileError::kAccessDenied;
+        }
         bool exclusive_locks = true;
         if (fd < 0 && !writable && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             fd = OpenRetryingInterrupts(reached, flags & ~O_RDWR);
@@ -250,7 +267,10 @@ public:
         };
         struct stat st;
         if (::fstat(fd, &st) != 0) return made_in_vain(FromErrno(errno));
-        if (S_ISDIR(st.st_mode)) return FileError::kAccessDenied;
+        // A pipe or device at a library's name is nothing to write.
+        if (S_ISDIR(st.st_mode) || (guarded && !S_ISREG(st.st_mode))) {
+            return made_in_vain(FileError::kAccessDenied);
+        }
         if (FileError e = ClaimSharing(fd, access, share); e != FileError::kNone) return made_in_vain(e);
         // Replace the contents only once no other open is in the way.
         if (disposition == OpenDisposition::kCreateAlways) {
@@ -286,7 +306,14 @@ public:
 
     void CopyPermissions(const std::string& from, const std::string& to) override {
         struct stat st;
-        if (::stat(from.c_str(), &st) == 0) ::chmod(to.c_str(), st.st_mode & 07777);
+        if (::stat(from.c_str(), &st) != 0) return;
+        // The new file is opened, not named: chmod would follow a link that
+        // another user put at its name, and open the user's own files to all.
+        const int fd = OpenRetryingInterrupts(to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat made;
+        if (::fstat(fd, &made) == 0 && S_ISREG(made.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+        ::close(fd);
     }
 };
 

@@ -66,6 +66,7 @@ private:
         FileError Lock(int64_t offset, int64_t length) override { return base_->Lock(offset, length); }
         FileError Unlock(int64_t offset, int64_t length) override { return base_->Unlock(offset, length); }
         FileError Sync() override { return base_->Sync(); }
+        FileError Identify(FileId* id) override { return base_->Identify(id); }
 
     private:
         std::unique_ptr<File> base_;

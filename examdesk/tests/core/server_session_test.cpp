@@ -1,5 +1,6 @@
 #include "core/server_session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,67 @@ TEST_F(ServerSessionTest, LibraryIsNotWrittenIntoAnotherUsersFolderBehindAKsdata
     EXPECT_FALSE(fs::exists(theirs / "net_ks.EDT"));
     EXPECT_FALSE(exam.library_received);
 
+}
+
+// "ksdata" made first by someone else in a shared program folder (mkdir -m
+// 1777 ksdata), or open to other writers: whoever may replace net_ks.edb
+// there would set the student's paper. Refused like a link, with the
+// folder named; nothing is written into it.
+TEST_F(ServerSessionTest, AKsdataFolderAnotherUserOwnsOrMayWriteIsRefusedAndNamed) {
+    constexpr uid_t kOtherUser = 54321;
+    struct Case {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        const char* refusal;  // nullptr: the folder is used
+    };
+    const Case cases[] = {
+        {"another user's, open to all", kOtherUser, kOtherUser, 01777, "其他用户建立的文件夹"},
+        {"another user's, closed", kOtherUser, kOtherUser, 0755, "其他用户建立的文件夹"},
+        {"the student's, open to all", ::geteuid(), ::getegid(), 0777, "其他用户也可以写入"},
+        {"the student's, open to another group", ::geteuid(), kOtherUser, 0775, "其他用户也可以写入"},
+        {"the student's, for himself", ::geteuid(), ::getegid(), 0755, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::testing::ScratchFolder program{"ksdata_owner"};
+        const fs::path ksdata = fs::path(program.path()) / "ksdata";
+        ASSERT_EQ(::mkdir(ksdata.c_str(), 0700), 0);
+        if (::chown(ksdata.c_str(), c.owner, c.group) != 0) GTEST_SKIP() << "chown needs root";
+        ASSERT_EQ(::chmod(ksdata.c_str(), c.mode), 0);
+        ExamSession exam;
+        store::ScriptedDialogs dialogs;
+        FakeLink link;
+        RecordingHost host(dialogs);
+        ServerSession session(exam, dialogs, link, host, program.path(), kBuiltIn);
+        ASSERT_TRUE(session.StartServerEntry("(127.0.0.1)"));
+        session.HandleServerMessage(Data(BuildSettingsReply(SettingsFields(""))));
+        session.HandleServerMessage(Data(BuildLibraryReply("edb bytes", "edt bytes")));
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(exam.library_received);
+            EXPECT_EQ(ReadFile(ksdata / "net_ks.edb"), "edb bytes");
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].caption, "考试库错误！");
+        EXPECT_NE(dialogs.shown()[0].text.find("无法保存从服务器收到的考试库"), std::string::npos);
+        EXPECT_NE(dialogs.shown()[0].text.find(c.refusal), std::string::npos) << dialogs.shown()[0].text;
+        EXPECT_NE(dialogs.shown()[0].text.find(ksdata.string()), std::string::npos) << "names the folder";
+        EXPECT_TRUE(fs::is_empty(ksdata));
+        EXPECT_FALSE(exam.library_received);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"end 0 @1"});
+    }
+}
+
+TEST_F(ServerSessionTest, AKsdataFolderTheProgramMakesIsTheStudentsAloneWhateverTheUmask) {
+    const mode_t old_mask = ::umask(0);
+    ReceiveLibrary();
+    ::umask(old_mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((fs::path(folder) / "ksdata").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
 TEST_F(ServerSessionTest, TheStudentsOwnKsdataLinkLeadsTheLibraryWhereItPoints) {

@@ -1,5 +1,6 @@
 #include "core/wrong_questions.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "store/exam_library.h"
 #include "store/fake_clock.h"
 #include "store/record_commands.h"
+#include "store/name_swapper.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"
 #include "tests/core/support/library_maker.h"
@@ -402,6 +404,97 @@ TEST_F(WrongQuestions, DeletingIsRefusedThroughAnotherUsersLink) {
     EXPECT_EQ(dialogs_.shown()[1].caption, "失败！");
     EXPECT_NE(dialogs_.shown()[1].text.find("其他用户建立的链接"), std::string::npos);
     EXPECT_EQ(LibraryBytes(teachers), teachers_bytes);
+}
+
+// In an open shared program folder another user swaps a link of his, to
+// the student's own private library, in and out of the names of
+// 做错的题.edb and its memo file, back and forth, while the student exports
+// again and again: each export lands in the wrong-question library with
+// "恭喜", or is refused as a link without it; the private library never
+// receives a record.
+TEST_F(WrongQuestions, ExportsWhileAnotherUserSwapsALinkInNeverWriteThroughIt) {
+    constexpr int kExports = 1000;  // three records each
+    store::testing::SharedFolder shared;
+    if (shared.path().empty()) GTEST_SKIP() << "no shared folder below /tmp";
+    const std::string own = dir_ / "own.edb";
+    ASSERT_TRUE(store::CreateExamLibrary(own, kBuiltIn));
+    ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+    const std::string own_bytes = LibraryBytes(own);
+    const std::string target = shared / kWrongQuestionLibraryName;
+    ASSERT_TRUE(store::CreateExamLibrary(target, kBuiltIn));
+    const auto pairs = store::testing::LinksToSwapWith(target, own, 54321);
+    if (pairs.empty()) GTEST_SKIP() << "lchown needs root";
+    // As fast as he can, and one round per export, so that exports pass
+    // whole between swaps as well as meet them.
+    using Pace = store::testing::NameSwapper::Pace;
+    for (const Pace pace : {Pace::kFlatOut, Pace::kPerTick}) {
+        SCOPED_TRACE(pace == Pace::kFlatOut ? "flat out" : "a round per export");
+        const size_t before = Numbers(target, kBuiltIn).size();
+        store::testing::NameSwapper swapper(pairs, 54321, pace);
+        if (!swapper.started()) GTEST_SKIP() << "cannot act as another user here";
+        int exported = 0;
+        for (int i = 0; i < kExports; ++i) {
+            dialogs_.Clear();
+            const int result = ExportWrongQuestions(session_, dialogs_, shared.path(), kBuiltIn);
+            swapper.Tick();
+            ASSERT_EQ(dialogs_.shown().size(), 1u);
+            const store::ScriptedDialogs::Shown& box = dialogs_.shown()[0];
+            if (result == kExportDone) {
+                EXPECT_EQ(box.caption, "恭喜！");
+                ++exported;
+                continue;
+            }
+            EXPECT_EQ(box.caption, "失败！");
+            EXPECT_TRUE(box.text.find("其他用户建立的链接") != std::string::npos ||
+                        box.text.find("换成了另一个文件") != std::string::npos)
+                << box.text;
+            EXPECT_NE(box.text.find(shared.path()), std::string::npos) << "names the file";
+        }
+        swapper.Stop();
+        EXPECT_TRUE(LibraryBytes(own) == own_bytes) << "the private library was written";
+        EXPECT_EQ(Numbers(target, kBuiltIn).size(), before + 3u * static_cast<size_t>(exported));
+    }
+}
+
+// The same swap while the student, sitting a wrong-question library in
+// the shared folder, removes the questions answered rightly from it: the
+// deletions and the packing never reach the private library.
+TEST_F(WrongQuestions, DeletionsWhileAnotherUserSwapsALinkInNeverWriteThroughIt) {
+    constexpr int kDeletions = 300;
+    store::testing::SharedFolder shared;
+    if (shared.path().empty()) GTEST_SKIP() << "no shared folder below /tmp";
+    const std::string own = dir_ / "own.edb";
+    ASSERT_TRUE(MakeLibrary(own));
+    ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+    const std::string own_bytes = LibraryBytes(own);
+    session_.library_path = shared / kWrongQuestionLibraryName;
+    ASSERT_TRUE(MakeLibrary(session_.library_path));
+    const auto pairs = store::testing::LinksToSwapWith(session_.library_path, own, 54321);
+    if (pairs.empty()) GTEST_SKIP() << "lchown needs root";
+    using Pace = store::testing::NameSwapper::Pace;
+    for (const Pace pace : {Pace::kFlatOut, Pace::kPerTick}) {
+        SCOPED_TRACE(pace == Pace::kFlatOut ? "flat out" : "a round per deletion");
+        store::testing::NameSwapper swapper(pairs, 54321, pace);
+        if (!swapper.started()) GTEST_SKIP() << "cannot act as another user here";
+        for (int i = 0; i < kDeletions; ++i) {
+            dialogs_.Clear();
+            dialogs_.QueueAnswer(store::answer::kYes);
+            const int result = ExportWrongQuestions(session_, dialogs_, shared.path(), kBuiltIn);
+            swapper.Tick();
+            ASSERT_EQ(dialogs_.shown().size(), 2u);
+            const store::ScriptedDialogs::Shown& box = dialogs_.shown()[1];
+            if (result == kExportDeleted) {
+                EXPECT_EQ(box.caption, "恭喜！");
+                continue;
+            }
+            EXPECT_EQ(box.caption, "失败！");
+            EXPECT_TRUE(box.text.find("其他用户建立的链接") != std::string::npos ||
+                        box.text.find("换成了另一个文件") != std::string::npos)
+                << box.text;
+        }
+        swapper.Stop();
+        EXPECT_TRUE(LibraryBytes(own) == own_bytes) << "the private library was written";
+    }
 }
 
 TEST(WrongQuestionRule, NeitherWithinAThousandthBelowTheValue) {

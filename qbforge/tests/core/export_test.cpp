@@ -22,6 +22,7 @@
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
 #include "store/file_bytes.h"
+#include "store/name_swapper.h"
 #include "store/scratch_folder.h"
 #include "store/scripted_dialogs.h"
 #include "store/whole_file.h"
@@ -328,6 +329,54 @@ TEST_F(ExportTest, AnotherUsersLinkAtTheTargetLibraryIsNotWrittenThrough) {
     }
 }
 
+// In an open shared folder another user swaps a link of his, to a library
+// of the teacher's own, in and out of the target library's names while the
+// teacher exports into it again and again: every export lands in the target
+// or is refused, none in the teacher's own library.
+TEST_F(ExportTest, AnExportIntoALibraryWhoseNamesAnotherUserSwapsNeverWritesElsewhere) {
+    constexpr int kExports = 500;
+    store::testing::SharedFolder shared;
+    if (shared.path().empty()) GTEST_SKIP() << "no shared folder below /tmp";
+    const std::string own = folder_.Path("own.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(own, password_));
+    const std::string own_bytes = ReadFileBytes(own) + ReadFileBytes(store::MemoFileName(own));
+    const std::string target = shared / "exam.edb";
+    ASSERT_TRUE(store::CreateExamLibrary(target, password_));
+    const auto pairs = store::testing::LinksToSwapWith(target, own, 54321);
+    if (pairs.empty()) GTEST_SKIP() << "lchown needs root";
+    using Pace = store::testing::NameSwapper::Pace;
+    for (const Pace pace : {Pace::kFlatOut, Pace::kPerTick}) {
+        SCOPED_TRACE(pace == Pace::kFlatOut ? "flat out" : "a round per export");
+        const size_t before = Library(target).size();
+        store::testing::NameSwapper swapper(pairs, 54321, pace);
+        if (!swapper.started()) GTEST_SKIP() << "cannot act as another user here";
+        int exported = 0;
+        for (int i = 0; i < kExports; ++i) {
+            dialogs_.Clear();
+            const ExportOutcome outcome = Export({}, target).outcome;
+            swapper.Tick();
+            if (outcome == ExportOutcome::kExported) {
+                ++exported;
+                continue;
+            }
+            // Refused as a link, when the target was chosen or when it was
+            // opened.
+            const auto texts = dialogs_.MessageTexts();
+            ASSERT_FALSE(texts.empty());
+            const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return text.find(shared.path()) != std::string::npos &&
+                       (text.find("其他用户建立的链接") != std::string::npos ||
+                        text.find("换成了另一个文件") != std::string::npos);
+            });
+            EXPECT_TRUE(named) << texts.back();
+        }
+        swapper.Stop();
+        EXPECT_TRUE(ReadFileBytes(own) + ReadFileBytes(store::MemoFileName(own)) == own_bytes)
+            << "the teacher's own library was written";
+        EXPECT_EQ(Library(target).size(), before + 6u * static_cast<size_t>(exported));
+    }
+}
+
 TEST_F(ExportTest, CancelledTargetsTheOwnBankAndNoBank) {
     dialogs_.QueueFile(std::nullopt);
     EXPECT_EQ(StartExport(bank_, dialogs_, {}, "", password_, progress_).outcome,
@@ -454,6 +503,46 @@ TEST_F(ExportTest, IntoABankACopyWithARowTheTargetRefusesCopiesNothingAndTheOthe
               ExportOutcome::kFailed);
     EXPECT_NE(dialogs_.MessageTexts().rbegin()[1].find("已复制0道题"), std::string::npos);
     EXPECT_EQ(numbers_in(), (std::vector<std::string>{"n1", "n3"}));
+}
+
+// Another user puts a journal beside the target bank while the export is
+// under way: no row goes through it, and the box names it.
+TEST_F(ExportTest, IntoABankAJournalPlantedDuringTheExportIsNamedInTheBox) {
+    const std::string target = folder_.Path("copy.tk");
+    testing::MakeBankFile(target, {});
+    const std::string journal = target + "-journal";
+    class PlantingProgress : public RecordingProgress {
+    public:
+        explicit PlantingProgress(std::string journal) : journal_(std::move(journal)) {}
+        void Restart(int64_t maximum) override {
+            RecordingProgress::Restart(maximum);
+            store::testing::WriteFileBytes(journal_, "");
+            lchowned = ::lchown(journal_.c_str(), 54321, 54321) == 0;
+        }
+        bool lchowned = false;
+
+    private:
+        std::string journal_;
+    } planting(journal);
+    ExportRequest request;
+    request.to_bank = true;
+    request.scope = ExportScope::kAll;
+    dialogs_.QueueFile(target);
+    const ExportOutcome outcome =
+        StartExport(bank_, dialogs_, request, folder_.path(), password_, planting).outcome;
+    if (!planting.lchowned) GTEST_SKIP() << "lchown needs root";
+    EXPECT_EQ(outcome, ExportOutcome::kFailed);
+    const auto texts = dialogs_.MessageTexts();
+    ASSERT_GE(texts.size(), 2u);
+    const std::string box = texts[texts.size() - 2];
+    EXPECT_NE(box.find("[" + journal + "]"), std::string::npos) << box;
+    EXPECT_NE(box.find("另一个用户"), std::string::npos) << box;
+    EXPECT_EQ(box.find("随机条数"), std::string::npos) << box;
+    EXPECT_EQ(ReadFileBytes(journal), "");
+    QuestionBank copy;
+    std::filesystem::remove(journal);
+    ASSERT_TRUE(copy.Open(target));
+    EXPECT_EQ(testing::CountRows(copy), 0);
 }
 
 // "order by random() limit n" gives every choice of n rows, and every order
@@ -605,6 +694,25 @@ TEST_F(ExportTest, AnImportTheBankDoesNotTakeIsReportedWithNoRows) {
         EXPECT_TRUE(bank_.Commit());
         EXPECT_EQ(testing::CountRows(bank_), 6);
     }
+}
+
+// A colleague's library reached through his link: the import only reads it,
+// never through the link for writing.
+TEST_F(ExportTest, AnImportThroughAnotherUsersLinkReadsTheLibraryAndWritesNothing) {
+    const std::string theirs = folder_.Path("theirs.edb");
+    ASSERT_EQ(Export({}, theirs).outcome, ExportOutcome::kExported);
+    const std::string link = folder_.Path("linked.edb");
+    for (const auto& [at, to] : {std::pair{link, theirs},
+                                 std::pair{store::MemoFileName(link), store::MemoFileName(theirs)}}) {
+        ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0);
+        if (::lchown(at.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    }
+    const std::string bytes = ReadFileBytes(theirs) + ReadFileBytes(store::MemoFileName(theirs));
+    dialogs_.Clear();
+    EXPECT_EQ(ImportExamLibraryFile(bank_, dialogs_, link, password_).outcome,
+              ImportOutcome::kImported);
+    EXPECT_EQ(testing::CountRows(bank_), 12);
+    EXPECT_TRUE(ReadFileBytes(theirs) + ReadFileBytes(store::MemoFileName(theirs)) == bytes);
 }
 
 TEST_F(ExportTest, ImportOfALibraryThatDoesNotOpenChangesNothing) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "bank_access.h"
@@ -586,6 +587,29 @@ TEST_F(SavingTest, ADeletionTheBankRefusesIsReportedAndNothingGoes) {
                                         "确认删除？",
                                         "题目没有删除，" + BankFaultReason(BankFault::kReadOnly)}));
     ASSERT_TRUE(bank_.Open(path));
+    EXPECT_EQ(testing::CountRows(bank_), 1);
+}
+
+// A journal another user put beside the open bank: the save and the
+// deletion it keeps from being written say which file it is.
+TEST_F(SavingTest, ASaveOrDeletionRefusedForASideFileNamesTheFile) {
+    const std::string journal = bank_.BankPath() + "-journal";
+    store::testing::WriteFileBytes(journal, "");
+    if (::lchown(journal.c_str(), 54321, 54321) != 0) GTEST_SKIP() << "lchown needs root";
+    EXPECT_EQ(InsertQuestion(bank_, dialogs_, draft_, current_type_, Body("x"), chosen_).outcome,
+              SaveOutcome::kStopped);
+    dialogs_.QueueAnswer(store::answer::kYes);
+    EXPECT_FALSE(DeleteQuestion(bank_, dialogs_, Row("old_number")));
+    const auto texts = dialogs_.MessageTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (const std::string& text : {texts[0], texts[2]}) {
+        EXPECT_NE(text.find("[" + journal + "]"), std::string::npos) << text;
+        EXPECT_NE(text.find("另一个用户"), std::string::npos) << text;
+    }
+    EXPECT_EQ(texts[0].rfind("题目没有写入题库，", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[2].rfind("题目没有删除，", 0), 0u) << texts[2];
+    EXPECT_EQ(store::testing::ReadFileBytes(journal), "");
+    std::filesystem::remove(journal);
     EXPECT_EQ(testing::CountRows(bank_), 1);
 }
 

@@ -22,6 +22,13 @@ namespace store {
 
 enum class FileAccess { kRead, kReadWrite };
 
+// Which file an open file is, whatever name reached it.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 enum class ShareMode : int32_t {
     kDenyNone = 0,
     kDenyRead = 1,
@@ -33,11 +40,13 @@ enum class ShareMode : int32_t {
 // other value exclusive.
 ShareMode ShareModeFromNumber(int32_t n);
 
+// Every open that may write a file reaches it through symbolic links only
+// of this user or root (link_guard.h), and opens the file found without
+// following a link put at its name meanwhile: either gives kAccessDenied
+// and nothing changes.
 enum class OpenDisposition {
     kOpenExisting,
-    // Create, or replace the contents of an existing file; through a
-    // symbolic link only of this user or root (link_guard.h), else
-    // kAccessDenied and nothing changes.
+    // Create, or replace the contents of an existing file.
     kCreateAlways,
     // Create here or fail with kFileExists: a file or symbolic link of the
     // name is never opened, so nothing is written through a planted link.
@@ -60,6 +69,8 @@ public:
     virtual FileError Lock(int64_t offset, int64_t length) = 0;
     virtual FileError Unlock(int64_t offset, int64_t length) = 0;
     virtual FileError Sync() = 0;
+    // The file this open reached.
+    virtual FileError Identify(FileId* id) = 0;
 };
 
 class FileSystem {
@@ -74,7 +85,8 @@ public:
     // Renames only while `to` does not exist (as a file, folder or link):
     // else kFileExists and nothing changes.
     virtual FileError RenameNoReplace(const std::string& from, const std::string& to) = 0;
-    // Gives `to` the permission bits of `from`; best effort.
+    // Gives `to` the permission bits of `from`; best effort, and never
+    // through a link at `to`.
     virtual void CopyPermissions(const std::string& from, const std::string& to) = 0;
 
     // Takes `fd`, a file the caller opened and checked itself (reached

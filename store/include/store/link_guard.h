@@ -11,10 +11,12 @@
 //   link belongs to this user or to root, so the user's own links and those
 //   an administrator set up keep working. A folder the program makes or
 //   takes in a shared place (the received library's) is held to the same
-//   rule: ResolveWriteTarget of the folder's own path.
+//   rule, and is the user's own (or root's) and closed to other writers:
+//   WriteFolderRefusal.
 
 #include <fcntl.h>
 
+#include <optional>
 #include <string>
 
 namespace store {
@@ -40,6 +42,27 @@ struct WriteTarget {
 // target.path without following links (O_NOFOLLOW, rename), so that a link
 // planted after this check is not followed either.
 WriteTarget ResolveWriteTarget(const std::string& path);
+
+// Why a write did not go ahead when the file at `path` was found to be
+// another one than at its check, or a link put there since (UTF-8).
+std::string SwappedNameRefusal(const std::string& path);
+
+// A write open that a link made fail (ResolveWriteTarget's refusal, or a
+// link that took the file's place after it) notes why, per thread, so that
+// the program can show that instead of a bare "access denied". The last
+// one is taken, and forgotten, by TakeLinkRefusal.
+void NoteLinkRefusal(std::string refusal);
+std::optional<std::string> TakeLinkRefusal();
+
+// Why the folder `path`, taken from a place that others may write, may not
+// hold the files the program writes there (UTF-8, for the user's box; it
+// names the folder): it is another user's link, or the folder it reaches
+// belongs to someone other than this user or root, or others may write
+// into it (the group too, unless the group is the user's own alone), so
+// that they could replace what is written there. Empty when it may, and
+// when there is no folder yet: the caller makes it, for the user alone,
+// and asks again.
+std::string WriteFolderRefusal(const std::string& path);
 
 // Why the exam library `edb_path` may not be created, appended to or changed
 // (UTF-8, for the user's box): its .edb, or its memo file under any case of

@@ -45,6 +45,7 @@ public:
         if (FileError e = fs_.Check(FaultyFileSystem::Op::kSync, path_); e != FileError::kNone) return e;
         return base_->Sync();
     }
+    FileError Identify(FileId* id) override { return base_->Identify(id); }
 
 private:
     FaultyFileSystem& fs_;
