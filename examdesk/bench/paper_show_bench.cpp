@@ -29,7 +29,6 @@
 #include "core/exam_library_reader.h"
 #include "core/paper_builder.h"
 #include "platform/browser_control.h"
-#include "platform/designed_fonts.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/script_text_literal.h"
@@ -45,6 +44,7 @@
 #include "tests/core/support/library_maker.h"
 #include "ui/exam_program.h"
 #include "ui/exam_window.h"
+#include "window_bench_main.h"
 
 namespace examdesk {
 namespace {
@@ -249,17 +249,4 @@ BENCHMARK(BM_PaperPageAsScriptLiteral)->Arg(1)->Arg(0)->Unit(benchmark::kMillise
 }  // namespace
 }  // namespace examdesk
 
-int main(int argc, char** argv) {
-    for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", "offscreen"},
-                                      std::pair{"QTWEBENGINE_DISABLE_SANDBOX", "1"},
-                                      std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox"}}) {
-        if (!qEnvironmentVariableIsSet(name)) qputenv(name, QByteArray(value));
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    platform::InstallDesignedFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }
