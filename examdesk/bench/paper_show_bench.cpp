@@ -158,6 +158,7 @@ void BM_PaperShownAfterStart(benchmark::State& state) {
         options.program_folder = school.folder();
         options.single_instance_name = "paper-show-bench-" + std::to_string(::getpid()) + "-" + std::to_string(run++);
         options.end_program = [](int) {};
+        options.browser_major_version = int(state.range(0));
         auto program = std::make_unique<ExamProgram>(std::move(options));
         program->OpenStartWindow();
         for (int i = 0; i < 500 && program->exam_window() == nullptr; ++i) {
@@ -180,7 +181,12 @@ void BM_PaperShownAfterStart(benchmark::State& state) {
         Settle(200);
     }
 }
-BENCHMARK(BM_PaperShownAfterStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_PaperShownAfterStart)
+    ->Arg(100)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 // The paper's building alone: selection, fields, content and the page file.
 void BM_BuildPaperWithoutBrowser(benchmark::State& state) {
