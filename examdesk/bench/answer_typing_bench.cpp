@@ -16,7 +16,6 @@
 #include <string>
 
 #include "demo_library.h"
-#include "platform/designed_fonts.h"
 #include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/word_processor.h"
@@ -24,6 +23,7 @@
 #include "ui/exam_program.h"
 #include "ui/exam_window.h"
 #include "ui/question_window.h"
+#include "window_bench_main.h"
 
 namespace examdesk {
 namespace {
@@ -139,17 +139,4 @@ BENCHMARK(BM_KeystrokeInTheSingleQuestionWindow)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace examdesk
 
-int main(int argc, char** argv) {
-    for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", "offscreen"},
-                                      std::pair{"QTWEBENGINE_DISABLE_SANDBOX", "1"},
-                                      std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox"}}) {
-        if (!qEnvironmentVariableIsSet(name)) qputenv(name, QByteArray(value));
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    platform::InstallDesignedFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -39,6 +39,7 @@
 #include "platform/installed_dialogs.h"
 #include "platform/page_context_menu.h"
 #include "platform/page_request_filter.h"
+#include "platform/script_text_literal.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
 #include "render_process_watch.h"
@@ -95,9 +96,11 @@ QVariant RunAndWait(QWebEnginePage* page, const QString& script, quint32 world, 
     return pending->done ? pending->value : QVariant();
 }
 
-// A value as a script literal: JSON, so text can never end the string early.
+// A value as a script literal: JSON (text in one pass), so text can never
+// end the string early.
 QString ScriptLiteral(const QVariant& value) {
     if (!value.isValid()) return "null";
+    if (value.typeId() == QMetaType::QString) return ScriptTextLiteral(value.toString());
     const QByteArray json =
         QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2));

@@ -209,6 +209,28 @@ void BM_NextPageInSearchResult(benchmark::State& state) {
 }
 BENCHMARK(BM_NextPageInSearchResult)->Apply(Heavy);
 
+// The window's 下一页 in a search result: the offset from the rows of the
+// whole table, then the page. Argument 1: the count kept with the search,
+// as the window pages; 0: the table counted at every click, the road not
+// taken.
+void BM_NextPageButton(benchmark::State& state) {
+    QuestionBank& bank = SchoolBank();
+    const SearchRequest search{kSearchByContent, SearchWord(0)};
+    KeptSearch kept;
+    QueryPage(bank, search, "20", 0, &kept);
+    kept.TableRows(bank);
+    const bool keeps_count = state.range(0) == 1;
+    for (auto _ : state) {
+        const int64_t rows = keeps_count ? kept.TableRows(bank).value_or(0) : bank.RowCount().value_or(0);
+        const std::optional<int64_t> offset = NextPageOffset(0, 20, rows);
+        const PageResult page = QueryPage(bank, search, "20", offset.value_or(0), &kept);
+        if (page.rows.size() != 20) state.SkipWithError("page incomplete");
+    }
+    if (kept.searches() != 1 || kept.counts() != 1) state.SkipWithError("paging searched or counted again");
+    state.SetLabel(keeps_count ? "count kept with the search" : "table counted at every click");
+}
+BENCHMARK(BM_NextPageButton)->Arg(1)->Arg(0)->Apply(Heavy);
+
 // A page of the whole bank ("*"), the floor of paging in a search result.
 void BM_PageOfWholeBankFloor(benchmark::State& state) {
     QuestionBank& bank = SchoolBank();

@@ -154,15 +154,36 @@ struct RecordCounts {
     int64_t failed = 0;
 };
 
-void WriteRow(const BankStatement& row, const ExportRequest& request, ExportProgress& progress,
-              RecordCounts& counts) {
-    if (WriteExportedRecord(ExportFieldValues(row, request))) {
-        ++counts.written;
-    } else {
-        ++counts.failed;
+// Records read and not yet written, handed to the library a batch at a
+// time so that its record count is held once per batch.
+class RecordBatch {
+public:
+    RecordBatch(ExportProgress& progress, RecordCounts& counts) : progress_(progress), counts_(counts) {}
+    ~RecordBatch() { Flush(); }
+    RecordBatch(const RecordBatch&) = delete;
+    RecordBatch& operator=(const RecordBatch&) = delete;
+
+    void Add(ExportedRecord record) {
+        bytes_ += record.content.size() + record.other1.size();
+        records_.push_back(std::move(record));
+        if (records_.size() >= store::kAppendBatchRecords || bytes_ >= store::kAppendBatchBytes) Flush();
     }
-    progress.Advance();
-}
+    void Flush() {
+        if (records_.empty()) return;
+        const size_t written = WriteExportedRecords(records_);
+        counts_.written += static_cast<int64_t>(written);
+        counts_.failed += static_cast<int64_t>(records_.size() - written);
+        for (size_t i = 0; i < records_.size(); ++i) progress_.Advance();
+        records_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    ExportProgress& progress_;
+    RecordCounts& counts_;
+    std::vector<ExportedRecord> records_;
+    size_t bytes_ = 0;
+};
 
 // One run of the progress: a record per row id. False when a row cannot be
 // read: the rows were chosen in this same read of the bank, so that is the
@@ -172,12 +193,13 @@ bool WriteRows(QuestionBank& bank, const std::vector<int64_t>& rows, const Expor
     auto row = bank.Prepare("select * from t_question where rowid = ?", {int64_t{0}});
     if (!row) return false;
     progress.Restart(static_cast<int64_t>(rows.size()));
+    RecordBatch batch(progress, counts);
     for (int64_t rowid : rows) {
         if (!row->Rebind({rowid}) || !row->Step()) {
             if (bank.LastFault() == BankFault::kNone) bank.NoteDamage();
             return false;
         }
-        WriteRow(*row, request, progress, counts);
+        batch.Add(ExportFieldValues(*row, request));
     }
     return true;
 }

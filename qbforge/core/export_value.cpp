@@ -35,14 +35,14 @@ ExportedRecord ExportFieldValues(const BankStatement& row, const ExportRequest& 
     return record;
 }
 
-bool WriteExportedRecord(const ExportedRecord& record) {
-    // The record is appended with its eight fields in one command: it comes
-    // out as an empty append followed by eight field writes would leave it
-    // (fields by position, the content memo chain before the analysis one),
-    // but it is written once instead of nine times, and a failure leaves no
-    // empty question behind in the library.
+namespace {
+
+// The record's values by field position: fields by position, the content
+// memo chain before the analysis one, as an empty append followed by eight
+// field writes would leave the record.
+std::vector<store::TypedValue> RecordValues(const ExportedRecord& record) {
     using store::TypedValue;
-    return store::AppendRecord({
+    return {
         TypedValue(record.number),    // 1 number
         TypedValue(record.content),   // 2 content
         TypedValue(record.type),      // 3 type
@@ -54,7 +54,29 @@ bool WriteExportedRecord(const ExportedRecord& record) {
         TypedValue(),                 // 9 text2
         TypedValue(),                 // 10 text3
         TypedValue(record.other1),    // 11 other1
-    });
+    };
+}
+
+}  // namespace
+
+bool WriteExportedRecord(const ExportedRecord& record) {
+    // Written once instead of nine times, and a failure leaves no empty
+    // question behind in the library.
+    return store::AppendRecord(RecordValues(record));
+}
+
+size_t WriteExportedRecords(const std::vector<ExportedRecord>& records) {
+    std::vector<std::vector<store::TypedValue>> values;
+    values.reserve(records.size());
+    for (const ExportedRecord& record : records) values.push_back(RecordValues(record));
+    size_t written = 0;
+    for (;;) {
+        const size_t appended = store::AppendRecords(values);
+        written += appended;
+        if (appended + 1 >= values.size()) return written;
+        // The one that failed is left out; those behind it go on.
+        values.erase(values.begin(), values.begin() + long(appended + 1));
+    }
 }
 
 }  // namespace qbforge

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bank_statement.h"
 #include "core/export_request.h"
@@ -38,5 +39,9 @@ ExportedRecord ExportFieldValues(const BankStatement& row, const ExportRequest& 
 // library; text1 to text3, other2 and other3 stay empty. False when it could
 // not be written; nothing is appended then.
 bool WriteExportedRecord(const ExportedRecord& record);
+// The same for each record in turn; a record that cannot be written is left
+// out and the others still go in. The library's record count is held once
+// per batch (store::AppendRecords). The number written.
+size_t WriteExportedRecords(const std::vector<ExportedRecord>& records);
 
 }  // namespace qbforge

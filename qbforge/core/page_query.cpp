@@ -39,6 +39,15 @@ const std::vector<int64_t>* KeptSearch::Rows(QuestionBank& bank, const SqlCondit
     return &rows_;
 }
 
+std::optional<int64_t> KeptSearch::TableRows(QuestionBank& bank) {
+    const QuestionBank::Stamp stamp = bank.ChangeStamp();
+    if (table_rows_ && stamp == counted_stamp_) return table_rows_;
+    ++counts_;
+    table_rows_ = bank.RowCount();
+    counted_stamp_ = stamp;
+    return table_rows_;
+}
+
 PageResult QueryPage(QuestionBank& bank, const SearchRequest& search, std::string_view page_size,
                      int64_t offset, KeptSearch* kept) {
     bank.ClearFault();

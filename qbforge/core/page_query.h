@@ -51,12 +51,23 @@ public:
     // How often the search has run; paging through one result leaves it.
     int64_t searches() const { return searches_; }
 
+    // The rows of the whole table, which the paging buttons go by, counted
+    // again only when the bank's rows may have changed since; nullopt when
+    // the table cannot be counted.
+    std::optional<int64_t> TableRows(QuestionBank& bank);
+    // How often the table has been counted.
+    int64_t counts() const { return counts_; }
+
 private:
     int64_t searches_ = 0;
     bool kept_ = false;
     SqlCondition condition_;
     QuestionBank::Stamp stamp_;
     std::vector<int64_t> rows_;
+
+    int64_t counts_ = 0;
+    std::optional<int64_t> table_rows_;
+    QuestionBank::Stamp counted_stamp_;
 };
 
 // QueryPage: begins a transaction, reads the page, then commits and begins

@@ -8,13 +8,19 @@
 namespace qbforge {
 
 std::optional<TypeCounts> CountQuestionsByType(QuestionBank& bank) {
-    // One pass over the table. The list of types compares as "type = t"
-    // would (a type stored as text or as a fraction is no question type),
-    // and the values it lets through group exactly by the type they equal.
+    // One pass over the table, a plain grouped count; the list of types is
+    // applied to the groups, not to every row, where it costs a sixth of
+    // the pass. It compares as "type = t" would, the column's affinity
+    // included (a type stored as text or as a fraction is no question type
+    // in a bank of ours), and the groups it lets through are exactly the
+    // types they equal. The count in the condition, always false, keeps
+    // SQLite from moving the list onto the rows.
     std::vector<BankValue> types;
     for (int type : kQuestionTypes) types.emplace_back(int64_t{type});
     auto statement = bank.Prepare(
-        "select type, count(*) from t_question where type in (?, ?, ?, ?, ?) group by type", types);
+        "select type, count(*) from t_question group by type"
+        " having type in (?, ?, ?, ?, ?) or count(*) < 0",
+        types);
     if (!statement) return std::nullopt;
     TypeCounts result;
     while (statement->Step()) {

@@ -21,12 +21,13 @@ namespace {
 
 int64_t PageSizeValue(const QLineEdit& box) { return IntegerValue(platform::ToGbk(box.text())); }
 
-// Paging counts the whole table, which takes a moment on a large bank: the
-// busy pointer shows before the count starts.
-int64_t TableRows(QuestionBank& bank) {
+// Paging goes by the rows of the whole table, counted once for as long as
+// the bank stays as it is; a count takes a moment on a large bank, so the
+// busy pointer shows before it starts.
+int64_t TableRows(QuestionBank& bank, KeptSearch& kept) {
     LongBankWork work(bank);
     work.Pump();
-    return bank.RowCount().value_or(0);
+    return kept.TableRows(bank).value_or(0);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ void WorkWindow::PreviousPage() {
 
 void WorkWindow::NextPage() {
     const auto offset = NextPageOffset(session_.page_offset, PageSizeValue(*lists->page_size),
-                                       TableRows(session_.bank));
+                                       TableRows(session_.bank, session_.kept_search));
     if (!offset) return;
     session_.page_offset = *offset;
     QueryPage();
@@ -79,7 +80,7 @@ void WorkWindow::NextPage() {
 
 void WorkWindow::LastPage() {
     session_.page_offset =
-        LastPageOffset(PageSizeValue(*lists->page_size), TableRows(session_.bank));
+        LastPageOffset(PageSizeValue(*lists->page_size), TableRows(session_.bank, session_.kept_search));
     QueryPage();
 }
 

@@ -1,5 +1,8 @@
 #include "store/commands.h"
 
+#include <algorithm>
+#include <span>
+
 #include "store/command_support.h"
 #include "store/database_files.h"
 #include "store/fatal_error.h"
@@ -24,6 +27,22 @@ TypedValue ReadOf(TableDatabase& db, const FieldDescriptor& field, CommandResult
         return TypedValue::EmptyOf(FieldTypeToTypeTag(field.type));
     }
     return FieldBytesToValue(bytes, field);
+}
+
+// The field bytes of a record's values (by position; omitted ones left
+// out); -72 when one does not fit its field.
+int32_t RecordWrites(const TableDatabase& db, const std::vector<TypedValue>& values,
+                     std::vector<FieldWrite>* writes) {
+    const size_t used = std::min(values.size(), size_t(db.field_count()));
+    writes->clear();
+    writes->reserve(used);
+    for (size_t i = 0; i < used; ++i) {
+        if (values[i].omitted()) continue;
+        const FieldDescriptor& field = db.fields()[i];
+        if (!ValueFitsField(values[i], field)) return dberr::kValueTypeMismatch;
+        writes->push_back({static_cast<int32_t>(i), ValueToFieldBytes(values[i], field)});
+    }
+    return dberr::kOk;
 }
 
 TableDatabase& CurrentOrFatal() {
@@ -204,16 +223,59 @@ bool AppendRecord(const std::vector<TypedValue>& values) {
     CommandResult result;
     TableDatabase* db = ProcessDatabaseList().Current();
     if (db == nullptr) return result.Set(dberr::kNoCurrentDatabase);
-    const size_t used = std::min(values.size(), size_t(db->field_count()));
     std::vector<FieldWrite> writes;
-    writes.reserve(used);
-    for (size_t i = 0; i < used; ++i) {
-        if (values[i].omitted()) continue;
-        const FieldDescriptor& field = db->fields()[i];
-        if (!ValueFitsField(values[i], field)) return result.Set(dberr::kValueTypeMismatch);
-        writes.push_back({static_cast<int32_t>(i), ValueToFieldBytes(values[i], field)});
-    }
+    if (int32_t code = RecordWrites(*db, values, &writes)) return result.Set(code);
     return result.Set(db->AppendRecord(writes));
+}
+
+size_t AppendRecords(const std::vector<std::vector<TypedValue>>& records) {
+    CommandResult result;
+    TableDatabase* db = ProcessDatabaseList().Current();
+    if (db == nullptr) {
+        result.Set(dberr::kNoCurrentDatabase);
+        return 0;
+    }
+    size_t appended = 0;
+    int32_t code = dberr::kOk;
+    int32_t index_code = dberr::kOk;
+    std::vector<std::vector<FieldWrite>> batch;
+    // The first n records of the batch in one engine append; true when
+    // they are appended.
+    const auto append = [&](size_t first, size_t n) {
+        code = db->AppendRecords(std::span(batch).subspan(first, n));
+        if (code == dberr::kIndexUpdateFailed) index_code = code;
+        if (code != dberr::kOk && code != dberr::kIndexUpdateFailed) return false;
+        appended += n;
+        return true;
+    };
+    while (appended < records.size()) {
+        // The next batch ends before the first record whose values do not fit.
+        batch.clear();
+        size_t bytes = 0;
+        while (appended + batch.size() < records.size() && batch.size() < kAppendBatchRecords &&
+               bytes < kAppendBatchBytes) {
+            std::vector<FieldWrite> writes;
+            if ((code = RecordWrites(*db, records[appended + batch.size()], &writes)) != dberr::kOk) break;
+            for (const FieldWrite& write : writes) bytes += write.bytes.size();
+            batch.push_back(std::move(writes));
+        }
+        if (batch.empty()) break;
+        const int32_t unfit_code = code;
+        if (append(0, batch.size())) {
+            code = unfit_code;
+            if (code != dberr::kOk) break;
+            continue;
+        }
+        // None of the batch was appended. Record by record, the one that
+        // fails is the one reported, and those before it stay appended.
+        size_t done = 0;
+        while (done < batch.size() && append(done, 1)) ++done;
+        if (done < batch.size()) break;
+        code = unfit_code;
+        if (code != dberr::kOk) break;
+    }
+    result.Set(appended == records.size() ? index_code : code);
+    return appended;
 }
 
 bool WriteFields(const std::vector<FieldAssignment>& assignments) {

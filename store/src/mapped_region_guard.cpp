@@ -18,10 +18,9 @@ struct RegionSlot {
     std::atomic<uintptr_t> begin{0};
     std::atomic<uintptr_t> end{0};
     std::atomic<bool> faulted{false};
-    std::atomic<bool> writable{false};
 };
 
-// Banks and the exam-library files in use at once, with room to spare.
+// Banks in use at once, with room to spare.
 constexpr size_t kSlots = 128;
 std::array<RegionSlot, kSlots> g_slots;
 std::atomic<uint64_t> g_faults{0};
@@ -61,9 +60,7 @@ void OnBusError(int signal_number, siginfo_t* info, void* context) {
         // The raw system call: the library's mmap may be wrapped by tools
         // that are not safe inside a signal handler.
         const uintptr_t page = address & ~(g_page_size - 1);
-        const int protection = slot.writable.load(std::memory_order_acquire) ? PROT_READ | PROT_WRITE
-                                                                             : PROT_READ;
-        const long zeros = ::syscall(SYS_mmap, page, g_page_size, protection,
+        const long zeros = ::syscall(SYS_mmap, page, g_page_size, PROT_READ,
                                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == -1) break;
         slot.faulted.store(true, std::memory_order_release);
@@ -107,10 +104,9 @@ void ReleaseMappedRegionSlot(int slot) {
     region->used.store(false);
 }
 
-void NoteMappedRegion(int slot, const void* base, uint64_t bytes, bool writable) {
+void NoteMappedRegion(int slot, const void* base, uint64_t bytes) {
     RegionSlot* region = SlotAt(slot);
     if (region == nullptr || base == nullptr) return;
-    region->writable.store(writable, std::memory_order_release);
     const auto begin = reinterpret_cast<uintptr_t>(base);
     const uintptr_t end = begin + bytes;
     if (region->begin.load(std::memory_order_relaxed) == begin) {

@@ -180,6 +180,38 @@ public:
         return dberr::kOk;
     }
 
+    // Appends `pieces` block numbers for a chain to *blocks, in this order of
+    // preference: the next unused blocks of the old chain, the head of the
+    // free list, a new block at the end of the file. `in_use` holds the
+    // blocks that no free list may lead to (the old chain, those taken).
+    int32_t TakeBlocks(size_t pieces, const std::vector<int32_t>& old_chain,
+                       std::unordered_set<int32_t>* in_use, std::vector<int32_t>* blocks) {
+        for (size_t k = 0; k < pieces; ++k) {
+            int32_t number;
+            if (k < old_chain.size()) {
+                number = old_chain[k];
+            } else if (header_.first_free != 0) {
+                if (int32_t code = PopFree(*in_use, &number)) return code;
+                in_use->insert(number);
+                took_free_ = header_changed_ = true;
+            } else {
+                if (header_.block_count == INT32_MAX) return dberr::kMemoAccessFailed;
+                number = header_.block_count++;
+                header_changed_ = true;
+            }
+            blocks->push_back(number);
+        }
+        return dberr::kOk;
+    }
+
+    // Blocks taken off the free list are recorded as taken before they are
+    // filled: a failure part-way then loses them instead of leaving them on
+    // the list while a chain uses them.
+    int32_t RecordFreeBlocksTaken() { return took_free_ ? WriteHeader() : dberr::kOk; }
+
+    bool header_changed() const { return header_changed_; }
+    void set_header_changed() { header_changed_ = true; }
+
     // Takes the head of the free list. Its successor becomes the head, whose
     // previous link is then meaningless; Unlink never follows it.
     int32_t PopFree(const std::unordered_set<int32_t>& in_use, int32_t* number) {
@@ -261,7 +293,25 @@ private:
 
     EncryptedFile& file_;
     MemoFileHeader header_;
+    bool took_free_ = false;
+    bool header_changed_ = false;
 };
+
+// The blocks of one chain, numbered `numbers[0..count)`, holding `length`
+// bytes: 500 in each, the rest in the last. `blocks` come zeroed.
+void FillChain(const uint8_t* bytes, size_t length, const int32_t* numbers, size_t count,
+               MemoBlock* blocks) {
+    for (size_t k = 0; k < count; ++k) {
+        MemoBlock& block = blocks[k];
+        block.previous = k == 0 ? 0 : numbers[k - 1];
+        block.next = k + 1 < count ? numbers[k + 1] : 0;
+        const size_t start = k * kDataSize;
+        block.length = static_cast<int32_t>(std::min<size_t>(kDataSize, length - start));
+        std::memcpy(block.data.data(), bytes + start, size_t(block.length));
+    }
+}
+
+size_t PiecesOf(size_t length) { return (length + kDataSize - 1) / kDataSize; }
 
 int32_t MemoStore::ReadBlock(int32_t number, MemoBlock* block) {
     uint8_t bytes[kBlockSize];
@@ -321,46 +371,17 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     std::vector<int32_t> old_chain;
     if (int32_t code = w.Chain(old_first_block, &old_chain)) return code;
 
-    const size_t pieces = (length + kDataSize - 1) / kDataSize;
+    const size_t pieces = PiecesOf(length);
     std::vector<int32_t> blocks;
     blocks.reserve(pieces);
     std::unordered_set<int32_t> in_use(old_chain.begin(), old_chain.end());
-    bool header_changed = false;
-    bool took_free = false;
-    for (size_t k = 0; k < pieces; ++k) {
-        int32_t number;
-        if (k < old_chain.size()) {
-            number = old_chain[k];
-        } else if (w.header().first_free != 0) {
-            if (int32_t code = w.PopFree(in_use, &number)) return code;
-            in_use.insert(number);
-            took_free = header_changed = true;
-        } else {
-            if (w.header().block_count == INT32_MAX) return dberr::kMemoAccessFailed;
-            number = w.header().block_count++;
-            header_changed = true;
-        }
-        blocks.push_back(number);
-    }
-    // Blocks taken off the free list are recorded as taken before they are
-    // filled: a failure part-way then loses them instead of leaving them on
-    // the list while a chain uses them.
-    if (took_free) {
-        if (int32_t code = w.WriteHeader()) return code;
-    }
+    if (int32_t code = w.TakeBlocks(pieces, old_chain, &in_use, &blocks)) return code;
+    if (int32_t code = w.RecordFreeBlocksTaken()) return code;
 
-    const auto* bytes = static_cast<const uint8_t*>(data);
     KeptScratch<MemoBlock> scratch;
     std::vector<MemoBlock>& filled = scratch.get();
     filled.resize(blocks.size());
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        MemoBlock& block = filled[k];
-        block.previous = k == 0 ? 0 : blocks[k - 1];
-        block.next = k + 1 < blocks.size() ? blocks[k + 1] : 0;
-        const size_t start = k * kDataSize;
-        block.length = static_cast<int32_t>(std::min<size_t>(kDataSize, length - start));
-        std::memcpy(block.data.data(), bytes + start, size_t(block.length));
-    }
+    FillChain(static_cast<const uint8_t*>(data), length, blocks.data(), blocks.size(), filled.data());
     // The chain's last blocks stay locked to the end only when nothing but
     // the header is written after them.
     const bool frees = old_chain.size() > pieces;
@@ -369,16 +390,63 @@ int32_t MemoStore::Write(const void* data, size_t length, int32_t old_first_bloc
     if (frees) {
         const std::vector<int32_t> rest(old_chain.begin() + long(pieces), old_chain.end());
         if (int32_t code = w.FreeBlocks(rest)) return code;
-        header_changed = true;
+        w.set_header_changed();
         const int32_t last = w.header().block_count - 1;
         if (std::find(rest.begin(), rest.end(), last) != rest.end()) {
             if (int32_t code = w.CutTrailingFreeBlocks()) return code;
         }
     }
-    if (header_changed) {
+    if (w.header_changed()) {
         if (int32_t code = w.WriteHeader()) return code;
     }
     *new_first_block = blocks.empty() ? 0 : blocks.front();
+    return dberr::kOk;
+}
+
+int32_t MemoStore::WriteNewChains(const std::vector<std::string_view>& values,
+                                  std::vector<int32_t>* first_blocks) {
+    first_blocks->assign(values.size(), 0);
+    if (file_ == nullptr || !file_->is_open()) return dberr::kMemoAccessFailed;
+    size_t pieces = 0;
+    for (std::string_view value : values) pieces += PiecesOf(value.size());
+    // Empty values only: no chain, no byte changes.
+    if (pieces == 0) return dberr::kOk;
+    HeaderHold header_lock(file_->raw());
+    if (header_lock.code() != dberr::kOk) return header_lock.code();
+    Writer w(*file_);
+    if (int32_t code = w.ReadHeader()) return code;
+
+    // Every chain's blocks, value after value, taken as one write per value
+    // would take them.
+    std::vector<int32_t> blocks;
+    blocks.reserve(pieces);
+    std::unordered_set<int32_t> in_use;
+    const std::vector<int32_t> no_old_chain;
+    for (std::string_view value : values) {
+        if (int32_t code = w.TakeBlocks(PiecesOf(value.size()), no_old_chain, &in_use, &blocks)) {
+            return code;
+        }
+    }
+    if (int32_t code = w.RecordFreeBlocksTaken()) return code;
+
+    KeptScratch<MemoBlock> scratch;
+    std::vector<MemoBlock>& filled = scratch.get();
+    filled.resize(blocks.size());
+    std::vector<int32_t> firsts(values.size(), 0);
+    size_t first = 0;
+    for (size_t k = 0; k < values.size(); ++k) {
+        const size_t count = PiecesOf(values[k].size());
+        if (count == 0) continue;
+        FillChain(reinterpret_cast<const uint8_t*>(values[k].data()), values[k].size(), &blocks[first],
+                  count, &filled[first]);
+        firsts[k] = blocks[first];
+        first += count;
+    }
+    if (int32_t code = w.WriteBlocks(blocks, filled, &header_lock)) return code;
+    if (w.header_changed()) {
+        if (int32_t code = w.WriteHeader()) return code;
+    }
+    *first_blocks = std::move(firsts);
     return dberr::kOk;
 }
 

@@ -10,7 +10,6 @@
 
 #include "store/file_seam.h"
 #include "store/link_guard.h"
-#include "store/mapped_file_start.h"
 
 namespace store {
 namespace {
@@ -108,56 +107,65 @@ FileError ClaimSharing(int fd, FileAccess access, ShareMode share) {
 // that is allowed: an exclusive byte-range lock needs it. Writes through a
 // reading file are refused here; a file that cannot be opened for writing
 // at all locks with shared locks, which keep writers out but not readers.
-// The file's first bytes, its headers, are read and written through a map
-// where that is the same as a call (mapped_file_start.h).
+//
+// Every read and write is a call, the headers' too. A shared map of the
+// first page would save the calls for the headers, but once another program
+// cuts the file inside that page, the map reads zeros as a full read and
+// takes writes that vanish; asking the length first costs the call it saves.
 class PosixFile : public File {
 public:
     PosixFile(int fd, bool writable, bool exclusive_locks)
         : fd_(fd),
           writable_(writable),
-          lock_type_(exclusive_locks ? F_WRLCK : F_RDLCK),
-          start_(fd, writable) {}
-    // The map outlives the descriptor by a moment; it needs none.
+          lock_type_(exclusive_locks ? F_WRLCK : F_RDLCK) {}
     ~PosixFile() override { ::close(fd_); }
 
     FileError ReadAt(int64_t offset, void* buffer, size_t n, size_t* read) override {
         *read = 0;
         if (offset < 0) return FileError::kBadSeek;
-        if (start_.Read(offset, buffer, n)) {
-            *read = n;
-            return FileError::kNone;
+        auto* out = static_cast<uint8_t*>(buffer);
+        while (*read < n) {
+            ssize_t got = ::pread(fd_, out + *read, n - *read, offset + off_t(*read));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return FromErrno(errno);
+            }
+            if (got == 0) break;
+            *read += size_t(got);
         }
-        FileError e = ReadByCalls(offset, buffer, n, read);
-        if (e == FileError::kNone && *read > 0) start_.NoteFileReaches(offset + int64_t(*read));
-        return e;
+        return FileError::kNone;
     }
 
     FileError WriteAt(int64_t offset, const void* data, size_t n) override {
         if (!writable_) return FileError::kAccessDenied;
         if (offset < 0) return FileError::kBadSeek;
-        if (start_.Write(offset, data, n)) return FileError::kNone;
-        FileError e = WriteByCalls(offset, data, n);
-        if (e == FileError::kNone) start_.NoteFileReaches(offset + int64_t(n));
-        return e;
+        const auto* in = static_cast<const uint8_t*>(data);
+        size_t done = 0;
+        while (done < n) {
+            ssize_t put = ::pwrite(fd_, in + done, n - done, offset + off_t(done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return FromErrno(errno);
+            }
+            if (put == 0) return FileError::kDiskFull;
+            done += size_t(put);
+        }
+        return FileError::kNone;
     }
 
     FileError Length(int64_t* length) override {
         struct stat st;
         if (::fstat(fd_, &st) != 0) return FromErrno(errno);
         *length = st.st_size;
-        start_.NoteFileReaches(*length);
         return FileError::kNone;
     }
 
     FileError SetLength(int64_t length) override {
         if (!writable_) return FileError::kAccessDenied;
         if (length < 0) return FileError::kBadSeek;
-        // The map goes first when the headers leave the file.
-        start_.NoteLengthSet(length);
         while (::ftruncate(fd_, length) != 0) {
             if (errno != EINTR) return FromErrno(errno);
         }
-        start_.NoteFileReaches(length);
         return FileError::kNone;
     }
 
@@ -176,39 +184,9 @@ public:
     }
 
 private:
-    FileError ReadByCalls(int64_t offset, void* buffer, size_t n, size_t* read) {
-        auto* out = static_cast<uint8_t*>(buffer);
-        while (*read < n) {
-            ssize_t got = ::pread(fd_, out + *read, n - *read, offset + off_t(*read));
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return FromErrno(errno);
-            }
-            if (got == 0) break;
-            *read += size_t(got);
-        }
-        return FileError::kNone;
-    }
-
-    FileError WriteByCalls(int64_t offset, const void* data, size_t n) {
-        const auto* in = static_cast<const uint8_t*>(data);
-        size_t done = 0;
-        while (done < n) {
-            ssize_t put = ::pwrite(fd_, in + done, n - done, offset + off_t(done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return FromErrno(errno);
-            }
-            if (put == 0) return FileError::kDiskFull;
-            done += size_t(put);
-        }
-        return FileError::kNone;
-    }
-
     int fd_;
     bool writable_;
     int lock_type_;
-    MappedFileStart start_;
 };
 
 int OpenRetryingInterrupts(const std::string& path, int flags) {

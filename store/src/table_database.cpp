@@ -407,88 +407,153 @@ int32_t TableDatabase::ReadFieldValueAt(int32_t i, std::string* bytes) {
     return field ? ReadFieldValue(*field, bytes) : dberr::kNoSuchField;
 }
 
+int32_t TableDatabase::FieldOfValue(const FieldWrite& value, const FieldDescriptor** field) const {
+    *field = FieldAt(value.field);
+    if (*field == nullptr) return dberr::kNoSuchField;
+    const int32_t size = (*field)->Size();
+    if (size <= 0 || int64_t((*field)->offset) + size > header_.record_size) return dberr::kWriteFieldFailed;
+    if ((*field)->IsChain() && !memo_file_.is_open()) return dberr::kMemoAccessFailed;
+    return dberr::kOk;
+}
+
+namespace {
+
+// A value that is not a chain, at most its field's size.
+void PutFixedValue(uint8_t* image, const FieldDescriptor& field, const FieldWrite& value) {
+    std::memcpy(image + field.offset, value.bytes.data(), std::min<size_t>(value.bytes.size(), size_t(field.Size())));
+}
+
+}  // namespace
+
 // Puts each value into the image: chains are written to the .EDT (over the
 // chain the image names) and their first block goes into the field.
 int32_t TableDatabase::PutValues(uint8_t* image, const std::vector<FieldWrite>& values) {
     for (const FieldWrite& value : values) {
-        const FieldDescriptor* field = FieldAt(value.field);
-        if (field == nullptr) return dberr::kNoSuchField;
-        const int32_t size = field->Size();
-        if (size <= 0 || int64_t(field->offset) + size > header_.record_size) {
-            return dberr::kWriteFieldFailed;
+        const FieldDescriptor* field = nullptr;
+        if (int32_t code = FieldOfValue(value, &field)) return code;
+        if (!field->IsChain()) {
+            PutFixedValue(image, *field, value);
+            continue;
         }
         uint8_t* at = image + field->offset;
-        if (field->IsChain()) {
-            if (!memo_file_.is_open()) return dberr::kMemoAccessFailed;
-            int32_t first = 0;
-            const int32_t code = MemoStore(&memo_file_).Write(value.bytes.data(), value.bytes.size(),
-                                                              std::max(LoadI32(at), 0), &first);
-            if (code != dberr::kOk) return code;
-            StoreI32(at, first);
-        } else {
-            std::memcpy(at, value.bytes.data(), std::min<size_t>(value.bytes.size(), size_t(size)));
+        int32_t first = 0;
+        const int32_t code = MemoStore(&memo_file_).Write(value.bytes.data(), value.bytes.size(),
+                                                          std::max(LoadI32(at), 0), &first);
+        if (code != dberr::kOk) return code;
+        StoreI32(at, first);
+    }
+    return dberr::kOk;
+}
+
+int32_t TableDatabase::PutNewValues(uint8_t* images, std::span<const std::vector<FieldWrite>> records) {
+    std::vector<std::string_view> chains;
+    std::vector<uint8_t*> chain_fields;
+    for (size_t k = 0; k < records.size(); ++k) {
+        uint8_t* image = images + k * size_t(header_.record_size);
+        for (const FieldWrite& value : records[k]) {
+            const FieldDescriptor* field = nullptr;
+            if (int32_t code = FieldOfValue(value, &field)) return code;
+            if (field->IsChain()) {
+                chains.push_back(value.bytes);
+                chain_fields.push_back(image + field->offset);
+            } else {
+                PutFixedValue(image, *field, value);
+            }
+        }
+    }
+    if (chains.empty()) return dberr::kOk;
+    std::vector<int32_t> firsts;
+    if (int32_t code = MemoStore(&memo_file_).WriteNewChains(chains, &firsts)) return code;
+    for (size_t k = 0; k < chains.size(); ++k) StoreI32(chain_fields[k], firsts[k]);
+    return dberr::kOk;
+}
+
+int32_t TableDatabase::AppendRecord(const std::vector<FieldWrite>& values) {
+    return AppendRecords(std::span(&values, 1));
+}
+
+int32_t TableDatabase::AppendRecords(std::span<const std::vector<FieldWrite>> records) {
+    if (!is_open()) return dberr::kDatabaseClosed;
+    if (records.empty()) return dberr::kOk;
+    if (records.size() > size_t(INT32_MAX)) return dberr::kWriteRecordFailed;
+    const auto n = static_cast<int32_t>(records.size());
+    if (int32_t code = LockByte(format::kRecordCountOffset, true)) return code;
+    int32_t count = 0, serial = 1;
+    int32_t code = ReadHeaderPair(&count, &serial);
+    if (code == dberr::kOk && (count > INT32_MAX - n || serial > INT32_MAX - n)) {
+        code = dberr::kWriteRecordFailed;
+    }
+    bool as_span = false;
+    if (code == dberr::kOk) code = LockNewRecords(count, n, &as_span);
+    if (code != dberr::kOk) {
+        LockByte(format::kRecordCountOffset, false);
+        return code;
+    }
+    const size_t record_size = size_t(header_.record_size);
+    std::vector<uint8_t>& images = append_images_;
+    images.assign(size_t(n) * record_size, 0);
+    int32_t index_code = dberr::kOk;
+    code = PutNewValues(images.data(), records);
+    if (code == dberr::kOk) {
+        for (int32_t k = 0; k < n; ++k) StoreI32(&images[size_t(k) * record_size], serial + k);
+        FileError e = db_file_.WriteAt(RecordByte(count), images.data(), images.size());
+        code = e == FileError::kNone ? dberr::kOk : FileCode(e, dberr::kWriteRecordFailed);
+    }
+    if (code == dberr::kOk) {
+        for (int32_t k = 0; k < n; ++k) {
+            if (int32_t added = AddIndexKeys(&images[size_t(k) * record_size], count + k)) index_code = added;
+        }
+        // Written last: until now the records are not part of the database.
+        code = WriteRecordCount(count + n, serial + n);
+    }
+    if (code == dberr::kOk) current_record_ = count + n - 1;
+    UnlockCountAndNewRecords(count, n, as_span);
+    // A batch's room is not kept: one record's is what the next append needs.
+    if (images.capacity() > 2 * record_size) std::vector<uint8_t>().swap(images);
+    return code != dberr::kOk ? code : index_code;
+}
+
+int32_t TableDatabase::LockNewRecords(int32_t first, int32_t n, bool* as_span) {
+    const int64_t begin = RecordByte(first);
+    const int64_t end = RecordByte(first + n - 1) + 1;
+    *as_span = lock_all_depth_ == 0 && std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
+        return e.offset == kWholeFile || (e.offset >= begin && e.offset < end);
+    });
+    if (*as_span) return LockResultCode(LockRangeWithRetry(db_file_.raw(), begin, end - begin), true);
+    for (int32_t k = 0; k < n; ++k) {
+        if (int32_t code = LockRecord(first + k, true)) {
+            while (k > 0) LockRecord(first + --k, false);
+            return code;
         }
     }
     return dberr::kOk;
 }
 
-int32_t TableDatabase::AppendRecord(const std::vector<FieldWrite>& values) {
-    if (!is_open()) return dberr::kDatabaseClosed;
-    if (int32_t code = LockByte(format::kRecordCountOffset, true)) return code;
-    int32_t count = 0, serial = 1;
-    int32_t code = ReadHeaderPair(&count, &serial);
-    if (code == dberr::kOk && (count == INT32_MAX || serial == INT32_MAX)) code = dberr::kWriteRecordFailed;
-    if (code != dberr::kOk) {
-        LockByte(format::kRecordCountOffset, false);
-        return code;
-    }
-    if ((code = LockRecord(count, true)) != dberr::kOk) {
-        LockByte(format::kRecordCountOffset, false);
-        return code;
-    }
-    std::vector<uint8_t>& image = append_image_;
-    image.assign(size_t(header_.record_size), 0);
-    int32_t index_code = dberr::kOk;
-    code = PutValues(image.data(), values);
-    if (code == dberr::kOk) {
-        StoreI32(image.data(), serial);
-        const int64_t offset = data_start_ + int64_t(count) * header_.record_size;
-        FileError e = db_file_.WriteAt(offset, image.data(), image.size());
-        code = e == FileError::kNone ? dberr::kOk : FileCode(e, dberr::kWriteRecordFailed);
-    }
-    if (code == dberr::kOk) {
-        index_code = AddIndexKeys(image.data(), count);
-        // Written last: until now the record is not part of the database.
-        code = WriteRecordCount(count + 1, serial + 1);
-    }
-    if (code == dberr::kOk) current_record_ = count;
-    UnlockCountAndRecord(count);
-    return code != dberr::kOk ? code : index_code;
-}
-
-void TableDatabase::UnlockCountAndRecord(int32_t record) {
+void TableDatabase::UnlockCountAndNewRecords(int32_t first, int32_t n, bool as_span) {
     const int64_t count_byte = format::kRecordCountOffset;
-    const int64_t record_byte = data_start_ + int64_t(record) * header_.record_size;
-    const ByteLockEntry* count = FindByteLock(count_byte);
-    const ByteLockEntry* held = FindByteLock(record_byte);
-    // One call frees both bytes when this process holds each once and
-    // nothing else between them: the unlock of the span then frees exactly
-    // these two, as the two single unlocks would.
-    const bool together =
-        lock_all_depth_ == 0 && count != nullptr && held != nullptr && count->extra == 0 &&
-        held->extra == 0 && std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
-            return e.offset != count_byte && e.offset != record_byte &&
-                   (e.offset == kWholeFile || (e.offset > count_byte && e.offset < record_byte));
-        });
-    if (!together) {
-        LockRecord(record, false);
+    if (!as_span) {
+        for (int32_t k = 0; k < n; ++k) LockRecord(first + k, false);
         LockByte(count_byte, false);
         return;
     }
-    std::erase_if(byte_locks_, [&](const ByteLockEntry& e) {
-        return e.offset == count_byte || e.offset == record_byte;
-    });
-    db_file_.raw().Unlock(count_byte, record_byte - count_byte + 1);
+    const int64_t begin = RecordByte(first);
+    const int64_t end = RecordByte(first + n - 1) + 1;
+    const ByteLockEntry* count = FindByteLock(count_byte);
+    // One call frees the count byte with the records when this process
+    // holds it once and nothing between them: the unlock of the whole span
+    // then frees exactly what the separate unlocks would.
+    const bool together =
+        count != nullptr && count->extra == 0 &&
+        std::none_of(byte_locks_.begin(), byte_locks_.end(), [&](const ByteLockEntry& e) {
+            return e.offset != count_byte && (e.offset == kWholeFile || (e.offset > count_byte && e.offset < begin));
+        });
+    if (together) {
+        std::erase_if(byte_locks_, [&](const ByteLockEntry& e) { return e.offset == count_byte; });
+        db_file_.raw().Unlock(count_byte, end - count_byte);
+        return;
+    }
+    db_file_.raw().Unlock(begin, end - begin);
+    LockByte(count_byte, false);
 }
 
 int32_t TableDatabase::WriteRecord(int32_t record, const std::vector<FieldWrite>& values) {

@@ -14,6 +14,7 @@
 #include "lock_probe.h"
 #include "store/byte_order.h"
 #include "store/commands.h"
+#include "store/database_error.h"
 #include "store/database_names.h"
 #include "store/encrypted_file.h"
 #include "store/exam_library.h"
@@ -139,7 +140,7 @@ std::string Enciphered(const std::string& scratch_path, const std::string& plain
     return ReadBytes(scratch_path);
 }
 
-enum class Way { kValuesInTheAppend, kEmptyAppendThenFieldWrites };
+enum class Way { kValuesInTheAppend, kEmptyAppendThenFieldWrites, kAllInOneCommand };
 
 struct LayoutCase {
     const char* name;
@@ -149,13 +150,15 @@ struct LayoutCase {
 
 class AppendLayout : public ::testing::TestWithParam<LayoutCase> {};
 
+std::vector<TypedValue> ValuesOf(const Question& q) {
+    return {TypedValue(q.number), TypedValue(q.content), TypedValue(q.type),
+            TypedValue(q.keycount), TypedValue(q.key), TypedValue(q.value),
+            TypedValue(q.title), TypedValue(), TypedValue(), TypedValue(),
+            TypedValue(q.other1)};
+}
+
 bool AppendQuestion(const Question& q, Way way) {
-    if (way == Way::kValuesInTheAppend) {
-        return AppendRecord({TypedValue(q.number), TypedValue(q.content), TypedValue(q.type),
-                             TypedValue(q.keycount), TypedValue(q.key), TypedValue(q.value),
-                             TypedValue(q.title), TypedValue(), TypedValue(), TypedValue(),
-                             TypedValue(q.other1)});
-    }
+    if (way == Way::kValuesInTheAppend) return AppendRecord(ValuesOf(q));
     // The authoring program's export: an empty record, then eight fields.
     return AppendRecord() && WriteField("number", q.number) && WriteField("type", q.type) &&
            WriteField("keycount", q.keycount) && WriteField("key", q.key) &&
@@ -175,7 +178,15 @@ TEST_P(AppendLayout, FilesHoldExactlyTheBytesTheLayoutGives) {
 
     const std::vector<Question> questions = Questions();
     ASSERT_TRUE(OpenDatabase(path, password));
-    for (const Question& q : questions) ASSERT_TRUE(AppendQuestion(q, GetParam().way)) << q.number;
+    if (GetParam().way == Way::kAllInOneCommand) {
+        std::vector<std::vector<TypedValue>> records;
+        for (const Question& q : questions) records.push_back(ValuesOf(q));
+        ASSERT_EQ(AppendRecords(records), questions.size());
+        EXPECT_EQ(LastDatabaseError(), 0);
+        EXPECT_EQ(GetRecordNumber(), int32_t(questions.size()));
+    } else {
+        for (const Question& q : questions) ASSERT_TRUE(AppendQuestion(q, GetParam().way)) << q.number;
+    }
     CloseAllDatabases();
 
     const Files plain = ExpectedPlain(created, questions);
@@ -188,8 +199,87 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{"ProtectedByValues", true, Way::kValuesInTheAppend},
                       LayoutCase{"ProtectedFieldByField", true, Way::kEmptyAppendThenFieldWrites},
                       LayoutCase{"PlainByValues", false, Way::kValuesInTheAppend},
-                      LayoutCase{"PlainFieldByField", false, Way::kEmptyAppendThenFieldWrites}),
+                      LayoutCase{"PlainFieldByField", false, Way::kEmptyAppendThenFieldWrites},
+                      LayoutCase{"ProtectedInOneCommand", true, Way::kAllInOneCommand},
+                      LayoutCase{"PlainInOneCommand", false, Way::kAllInOneCommand}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// A library whose memo file has free blocks in the middle and at its end
+// (chains shortened and emptied), then one batch of records appended to
+// one copy and the same records one by one to another: the files end byte
+// for byte alike, with the free blocks taken in the same order.
+TEST(AppendRecords, EndAsOneAppendPerRecordWouldWithFreeBlocksInTheMemoFile) {
+    ScratchFolder dir;
+    const std::string password = gbk("考试密码");
+    std::vector<std::vector<TypedValue>> records;
+    for (int i = 0; i < 150; ++i) {
+        records.push_back({TypedValue("n" + std::to_string(i)), TypedValue(std::string(size_t(i * 37 % 1700), 'c')),
+                           TypedValue(1 + i % 5), TypedValue(4), TypedValue("A"), TypedValue(2.5f),
+                           TypedValue(std::string(size_t(i % 30), 't')), TypedValue(), TypedValue(),
+                           TypedValue(), TypedValue(std::string(size_t(i * 53 % 900), 'y'))});
+    }
+    std::string files[2][2];
+    for (int way = 0; way < 2; ++way) {
+        const std::string path = dir / ("lib" + std::to_string(way) + ".edb");
+        ASSERT_TRUE(CreateExamLibrary(path, password));
+        ASSERT_TRUE(OpenDatabase(path, password));
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(AppendRecord({TypedValue("old"), TypedValue(std::string(1800, 'o'))}));
+        ASSERT_TRUE(GoToRecord(2));
+        ASSERT_TRUE(WriteField("content", std::string(300, 's')));
+        ASSERT_TRUE(GoToRecord(4));
+        ASSERT_TRUE(WriteField("content", std::string()));
+        if (way == 0) {
+            ASSERT_EQ(AppendRecords(records), records.size());
+        } else {
+            for (const auto& record : records) ASSERT_TRUE(AppendRecord(record));
+        }
+        CloseAllDatabases();
+        files[way][0] = ReadBytes(path);
+        files[way][1] = ReadBytes(MemoFileName(path));
+    }
+    EXPECT_TRUE(files[0][0] == files[1][0]);
+    EXPECT_TRUE(files[0][1] == files[1][1]);
+}
+
+// Records are appended in turn until one cannot be: those before it stay,
+// it and those behind it are not written, and its code is the command's.
+TEST(AppendRecords, StopAtTheFirstRecordThatCannotBeAppended) {
+    ScratchFolder dir;
+    const std::string path = dir / "lib.edb";
+    ASSERT_TRUE(CreateExamLibrary(path, ""));
+    ASSERT_TRUE(OpenDatabase(path, ""));
+    const std::vector<TypedValue> fits = {TypedValue("n"), TypedValue(std::string(700, 'c'))};
+    const std::vector<TypedValue> unfit = {TypedValue(int32_t{7})};  // a number into the text field
+    EXPECT_EQ(AppendRecords({fits, fits, unfit, fits}), 2u);
+    EXPECT_EQ(LastDatabaseError(), dberr::kValueTypeMismatch);
+    EXPECT_EQ(GetRecordNumber(), 2);
+
+    // Another open holds the byte of what would be the fourth record.
+    TableDatabase other;
+    TableDatabase::OpenRequest request;
+    request.full_path = path;
+    ASSERT_EQ(other.Open(DefaultFileSystem(), request), 0);
+    ASSERT_EQ(other.LockRecord(3, true), 0);
+    EXPECT_EQ(AppendRecords({fits, fits, fits}), 1u);
+    EXPECT_EQ(LastDatabaseError(), -13);
+    EXPECT_FALSE(ByteLockedElsewhere(path, 16));
+    ASSERT_EQ(other.LockRecord(3, false), 0);
+
+    // More records than one batch holds; nothing stays held.
+    const std::vector<std::vector<TypedValue>> many(kAppendBatchRecords * 2 + 5, fits);
+    EXPECT_EQ(AppendRecords(many), many.size());
+    EXPECT_EQ(LastDatabaseError(), 0);
+    EXPECT_FALSE(ByteLockedElsewhere(path, 16));
+    EXPECT_FALSE(ByteLockedElsewhere(MemoFileName(path), 0));
+    GoToFirstRecord();
+    int records = 0;
+    for (; !IsAfterLastRecord(); SkipRecords()) {
+        EXPECT_EQ(ReadFieldText("content"), std::string(700, 'c'));
+        ++records;
+    }
+    EXPECT_EQ(records, int(3 + many.size()));
+    CloseAllDatabases();
+}
 
 // Before every write to a database file: the count byte for the count, the
 // record's first byte for a record (and the count byte as well for an
@@ -229,13 +319,19 @@ TEST(AppendLocks, EveryWriteHoldsItsBytesAndNothingStaysHeldAfterwards) {
     ASSERT_EQ(db.AppendRecord({{1, std::string(1200, 'a')}, {0, "n1"}}), 0);
     ASSERT_EQ(db.WriteRecord(0, {{1, std::string(700, 'b')}}), 0);
     ASSERT_EQ(db.AppendRecord({{1, std::string(600, 'c')}, {10, std::string(40, 'd')}}), 0);
+    // Records of one batch, their chains in one memo write.
+    const std::vector<std::vector<FieldWrite>> batch = {
+        {{1, std::string(900, 'e')}, {10, std::string(30, 'f')}}, {{0, "n4"}}, {{1, std::string(10, 'g')}}};
+    ASSERT_EQ(db.AppendRecords(batch), 0);
     EXPECT_GT(probe.bytes_checked, 16);
     EXPECT_EQ(probe.free_bytes, std::vector<std::string>{});
 
     const std::string edt_path = MemoFileName(path);
-    for (int64_t byte : {int64_t(16), int64_t(kExamLibraryDataStart), int64_t(kExamLibraryDataStart) + kExamLibraryRecordSize}) {
-        EXPECT_FALSE(ByteLockedElsewhere(path, byte)) << byte;
+    for (int64_t record = 0; record < 5; ++record) {
+        EXPECT_FALSE(ByteLockedElsewhere(path, int64_t(kExamLibraryDataStart) + record * kExamLibraryRecordSize))
+            << record;
     }
+    EXPECT_FALSE(ByteLockedElsewhere(path, 16));
     for (int64_t block = 0; block < 8; ++block) {
         EXPECT_FALSE(ByteLockedElsewhere(edt_path, block * int64_t(kBlock))) << block;
     }

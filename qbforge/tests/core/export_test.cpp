@@ -18,9 +18,11 @@
 #include "core/question_types.h"
 #include "library_reader.h"
 #include "store/built_in_password.h"
+#include "store/commands.h"
 #include "store/database_names.h"
 #include "store/exam_library.h"
 #include "store/exam_settings_file.h"
+#include "store/record_commands.h"
 #include "store/file_bytes.h"
 #include "store/name_swapper.h"
 #include "store/scratch_folder.h"
@@ -131,6 +133,44 @@ TEST_F(ExportTest, AllQuestionsIntoANewLibraryThenAgain) {
                                         kHint}));
     EXPECT_EQ(Library(target).size(), 12u);
     EXPECT_EQ(ReadFileBytes(settings), "edited by hand");
+}
+
+// More rows than the library takes in one batch: every row becomes its
+// record, in order, and the files are byte for byte those of one append
+// per record.
+TEST_F(ExportTest, ManyRowsGoInBatchesAndEndAsOneAppendPerRecord) {
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < int(store::kAppendBatchRecords) * 2 + 7; ++i) {
+        rows.push_back({"m" + std::to_string(1000 + i), "题" + std::to_string(i), kSubjective,
+                        "<P>" + std::string(size_t(i * 41 % 1300), 'c') + "</P>", "key", 1});
+    }
+    testing::InsertRows(bank_, rows);
+    const std::string target = folder_.Path("exam.edb");
+    ASSERT_EQ(Export({}, target).outcome, ExportOutcome::kExported);
+    const int64_t total = int64_t(rows.size()) + 6;
+    EXPECT_EQ(progress_.maxima, std::vector<int64_t>{total});
+    EXPECT_EQ(progress_.position, total);
+    const std::vector<ExportedRecord> records = Library(target);
+    ASSERT_EQ(int64_t(records.size()), total);
+    EXPECT_EQ(records[6].number, "m1000");
+    EXPECT_EQ(records.back().content, "<P>" + std::string(size_t((rows.size() - 1) * 41 % 1300), 'c') + "</P>");
+
+    const std::string one_by_one = folder_.Path("one_by_one.edb");
+    ASSERT_TRUE(store::CreateExamLibrary(one_by_one, password_));
+    ASSERT_TRUE(store::OpenDatabase(one_by_one, password_));
+    for (const ExportedRecord& record : records) ASSERT_TRUE(WriteExportedRecord(record));
+    store::CloseDatabase(one_by_one);
+    // The libraries differ in their creation times only.
+    auto without_dates = [](std::string bytes) { return bytes.replace(8, 8, 8, '\0'); };
+    EXPECT_TRUE(without_dates(ReadFileBytes(target)) == without_dates(ReadFileBytes(one_by_one)));
+    EXPECT_TRUE(without_dates(ReadFileBytes(store::MemoFileName(target))) ==
+                without_dates(ReadFileBytes(store::MemoFileName(one_by_one))));
+}
+
+// Records that cannot be written are left out and counted by the caller.
+TEST_F(ExportTest, RecordsWithNoLibraryOpenAreNotWritten) {
+    store::CloseAllDatabases();
+    EXPECT_EQ(WriteExportedRecords(std::vector<ExportedRecord>(3)), 0u);
 }
 
 TEST_F(ExportTest, RandomScopeTakesTheCountedNumberPerTypeInTypeOrder) {

@@ -327,6 +327,34 @@ TEST_F(SameResultsTest, PagingKeepsTheSearchUntilTheBankOrTheSearchChanges) {
     EXPECT_EQ(kept.searches(), before + 2);
 }
 
+// The paging buttons go by the rows of the whole table: counted once while
+// the bank stays as it is, again after any change, also another program's.
+TEST_F(SameResultsTest, PagingCountsTheTableOnceUntilTheBankChanges) {
+    KeptSearch kept;
+    auto counted = [&] { return bank_.RowCount().value_or(-1); };
+    const int64_t rows = counted();
+    EXPECT_EQ(kept.TableRows(bank_), rows);
+    QueryPage(bank_, {kSearchByContent, "fruit"}, "2", 2, &kept);
+    EXPECT_EQ(kept.TableRows(bank_), rows);
+    EXPECT_EQ(kept.counts(), 1);
+
+    bank_.Execute("INSERT INTO t_question (number, content, type) VALUES ('2401_98', CAST('x' AS BLOB), 1)");
+    bank_.Commit();
+    bank_.Begin();
+    EXPECT_EQ(kept.TableRows(bank_), rows + 1);
+    EXPECT_EQ(kept.counts(), 2);
+
+    bank_.Commit();
+    QuestionBank other;
+    ASSERT_TRUE(other.Open(bank_.BankPath()));
+    other.Execute("DELETE FROM t_question WHERE number = '2401_98'");
+    other.Close();
+    bank_.Begin();
+    EXPECT_EQ(kept.TableRows(bank_), rows);
+    EXPECT_EQ(kept.TableRows(bank_), rows);
+    EXPECT_EQ(kept.counts(), 3);
+}
+
 // Statistics -------------------------------------------------------------------
 
 TEST_F(SameResultsTest, StatisticsCountWhatOneCountPerTypeCounts) {

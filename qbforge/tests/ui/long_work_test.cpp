@@ -150,7 +150,8 @@ TEST_F(LongWorkTest, PagingShowsTheBusyPointerBeforeItCountsTheTable) {
     OpenSmallBank("paging again.tk");  // a connection that no longer notes
     window().lists->page_size->setText("20");
     g_busy_at_count = nullptr;
-    EXPECT_EQ(busy, (std::vector<bool>{true, true}));
+    // The second click goes by the count of the first: the bank is as it was.
+    EXPECT_EQ(busy, std::vector<bool>{true});
 }
 
 TEST_F(LongWorkTest, BoxesOfAnExportAndAnImportShowTheNormalPointer) {

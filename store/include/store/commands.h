@@ -13,6 +13,7 @@
 // and ReadField of a field that does not exist ("指定字段不存在"). Field
 // references and conditions of the wrong type cannot be written in C++.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -92,6 +93,20 @@ double ReadFieldDouble(std::string_view name);
 // bytes, floats truncate toward zero); else -72 before anything is written.
 // Callback values are not accepted here (-72).
 bool AppendRecord(const std::vector<TypedValue>& values = {});
+
+// Appends records[0], records[1], ... in turn, each as AppendRecord would
+// (its values checked alike), until one cannot be appended; the number
+// appended. The files end as after one AppendRecord per record, but the
+// record count is held once per batch of up to kAppendBatchRecords records
+// and about kAppendBatchBytes of values, and each batch is written with a
+// few calls: another program waits for the count no longer than one batch
+// takes. LastDatabaseError: 0 when every record was appended, else the code
+// of the first that was not (records[result]). An index key that could not
+// be added (-64) leaves its record appended and the rest go on; the code is
+// then -64. The last record appended becomes current.
+size_t AppendRecords(const std::vector<std::vector<TypedValue>>& records);
+inline constexpr size_t kAppendBatchRecords = 64;
+inline constexpr size_t kAppendBatchBytes = size_t(1) << 20;
 
 struct FieldAssignment {
     std::string name;  // a name that matches no field is skipped

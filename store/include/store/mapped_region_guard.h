@@ -7,11 +7,10 @@
 // - a SIGBUS whose address lies in a registered region is answered by
 //   mapping a page of zeros in place of the vanished page (only pages wholly
 //   past the new end of the file fault, so no data is hidden), and the slot
-//   is marked as faulted; the access then goes on, a write into the page of
-//   zeros going nowhere;
+//   is marked as faulted; the access then goes on;
 // - the owner of the region looks at the mark after its accesses and takes
-//   nothing read from zeros as the file's, nor a write as done. The mark
-//   stays until the slot is released.
+//   nothing read from zeros as the file's. The mark stays until the slot is
+//   released.
 //
 // A SIGBUS anywhere else goes to the handler that was there before (in the
 // end the default, which ends the program as before).
@@ -31,10 +30,8 @@ void ReleaseMappedRegionSlot(int slot);
 
 // The mapping of the slot's file now starts at `base` and covers at least
 // `bytes` (a fault at any address in it is the file's); `bytes` only grows
-// while the base stays. A new base replaces the region. A writable region
-// gets a writable page of zeros, so that a write into a vanished page
-// completes instead of faulting again.
-void NoteMappedRegion(int slot, const void* base, uint64_t bytes, bool writable = false);
+// while the base stays. A new base replaces the region.
+void NoteMappedRegion(int slot, const void* base, uint64_t bytes);
 // The file's mapping is gone; its addresses belong to no file any more.
 void ForgetMappedRegion(int slot);
 // True once an access to the slot's region met a page that had gone.

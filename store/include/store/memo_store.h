@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/encrypted_file.h"
 #include "store/memo_format.h"
@@ -35,6 +37,16 @@ public:
     // numbers are written together under one lock of their lock bytes.
     int32_t Write(const void* data, size_t length, int32_t old_first_block,
                   int32_t* new_first_block);
+
+    // Writes each value as a new chain (a write over no old chain), in
+    // order: the files end as one Write per value would leave them, but
+    // byte 0 is held, and the header read and written, once for all, and
+    // the blocks of all chains that follow one another go in one write.
+    // (*first_blocks)[k] is value k's first block, 0 for an empty value.
+    // On failure no first block is given; blocks written by then are lost
+    // to every chain, as with a failed Write.
+    int32_t WriteNewChains(const std::vector<std::string_view>& values,
+                           std::vector<int32_t>* first_blocks);
 
     // Frees a whole chain (a write of the empty value over it).
     int32_t Free(int32_t first_block);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,14 @@ public:
     // becomes current. -64 when an index key could not be added (the record
     // stays).
     int32_t AppendRecord(const std::vector<FieldWrite>& values);
+    // Appends records in turn: the files end byte for byte as after one
+    // AppendRecord per record, and the same bytes are held while they are
+    // written, but the count byte and the new records' bytes are held once
+    // for all of them, their memo chains go in one memo write and their
+    // images in one write, and the count (written last) is written once: on
+    // failure none of them is part of the database. The last becomes
+    // current. -64 as AppendRecord, for any of them.
+    int32_t AppendRecords(std::span<const std::vector<FieldWrite>> records);
     // Writes values into an existing record (-60 beyond the file end); the
     // serial never changes; Memo and ByteSet values replace their old chain.
     int32_t WriteRecord(int32_t record, const std::vector<FieldWrite>& values);
@@ -178,10 +187,22 @@ private:
     ByteLockEntry* FindByteLock(int64_t offset);
     bool WholeFileListed() const;
     int32_t ReadHeaderPair(int32_t* count, int32_t* next_serial);
-    // Releases the count byte and a record's byte as an append took them.
-    void UnlockCountAndRecord(int32_t record);
+    int64_t RecordByte(int32_t record) const { return data_start_ + int64_t(record) * header_.record_size; }
+    // Holds the first bytes of the new records [first, first + n) of an
+    // append: with one lock over them and what lies between (bytes of
+    // records nobody has yet) when this process holds none of them, else
+    // each counted in the byte-lock list.
+    int32_t LockNewRecords(int32_t first, int32_t n, bool* as_span);
+    // Releases the count byte and the new records' bytes as an append took them.
+    void UnlockCountAndNewRecords(int32_t first, int32_t n, bool as_span);
     int32_t ReadFieldBytes(const FieldDescriptor& field, std::string* bytes);
+    // The field a value goes to: -61 when there is none, -47 when it does
+    // not lie inside the record, -59 for a chain without a memo file.
+    int32_t FieldOfValue(const FieldWrite& value, const FieldDescriptor** field) const;
     int32_t PutValues(uint8_t* image, const std::vector<FieldWrite>& values);
+    // PutValues for the images of new records (all zero): their chains are
+    // written as new ones, all in one memo write.
+    int32_t PutNewValues(uint8_t* images, std::span<const std::vector<FieldWrite>> records);
     void MirrorLocksOnto(File& file);
     int32_t WriteCheckBlock(EncryptedFile& file, std::string_view password);
 
@@ -197,10 +218,10 @@ private:
     int32_t data_start_ = 0;
     int32_t current_record_ = 0;
     EncryptedFile memo_file_;
-    // Room for the image of an appended record, kept between appends so
+    // Room for the images of appended records, kept between appends so
     // that an export does not allocate it for every question. It holds
     // nothing from one append to the next.
-    std::vector<uint8_t> append_image_;
+    std::vector<uint8_t> append_images_;
     int32_t current_index_ = -1;
     std::vector<std::unique_ptr<IndexFile>> indexes_;
     std::vector<std::string> index_names_;

@@ -1,13 +1,15 @@
-// The headers of a file reached through a map behave as read and write
-// calls do: what another open writes is read at once, what this open writes
-// is read at once by another, a file emptied or cut by someone else gives
-// the short reads and errors of calls, and nothing ends the program.
+// A file that another open writes or cuts: what the other open writes is
+// read at once, what this open writes is read at once by the other, a file
+// emptied or cut short by someone else gives short reads and takes writes
+// behind its end, and the engine reports the files it finds emptied with
+// its codes.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,7 +26,7 @@ namespace {
 using testing::ReadBytes;
 using testing::ScratchFolder;
 
-class MappedFileStartTest : public ::testing::Test {
+class FileCutElsewhereTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::WriteBytes(path_, std::string(2000, 'a'));
@@ -57,19 +59,19 @@ protected:
     int other_ = -1;  // another open of the same file, by plain calls
 };
 
-TEST_F(MappedFileStartTest, WritesOfEitherOpenAreReadAtOnceByTheOther) {
+TEST_F(FileCutElsewhereTest, WritesOfEitherOpenAreReadAtOnceByTheOther) {
     ASSERT_EQ(::pwrite(other_, "COUNT", 5, 16), 5);
     EXPECT_EQ(Read(16, 5), "COUNT");
     ASSERT_EQ(file_->WriteAt(300, "block", 5), FileError::kNone);
     char seen[5] = {};
     ASSERT_EQ(::pread(other_, seen, 5, 300), 5);
     EXPECT_EQ(std::string(seen, 5), "block");
-    // A range that leaves the headers is read by a call, in one piece.
+    // A range across the first 512 bytes, in one piece.
     ASSERT_EQ(::pwrite(other_, "xy", 2, 600), 2);
     EXPECT_EQ(Read(509, 100), std::string(91, 'a') + "xy" + std::string(7, 'a'));
 }
 
-TEST_F(MappedFileStartTest, AFileEmptiedByAnotherProgramGivesShortReadsAndTakesWrites) {
+TEST_F(FileCutElsewhereTest, AFileEmptiedByAnotherProgramGivesShortReadsAndTakesWrites) {
     ASSERT_EQ(::ftruncate(other_, 0), 0);
     EXPECT_EQ(Read(16, 8), "");
     // The write lands in the file as a call's would, and is read back.
@@ -78,7 +80,30 @@ TEST_F(MappedFileStartTest, AFileEmptiedByAnotherProgramGivesShortReadsAndTakesW
     EXPECT_EQ(Read(16, 8), "12345678");
 }
 
-TEST_F(MappedFileStartTest, AfterCuttingItsOwnFileShortReadsAndGrowingWritesStayTrue) {
+// Cut by another open to fewer bytes than the headers hold: the bytes
+// still there are read, a read across the end comes short, one behind it
+// gives nothing, and a write behind the end grows the file to hold it.
+TEST_F(FileCutElsewhereTest, AFileCutShortByAnotherOpenReadsAndWritesAsCallsDo) {
+    for (const off_t cut : {off_t(1), off_t(200), off_t(204), off_t(300), off_t(511)}) {
+        SCOPED_TRACE("cut to " + std::to_string(cut));
+        ASSERT_EQ(::pwrite(other_, std::string(2000, 'a').data(), 2000, 0), 2000);
+        ASSERT_EQ(::ftruncate(other_, cut), 0);
+        const size_t left_at_200 = size_t(std::clamp<off_t>(cut - 200, 0, 8));
+        EXPECT_EQ(Read(200, 8), std::string(left_at_200, 'a'));
+        EXPECT_EQ(Read(0, 1), "a");
+
+        ASSERT_EQ(file_->WriteAt(300, "tail", 4), FileError::kNone);
+        const std::string bytes = ReadBytes(path_);
+        const size_t kept = size_t(std::min<off_t>(cut, 300));
+        ASSERT_EQ(bytes.size(), std::max<size_t>(size_t(cut), 304));
+        EXPECT_EQ(bytes.substr(0, kept), std::string(kept, 'a'));
+        EXPECT_EQ(bytes.substr(kept, 300 - kept), std::string(300 - kept, '\0'));
+        EXPECT_EQ(bytes.substr(300, 4), "tail");
+        EXPECT_EQ(Read(300, 8), bytes.substr(300, 8));
+    }
+}
+
+TEST_F(FileCutElsewhereTest, AfterCuttingItsOwnFileShortReadsAndGrowingWritesStayTrue) {
     ASSERT_EQ(file_->SetLength(100), FileError::kNone);
     EXPECT_EQ(Read(90, 20), std::string(10, 'a'));
     // A header write behind the new end grows the file instead of vanishing.
@@ -90,7 +115,7 @@ TEST_F(MappedFileStartTest, AfterCuttingItsOwnFileShortReadsAndGrowingWritesStay
 // Appends to a protected library whose files another program emptied fail
 // with the engine's codes, the program goes on, and a library opened anew
 // works.
-TEST(MappedLibraryHeaders, AppendsToEmptiedFilesFailWithTheirCodes) {
+TEST(LibraryFilesCutElsewhere, AppendsToEmptiedFilesFailWithTheirCodes) {
     ScratchFolder dir;
     const std::string path = dir / "lib.edb";
     ASSERT_TRUE(CreateExamLibrary(path, "pw"));
