@@ -98,6 +98,9 @@ struct CopyCounts {
     // A row of the open bank could not be read: the bank is at fault, not
     // the target, and the export stops.
     bool source_unreadable = false;
+    // Why a copy was refused when a file planted beside the target was the
+    // cause; the check of the source row that follows forgets it.
+    std::string side_file_refusal;
 };
 
 // Whether the open bank's row `rowid` reads whole. A copy can fail on
@@ -134,6 +137,7 @@ void CopyRows(QuestionBank& bank, BankStatement* insert, const BankCopy& copy,
         return;
     }
     insert->Rebind({int64_t{0}});  // a failed statement would hold up the rollback
+    if (bank.LastFault() == BankFault::kForeignSideFile) counts.side_file_refusal = bank.LastFaultReason();
     counts.source_unreadable = !SourceRowReads(bank, (*copy)[done]);
     bank.Execute("ROLLBACK TO export_copy");
     bank.Execute("RELEASE export_copy");
@@ -321,11 +325,11 @@ bool ExportToBank(QuestionBank& bank, store::Dialogs& dialogs, const ExportReque
                         "错误！", store::box::kIconError);
         return false;
     }
-    if (counts.failed > 0 && bank.LastFault() == BankFault::kForeignSideFile) {
+    if (counts.failed > 0 && !counts.side_file_refusal.empty()) {
         // A journal someone put beside the target meanwhile: the file is
         // named, not a cause made up.
         dialogs.Message("导出到题库[" + target + "]时有" + std::to_string(counts.failed) +
-                            "次复制没有成功，" + bank.LastFaultReason() + "已复制" +
+                            "次复制没有成功，" + counts.side_file_refusal + "已复制" +
                             std::to_string(counts.copied) + "道题。",
                         "导出有错误！", store::box::kIconError);
         return false;
