@@ -398,7 +398,8 @@ TEST_F(BrowserControlTest, ACoveredViewShowsTheWindowsColourUntilItIsUncovered) 
     EXPECT_TRUE(browser_.covered());
     EXPECT_EQ(browser_.grab().toImage().pixelColor(middle), browser_.palette().window().color());
     browser_.Uncover();
-    EXPECT_FALSE(browser_.covered());
+    // Lifted once the view has drawn the page, without a wait of its own.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !browser_.covered(); }, 30000));
     EXPECT_EQ(browser_.grab().toImage().pixelColor(middle), QColor(0, 255, 0));
 }
 
