@@ -135,7 +135,11 @@ void ExamWindow::MakeControls() {
             [this] { SetStatusText(0, QString::fromUtf8(kPaperScriptsOff)); });
     connect(program_page_, &platform::ProgramPage::ShowingAgain, this,
             [this] { SetStatusText(0, QString::fromUtf8(kPaperShowingAgain)); });
-    connect(program_page_, &platform::ProgramPage::CannotShow, this, &ExamWindow::OnPageCame);
+    // The view says it then; the status bar says no more that it is coming.
+    connect(program_page_, &platform::ProgramPage::CannotShow, this, [this] {
+        SetStatusText(0, {});
+        OnPageCame();
+    });
     connect(browser_, &platform::BrowserControl::Uncovered, this, &ExamWindow::OnPageCame);
 }
 

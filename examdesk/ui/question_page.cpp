@@ -17,6 +17,8 @@ QuestionPage::QuestionPage(platform::BrowserControl* browser, QWidget* notice_pa
             [this] { emit Told(QString::fromUtf8(kQuestionScriptsOff)); });
     connect(page_, &platform::ProgramPage::ShowingAgain, this,
             [this] { emit Told(QString::fromUtf8(kQuestionShowingAgain)); });
+    // The notice over the view says it then.
+    connect(page_, &platform::ProgramPage::CannotShow, this, [this] { emit Told({}); });
 }
 
 // A fresh document per question: the page writes it from the program's

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QWebEnginePage>
 
 #include <memory>
@@ -123,10 +124,12 @@ TEST_F(HostilePageTest, APaperWhoseInlineScriptNeverEndsComesWithoutItsScripts) 
 // says that the paper cannot be shown, and the exam goes on.
 TEST_F(HostilePageTest, APaperThatRunsItsPageOutOfMemoryLeavesTheExamGoingOn) {
     StartWith(gbk("<script>var hoard = []; for (;;) hoard.push(new Array(1 << 20).fill(1.5));</script>"));
+    QSignalSpy shown_again(&Page(), &platform::ProgramPage::ShowingAgain);
     AnswerFirstQuestion();
+    // Shown again once, in vain: the view says that it cannot be shown.
     ASSERT_TRUE(WaitUntil([&] { return Page().cannot_show(); }, kEngineBoundMs));
-    EXPECT_EQ(window().StatusText(0),
-              QString::fromUtf8("显示试卷的网页意外中止，正在重新显示。答题卡上的答案没有丢失。"));
+    EXPECT_EQ(shown_again.count(), 1);
+    EXPECT_TRUE(window().StatusText(0).isEmpty()) << "the notice says it";
     EXPECT_TRUE(Page().notice()->isVisible());
     EXPECT_EQ(Page().notice()->text(),
               QString::fromUtf8("显示试卷的网页出错，试卷无法显示。答题卡上的答案没有丢失，可以继续答题。"));
@@ -134,6 +137,7 @@ TEST_F(HostilePageTest, APaperThatRunsItsPageOutOfMemoryLeavesTheExamGoingOn) {
     EXPECT_FALSE(window().browser()->covered());
     EXPECT_TRUE(dialogs_.shown().empty());
     EXPECT_TRUE(window().countdown_timer()->isActive());
+    window().grab().save(QString::fromStdString(ArtifactPath("paper_cannot_show.png")));
 
     HandInByTheCountdown();
     ASSERT_TRUE(WaitUntil([&] { return Page().cannot_show(); }, kEngineBoundMs));
