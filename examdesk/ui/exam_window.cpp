@@ -23,6 +23,7 @@
 #include "platform/browser_control.h"
 #include "platform/busy_pointer.h"
 #include "platform/gbk_qt.h"
+#include "platform/program_page.h"
 #include "platform/shell_open.h"
 #include "platform/wait_pumping.h"
 #include "platform/word_processor.h"
@@ -48,6 +49,11 @@ namespace {
 constexpr const char* kWindowTitle = "examdesk 考试";
 constexpr const char* kExpandedCaption = ">>>>>";
 constexpr const char* kCollapsedCaption = "<<<<<";
+
+constexpr const char* kPaperCannotShow =
+    "显示试卷的网页出错，试卷无法显示。答题卡上的答案没有丢失，可以继续答题。";
+constexpr const char* kPaperScriptsOff = "试卷中的脚本运行过久，试卷已不带脚本显示。";
+constexpr const char* kPaperShowingAgain = "显示试卷的网页意外中止，正在重新显示。答题卡上的答案没有丢失。";
 
 constexpr const char* kExamRules =
     "考生守则\n\n"
@@ -95,6 +101,7 @@ ExamWindow::ExamWindow(ExamProgram& program) : program_(program), title_(kWindow
 ExamWindow::~ExamWindow() {
     // Nothing stays open behind the exam.
     store::CloseAllDatabases();
+    if (!warm_up_page_.empty()) store::RemoveTempFile(warm_up_page_);
 }
 
 void ExamWindow::MakeControls() {
@@ -104,7 +111,6 @@ void ExamWindow::MakeControls() {
     // On the window from the start, so that its page process draws ahead of
     // the paper; covered until the paper is drawn.
     browser_->Cover();
-    connect(browser_, &platform::BrowserControl::RenderingEnded, this, &ExamWindow::ShowPageAgain);
 
     rules_ = new QLabel(QString::fromUtf8(kExamRules), this);
     rules_->setObjectName("标签_考生守则");
@@ -121,6 +127,20 @@ void ExamWindow::MakeControls() {
     countdown_timer_ = MakeTimer(viewport_, "时钟_倒计时");
     clock_timer_ = MakeTimer(viewport_, "时钟_现行时间");
     paper_timer_ = MakeTimer(viewport_, "时钟_试卷按钮初始化");
+    page_timer_ = MakeTimer(viewport_, "时钟_网页载入");
+
+    program_page_ = new platform::ProgramPage(browser_, this, page_timer_,
+                                              {QString(), QString::fromUtf8(kPaperCannotShow)});
+    connect(program_page_, &platform::ProgramPage::ScriptsTurnedOff, this,
+            [this] { SetStatusText(0, QString::fromUtf8(kPaperScriptsOff)); });
+    connect(program_page_, &platform::ProgramPage::ShowingAgain, this,
+            [this] { SetStatusText(0, QString::fromUtf8(kPaperShowingAgain)); });
+    // The view says it then; the status bar says no more that it is coming.
+    connect(program_page_, &platform::ProgramPage::CannotShow, this, [this] {
+        SetStatusText(0, {});
+        OnPageCame();
+    });
+    connect(browser_, &platform::BrowserControl::Uncovered, this, &ExamWindow::OnPageCame);
 }
 
 void ExamWindow::MakeSheetParts() {
@@ -231,7 +251,7 @@ void ExamWindow::PrepareBrowser() {
     const PageFile warm_up = WritePaperWarmUpPage();
     if (!warm_up.written) return;
     warm_up_page_ = warm_up.path;
-    browser_->StartNavigation(QString::fromStdString(warm_up_page_));
+    program_page_->LoadAhead(QString::fromStdString(warm_up_page_));
 }
 
 void ExamWindow::BuildPaper() {
@@ -256,8 +276,13 @@ void ExamWindow::BuildPaper() {
     // Both pages of the paper show every question's attachments.
     browser_->OfferForSaving(session.PaperAttachments());
     // The browser stays covered until it has drawn the paper, so that the
-    // window never shows an empty browser (black or white) before it.
+    // window never shows an empty browser (black or white) before it; the
+    // busy pointer stays as long, while the sheet, the buttons and the
+    // countdown are live.
     if (!ShowPage(build.page, [&busy] { busy.reset(); }, [this] { sheet_->Build(); })) return;
+    if (browser_->covered() && !program_page_->cannot_show()) {
+        paper_busy_ = std::make_unique<platform::BusyPointer>();
+    }
     web_button_->setEnabled(true);
     save_button_->setEnabled(true);
     viewport_->show();
@@ -267,7 +292,6 @@ void ExamWindow::BuildPaper() {
     rules_->hide();
     single_button_->setEnabled(true);
     sheet_->FocusRest();
-    browser_->Uncover();
     // On the screen before the pointer is back: painted, and taken by the
     // window system.
     repaint();
@@ -277,17 +301,11 @@ void ExamWindow::BuildPaper() {
 bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& before_box,
                           const std::function<void()>& meanwhile) {
     if (page.written && store::FileExists(page.path)) {
-        const QString path = QString::fromStdString(page.path);
         // The first page takes the place of the page loaded ahead of it.
-        bool replaced = false;
-        if (!warm_up_page_.empty()) {
-            const QString html = platform::FromGbk(store::ReadWholeFile(page.path).value_or(""));
-            replaced = browser_->ReplaceDocument(path, html, platform::BrowserControl::kLoadTimeoutMs, meanwhile);
-        } else if (meanwhile) {
-            meanwhile();
-        }
-        if (!replaced) browser_->Navigate(path);
-        if (!warm_up_page_.empty()) store::RemoveTempFile(std::exchange(warm_up_page_, std::string()));
+        SetStatusText(0, {});
+        program_page_->Show(QString::fromStdString(page.path),
+                            platform::FromGbk(store::ReadWholeFile(page.path).value_or("")));
+        if (meanwhile) meanwhile();
         if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
         shown_page_ = page.path;
         return true;
@@ -300,20 +318,10 @@ bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& bef
     return false;
 }
 
-// The answers live on the sheet, not in the page: only the page is gone, and
-// the file it was shown from is shown again. Once: a page that ends its
-// renderer every time would otherwise keep the student in boxes.
-void ExamWindow::ShowPageAgain() {
-    if (shown_page_.empty() || !store::FileExists(shown_page_)) return;
-    if (shown_page_ == page_shown_again_) {
-        program_.dialogs().Message("显示试卷的网页再次意外中止，试卷无法显示。答题卡上的答案没有丢失，可以继续答题。",
-                                   "试卷无法显示", store::box::kIconWarning);
-        return;
-    }
-    page_shown_again_ = shown_page_;
-    browser_->Navigate(QString::fromStdString(shown_page_));
-    program_.dialogs().Message("显示试卷的网页意外中止，试卷已重新显示。答题卡上的答案没有丢失。",
-                               "试卷已重新显示", store::box::kIconWarning);
+// The paper is on the screen, or the view says that it cannot be shown.
+void ExamWindow::OnPageCame() {
+    paper_busy_.reset();
+    if (!warm_up_page_.empty()) store::RemoveTempFile(std::exchange(warm_up_page_, std::string()));
 }
 
 bool ExamWindow::collapsed() const { return collapse_button_->text() != kExpandedCaption; }

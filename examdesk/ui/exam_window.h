@@ -22,6 +22,8 @@ class QTimer;
 
 namespace platform {
 class BrowserControl;
+class BusyPointer;
+class ProgramPage;
 }
 
 namespace examdesk {
@@ -46,10 +48,14 @@ public:
     AnswerSheet& sheet() { return *sheet_; }
     SubmissionFlow& submission() { return *submission_; }
     platform::BrowserControl* browser() const { return browser_; }
+    // The paper or the marked page in the browser (or what stands in its place).
+    platform::ProgramPage* program_page() const { return program_page_; }
     SheetCanvas* page() const { return page_; }
     QTimer* countdown_timer() const { return countdown_timer_; }
     QTimer* clock_timer() const { return clock_timer_; }
     QTimer* paper_timer() const { return paper_timer_; }
+    // The load limit of the page in the browser.
+    QTimer* page_timer() const { return page_timer_; }
 
     // 按钮_生成试卷: the paper at once in local mode; in network mode the
     // login first.
@@ -61,7 +67,8 @@ public:
     // the temporary folder in the file manager. false in the second case.
     // The page shown before is removed then, unless it was opened outside.
     // `before_box` runs before the box about a page that cannot be shown,
-    // `meanwhile` (once) while the browser works on a page that can.
+    // `meanwhile` (once) while the browser works on a page that can. Nothing
+    // waits for the page: it comes when the browser has it (ProgramPage).
     bool ShowPage(const PageFile& page, const std::function<void()>& before_box = {},
                   const std::function<void()>& meanwhile = {});
     // The title progress while a page body is built.
@@ -95,11 +102,12 @@ private:
     void Layout();
     void ClockTick();
     void KeepCollapsedAtScreenEdge();
-    void ShowPageAgain();
+    void OnPageCame();
 
     ExamProgram& program_;
     QString title_;
     platform::BrowserControl* browser_ = nullptr;
+    platform::ProgramPage* program_page_ = nullptr;
     QLabel* rules_ = nullptr;
     QWidget* viewport_ = nullptr;
     SheetCanvas* page_ = nullptr;
@@ -116,14 +124,15 @@ private:
     QTimer* countdown_timer_ = nullptr;
     QTimer* clock_timer_ = nullptr;
     QTimer* paper_timer_ = nullptr;
+    QTimer* page_timer_ = nullptr;
     std::unique_ptr<AnswerSheet> sheet_;
     std::unique_ptr<SubmissionFlow> submission_;
     int saved_window_width_ = 0;  // SavedWindowWidth, design width before the last collapse
     bool laying_out_ = false;
     std::string shown_page_;  // the page file the browser shows
     std::string warm_up_page_;  // loaded ahead of the paper, until the paper shows
-    // The page shown again after its renderer ended (at most once per page).
-    std::string page_shown_again_;
+    // From 开始! until the paper is on the screen (or cannot be shown).
+    std::unique_ptr<platform::BusyPointer> paper_busy_;
 };
 
 }  // namespace examdesk

@@ -1,104 +1,37 @@
 #include "ui/question_page.h"
 
-#include <QLabel>
+#include <QWidget>
 
-#include "page/page_writer.h"
-#include "platform/browser_control.h"
+#include "platform/gbk_qt.h"
+#include "platform/program_page.h"
 
 namespace examdesk {
-namespace {
 
-constexpr const char* kLoadingNotice = "本题正在载入，请稍候……";
-
-// In the program's script world: the page's script can neither read nor set
-// it, and a new document starts without it.
-QString MarkScript(int serial) { return QString("window.questionPageSerial = %1; true").arg(serial); }
-QString ConfirmScript(int serial) { return QString("window.questionPageSerial === %1").arg(serial); }
-
-}  // namespace
-
-QuestionPage::QuestionPage(platform::BrowserControl* browser, QWidget* notice_parent)
-    : QObject(browser), browser_(browser) {
-    notice_ = new QLabel(QString::fromUtf8(kLoadingNotice), notice_parent);
-    notice_->setObjectName("标签_载入");
-    notice_->setAlignment(Qt::AlignCenter);
-    notice_->setAutoFillBackground(true);
-    QPalette white = notice_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    notice_->setPalette(white);
-    notice_->hide();
-    connect(browser_, &platform::BrowserControl::loadFinished, this, &QuestionPage::OnLoadFinished);
+QuestionPage::QuestionPage(platform::BrowserControl* browser, QWidget* notice_parent, QTimer* load_limit)
+    : QObject(notice_parent),
+      page_(new platform::ProgramPage(browser, notice_parent, load_limit,
+                                      {QString::fromUtf8(kQuestionLoadingNotice),
+                                       QString::fromUtf8(kQuestionCannotShow)})) {
+    connect(page_, &platform::ProgramPage::Shown, this, &QuestionPage::Shown);
+    connect(page_, &platform::ProgramPage::ScriptsTurnedOff, this,
+            [this] { emit Told(QString::fromUtf8(kQuestionScriptsOff)); });
+    connect(page_, &platform::ProgramPage::ShowingAgain, this,
+            [this] { emit Told(QString::fromUtf8(kQuestionShowingAgain)); });
+    // The notice over the view says it then.
+    connect(page_, &platform::ProgramPage::CannotShow, this, [this] { emit Told({}); });
 }
 
-void QuestionPage::FitNotice() { notice_->setGeometry(browser_->geometry()); }
-
+// A fresh document per question: the page writes it from the program's
+// own script world, as the page writer does.
 void QuestionPage::Show(const std::string& html) {
-    html_ = html;
-    ++serial_;
-    shown_ = false;
-    if (awaiting_document_) {
-        // The new document asked for before is still on its way: it takes
-        // this page when it comes.
-        SetNoticeVisible(true);
-        return;
-    }
-    // Opening the document drops every listener of the last question first,
-    // so that none of them (a "leave this page?" handler, an unload handler)
-    // runs while the next one is on its way.
-    bool answered = false;
-    browser_->RunProgramScript("document.open(); document.close(); true",
-                               platform::BrowserControl::kScriptTimeoutMs, &answered);
-    // A busy page is not waited for twice: the new document is asked for,
-    // and takes the page when it comes.
-    if (browser_->Navigate("about:blank", answered ? platform::BrowserControl::kScriptTimeoutMs : 0)) {
-        Write();
-        return;
-    }
-    awaiting_document_ = true;
-    SetNoticeVisible(true);
+    emit Told({});
+    page_->Show(QString(), platform::FromGbk(html));
 }
 
-void QuestionPage::OnLoadFinished(bool ok) {
-    if (!awaiting_document_ || !ok) return;
-    awaiting_document_ = false;
-    Write();
-}
+bool QuestionPage::shown() const { return page_->shown(); }
 
-void QuestionPage::Write() {
-    const int serial = serial_;
-    browser_->PostProgramScript(MarkScript(serial));
-    PageWriter writer;
-    writer.Attach(browser_);
-    if (writer.WritePage(html_)) {
-        // The mark went before the page and the question comes after it: a
-        // true answer means that this document holds this page.
-        bool answered = false;
-        const QVariant confirmed = browser_->RunProgramScript(
-            ConfirmScript(serial), platform::BrowserControl::kScriptTimeoutMs, &answered);
-        if (answered && confirmed.toBool()) {
-            OnConfirmed(serial, true);
-            return;
-        }
-    }
-    SetNoticeVisible(true);
-    browser_->PostProgramScript(ConfirmScript(serial), [this, serial](const QVariant& confirmed) {
-        OnConfirmed(serial, confirmed.toBool());
-    });
-}
+bool QuestionPage::cannot_show() const { return page_->cannot_show(); }
 
-void QuestionPage::OnConfirmed(int serial, bool confirmed) {
-    if (serial != serial_ || !confirmed || shown_) return;
-    shown_ = true;
-    SetNoticeVisible(false);
-    emit Shown();
-}
-
-void QuestionPage::SetNoticeVisible(bool visible) {
-    if (visible) {
-        FitNotice();
-        notice_->raise();
-    }
-    notice_->setVisible(visible);
-}
+QLabel* QuestionPage::notice() const { return page_->notice(); }
 
 }  // namespace examdesk

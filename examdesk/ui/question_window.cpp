@@ -99,7 +99,6 @@ void QuestionWindow::MakeControls() {
     browser_ = new platform::BrowserControl(this);
     browser_->setObjectName("互联网浏览器1");
     browser_->setGeometry(8, 8, 496, 288);
-    question_page_ = new QuestionPage(browser_, this);
 
     panel_ = new QGroupBox(this);
     panel_->setObjectName("分组框_左下");
@@ -119,6 +118,9 @@ void QuestionWindow::MakeControls() {
     hints->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     clock_ = new WindowTimer(panel_);
     clock_->setObjectName("时钟1");
+    page_timer_ = new WindowTimer(panel_);
+    page_timer_->setObjectName("时钟_网页载入");
+    question_page_ = new QuestionPage(browser_, this, page_timer_);
     MakeAnswerArea(panel_);
 
     answer_box_ = new QGroupBox("答案与评分", this);
@@ -141,7 +143,7 @@ void QuestionWindow::MakeControls() {
     status_ = std::make_unique<StatusParts>(this, QRect(0, 505, 810, 20));
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowQuestion(); });
-    connect(browser_, &platform::BrowserControl::RenderingEnded, this, &QuestionWindow::ShowPageAgain);
+    connect(question_page_, &QuestionPage::Told, this, [this](const QString& text) { status_->SetText(0, text); });
     connect(first_button_, &QPushButton::clicked, this, [this] { Step(QuestionStep::kFirst); });
     connect(previous_button_, &QPushButton::clicked, this,
             [this] { Step(QuestionStep::kPrevious); });
@@ -189,7 +191,8 @@ void QuestionWindow::SetUp() {
     subjective_only_ = session.submitted;
 
     list_->clear();
-    browser_->Navigate("about:blank");
+    // The browser starts empty: each question comes in an empty document
+    // of its own (QuestionPage).
     platform::ProcessPendingMessages();
     {
         const QSignalBlocker quiet(list_);
@@ -332,33 +335,15 @@ void QuestionWindow::ShowQuestion() {
             analysis_box_->setPlainText(platform::FromGbk(q.analysis));
         }
 
-        page_html_ = PageFrameHead() + slot.question_html.at(j - 1);
+        std::string page_html = PageFrameHead() + slot.question_html.at(j - 1);
         browser_->OfferForSaving(slot.AttachmentsOf(j - 1));
-        if (type == kSubjective) page_html_ += store::gbk(kMaterialHint);
-        page_html_ += PageFrameTail();
-        WriteQuestionPage();
+        if (type == kSubjective) page_html += store::gbk(kMaterialHint);
+        page_html += PageFrameTail();
+        question_page_->Show(page_html);
     }
     setWindowTitle(text);
     frame_->SetCaption(text);
     FitQuestionScroll();
-}
-
-void QuestionWindow::WriteQuestionPage() { question_page_->Show(page_html_); }
-
-// The answers live in the controls and the sheet, not in the page: only the
-// page is gone, and it is written again. Once: a page that ends its renderer
-// every time would otherwise keep the student in boxes.
-void QuestionWindow::ShowPageAgain() {
-    if (page_html_.empty()) return;
-    if (page_html_ == page_written_again_) {
-        program_.dialogs().Message("显示题目的网页再次意外中止，本题无法显示。你的答案没有丢失，可以继续答题。",
-                                   "题目无法显示", store::box::kIconWarning);
-        return;
-    }
-    page_written_again_ = page_html_;
-    WriteQuestionPage();
-    program_.dialogs().Message("显示题目的网页意外中止，本题已重新显示。你的答案没有丢失。",
-                               "题目已重新显示", store::box::kIconWarning);
 }
 
 void QuestionWindow::FitQuestionScroll() {
@@ -493,7 +478,6 @@ void QuestionWindow::Layout() {
     panel_->move(browser_->x() + (browser_->width() - panel_->width()) / 2,
                  status_top - 5 - panel_->height());
     browser_->resize(browser_->width(), std::max(0, panel_->y() - browser_->y() - 5));
-    question_page_->FitNotice();
     if (program_.session().submitted) {
         answer_box_->show();
         list_->resize(list_->width(), list_->height() - answer_box_->height() - 5);

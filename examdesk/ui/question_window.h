@@ -67,6 +67,8 @@ public:
     QGroupBox* answer_box() const { return answer_box_; }
     platform::TrayIcon* tray_icon() const { return tray_; }
     QString StatusText(int part) const;
+    // The load limit of the question's page.
+    QTimer* page_timer() const { return page_timer_; }
     // The answer control of the shown question tagged `tag`.
     QWidget* AnswerControl(int tag) const;
 
@@ -93,19 +95,13 @@ private:
     void MirrorText(const QWidget* copy, const QString& text);
     void ShowRow(int row);
     void ShowExamWindow();
-    void WriteQuestionPage();
-    void ShowPageAgain();
 
     ExamProgram& program_;
     bool subjective_only_ = false;
     QListWidget* list_ = nullptr;
     platform::BrowserControl* browser_ = nullptr;
     QuestionPage* question_page_ = nullptr;
-    // The page of the question shown (GBK), written again when the browser's
-    // render process has ended.
-    std::string page_html_;
-    // The page written again after its renderer ended (at most once per page).
-    std::string page_written_again_;
+    QTimer* page_timer_ = nullptr;
     QGroupBox* panel_ = nullptr;
     QPushButton* first_button_ = nullptr;
     QPushButton* previous_button_ = nullptr;

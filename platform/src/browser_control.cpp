@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPointer>
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
@@ -42,6 +44,7 @@
 #include "platform/script_text_literal.h"
 #include "platform/shell_open.h"
 #include "platform/stored_html.h"
+#include "render_process_end.h"
 #include "render_process_watch.h"
 #include "safe_markup.h"
 #include "walled_page.h"
@@ -357,7 +360,21 @@ void BrowserControl::WallThePage() {
     // ended itself is no loss: Navigate goes on with its page.
     connect(page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
         loaded_ = false;
-        if (!ending_render_process_) QTimer::singleShot(0, this, &BrowserControl::Rebuild);
+        loading_ = false;
+        if (std::exchange(ended_process_, 0) > 0) {
+            emit RenderProcessEnded();
+            return;
+        }
+        QTimer::singleShot(0, this, &BrowserControl::Rebuild);
+    });
+    // A load under way may take a new process before the engine has noticed
+    // the end of the one ended: that one is then no longer the page's, and
+    // its end is never reported.
+    connect(page(), &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 pid) {
+        if (ended_process_ > 0 && pid > 0 && pid != ended_process_) {
+            ended_process_ = 0;
+            emit RenderProcessEnded();
+        }
     });
 }
 
@@ -384,6 +401,20 @@ void BrowserControl::childEvent(QChildEvent* event) {
 
 // The page never sees the keys: its script has no say in what they copy.
 bool BrowserControl::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            emit UserInput();
+            break;
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the primary selection.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) emit UserInput();
+            break;
+        default:
+            break;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
@@ -400,6 +431,8 @@ void BrowserControl::resizeEvent(QResizeEvent* event) {
 }
 
 void BrowserControl::Cover() {
+    ++cover_serial_;
+    uncover_when_drawn_ = false;
     if (cover_ == nullptr) {
         cover_ = new QWidget(this);
         cover_->setObjectName("view_cover");
@@ -424,7 +457,7 @@ void BrowserControl::WatchDrawing() {
 
 void BrowserControl::NoteDrawing() {
     ++drawings_;
-    if (drawing_wait_ != nullptr) drawing_wait_->quit();
+    if (uncover_when_drawn_ && drawings_ != drawings_before_document_) LiftCover();
 }
 
 bool BrowserControl::covered() const { return cover_ != nullptr && !cover_->isHidden(); }
@@ -432,14 +465,21 @@ bool BrowserControl::covered() const { return cover_ != nullptr && !cover_->isHi
 // A view that is not on the screen draws nothing to wait for.
 void BrowserControl::Uncover(int timeout_ms) {
     if (!covered()) return;
-    if (drawings_ == drawings_before_document_ && isVisible() && timeout_ms > 0) {
-        QEventLoop loop;
-        drawing_wait_ = &loop;
-        QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        drawing_wait_ = nullptr;
+    if (drawings_ != drawings_before_document_ || !isVisible() || timeout_ms <= 0) {
+        LiftCover();
+        return;
     }
+    uncover_when_drawn_ = true;
+    QTimer::singleShot(timeout_ms, cover_, [this, serial = cover_serial_] {
+        if (serial == cover_serial_ && uncover_when_drawn_) LiftCover();
+    });
+}
+
+void BrowserControl::LiftCover() {
+    uncover_when_drawn_ = false;
+    if (!covered()) return;
     cover_->hide();
+    emit Uncovered();
 }
 
 bool BrowserControl::WaitForLoadUnderWay(int timeout_ms) {
@@ -452,21 +492,31 @@ bool BrowserControl::WaitForLoadUnderWay(int timeout_ms) {
     return pending->done;
 }
 
-// Opening the document from the program's world sets its guards again
-// (GuardOpenedDocuments); what the page's own world gets in a new document
-// is set again too, before the markup (and its script) comes in.
 bool BrowserControl::ReplaceDocument(const QString& path, const QString& html, int timeout_ms,
                                      const std::function<void()>& meanwhile) {
     QElapsedTimer clock;
     clock.start();
-    if (!WaitForLoadUnderWay(timeout_ms) || !loaded_) {
-        if (meanwhile) meanwhile();
-        return false;
+    auto pending = std::make_shared<PendingAnswer>();
+    const bool sent = WaitForLoadUnderWay(timeout_ms) &&
+                      StartDocumentWrite(path, html, [pending] { Answer(pending, true); });
+    if (meanwhile) meanwhile();
+    if (!sent) return false;
+    WaitFor(pending, static_cast<int>(std::max<qint64>(0, timeout_ms - clock.elapsed())), this, page());
+    return true;
+}
+
+// Opening the document from the program's world sets its guards again
+// (GuardOpenedDocuments); what the page's own world gets in a new document
+// is set again too, before the markup (and its script) comes in.
+bool BrowserControl::StartDocumentWrite(const QString& path, const QString& html,
+                                        std::function<void()> laid_out) {
+    if (loading_ || !loaded_) return false;
+    if (!path.isEmpty()) {
+        const QUrl address = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        program_address_ = address;
+        filter_->SetPageFile(address);
+        blank_ = false;
     }
-    const QUrl address = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    program_address_ = address;
-    filter_->SetPageFile(address);
-    blank_ = false;
     page()->runJavaScript("document.open(); true", QWebEngineScript::ApplicationWorld);
     for (const QWebEngineScript& script : page()->scripts().toList()) {
         if (script.injectionPoint() == QWebEngineScript::DocumentCreation &&
@@ -475,22 +525,32 @@ bool BrowserControl::ReplaceDocument(const QString& path, const QString& html, i
         }
     }
     // Laid out before the answer: the next picture the view draws holds it.
-    auto pending = std::make_shared<PendingAnswer>();
     page()->runJavaScript(
         QString("document.write(%1); document.close();"
                 "document.documentElement ? document.documentElement.offsetHeight : 0")
             .arg(ScriptLiteral(html)),
-        QWebEngineScript::ApplicationWorld, [pending](const QVariant& v) { Answer(pending, v); });
-    if (meanwhile) meanwhile();
-    WaitFor(pending, static_cast<int>(std::max<qint64>(0, timeout_ms - clock.elapsed())), this, page());
-    drawings_before_document_ = drawings_;
-    if (edit_mode_) page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
+        QWebEngineScript::ApplicationWorld,
+        [control = QPointer<BrowserControl>(this), laid_out = std::move(laid_out)](const QVariant&) {
+            if (!control) return;
+            control->drawings_before_document_ = control->drawings_;
+            if (control->edit_mode_) {
+                control->page()->runJavaScript("document.designMode = 'on'",
+                                               QWebEngineScript::ApplicationWorld);
+            }
+            if (laid_out) laid_out();
+        });
     return true;
 }
 
+// Nothing waits for the empty document: the owner hears of the end once it
+// is in place (or its load has ended otherwise).
 void BrowserControl::Rebuild() {
-    Navigate("about:blank", content_timeout_ms_);
-    emit RenderingEnded();
+    auto done = std::make_shared<QMetaObject::Connection>();
+    *done = connect(this, &QWebEngineView::loadFinished, this, [this, done] {
+        disconnect(*done);
+        emit RenderingEnded();
+    });
+    StartNavigation("about:blank");
 }
 
 // The address `target` names, empty for the empty page (which `blank_`
@@ -516,7 +576,7 @@ bool BrowserControl::Navigate(const QString& target, int timeout_ms) {
     clock.start();
     LoadEnd end = LoadAndWait(address, timeout_ms, true);
     if (end == LoadEnd::kHeldByOldPage) {
-        EndRenderProcess();
+        if (!EndRenderProcessAndWait()) return false;
         const int left = static_cast<int>(std::max<qint64>(0, timeout_ms - clock.elapsed()));
         end = LoadAndWait(address, left, false);
     }
@@ -565,21 +625,44 @@ BrowserControl::LoadEnd BrowserControl::LoadAndWait(const QUrl& address, int tim
 }
 
 // The process is a child of the engine's, which notices its end and starts a
-// new one for the next load.
-void BrowserControl::EndRenderProcess() {
+// new one for the next load. With --single-process the engine reports the
+// program's own process as the page's.
+BrowserControl::ProcessEnd BrowserControl::EndRenderProcess() {
     const qint64 pid = page()->renderProcessPid();
-    if (pid <= 0) return;
+    if (pid <= 0) return ProcessEnd::kNoProcess;
+    if (!MayEndRenderProcess(pid)) {
+        static bool told = false;
+        if (!std::exchange(told, true)) {
+            qWarning("The page runs inside the program's own process (--single-process): "
+                     "a page that does not answer cannot be ended, and its view stays as it is.");
+        }
+        return ProcessEnd::kInsideProgram;
+    }
+    if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) return ProcessEnd::kNoProcess;
+    ended_process_ = pid;
+    return ProcessEnd::kEnded;
+}
+
+// false when the process could not be ended (it is the program's own).
+BrowserControl::ProcessEnd BrowserControl::EndRenderProcess(qint64 pid) {
+    if (pid == page()->renderProcessPid()) return EndRenderProcess();
+    if (pid <= 0) return ProcessEnd::kNoProcess;
+    if (!MayEndRenderProcess(pid)) return ProcessEnd::kInsideProgram;
+    return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 ? ProcessEnd::kEnded : ProcessEnd::kNoProcess;
+}
+
+bool BrowserControl::EndRenderProcessAndWait() {
     QEventLoop loop;
-    connect(page(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+    connect(this, &BrowserControl::RenderProcessEnded, &loop, &QEventLoop::quit);
     QTimer::singleShot(kProcessEndTimeoutMs, &loop, &QEventLoop::quit);
-    ending_render_process_ = true;
-    if (::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+    const ProcessEnd end = EndRenderProcess();
+    if (end == ProcessEnd::kEnded) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         // What the engine still reports of the abandoned load comes now, not
         // into the wait for the next one.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    ending_render_process_ = false;
+    return end != ProcessEnd::kInsideProgram;
 }
 
 QVariant BrowserControl::RunScript(const QString& script, int timeout_ms, bool* finished) {

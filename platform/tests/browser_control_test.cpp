@@ -397,8 +397,10 @@ TEST_F(BrowserControlTest, ACoveredViewShowsTheWindowsColourUntilItIsUncovered) 
     const QPoint middle(browser_.width() / 2, browser_.height() / 2);
     EXPECT_TRUE(browser_.covered());
     EXPECT_EQ(browser_.grab().toImage().pixelColor(middle), browser_.palette().window().color());
-    browser_.Uncover();
-    EXPECT_FALSE(browser_.covered());
+    // Lifted once the view has drawn the page (a busy machine may take long
+    // to draw), without a wait of its own.
+    browser_.Uncover(120000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !browser_.covered(); }, 120000));
     EXPECT_EQ(browser_.grab().toImage().pixelColor(middle), QColor(0, 255, 0));
 }
 

@@ -22,10 +22,15 @@ QuestionEditor::QuestionEditor(EditorGroup& group, AuthoringSession& session)
     connect(group_.toolbar, &EditorToolbar::ButtonClicked, this, &QuestionEditor::RunToolbarCommand);
     connect(group_.fonts, &QComboBox::activated, this, &QuestionEditor::ApplyFontName);
     connect(group_.size, &QComboBox::activated, this, &QuestionEditor::ApplyFontSize);
-    connect(group_.front, &ColorPicker::ColorChanged, this,
-            [this] { browser_.ExecCommand("ForeColor", group_.front->ColorText()); });
-    connect(group_.back, &ColorPicker::ColorChanged, this,
-            [this] { browser_.ExecCommand("BackColor", group_.back->ColorText()); });
+    connect(group_.front, &ColorPicker::ColorChanged, this, [this] {
+        touched_ = true;
+        browser_.ExecCommand("ForeColor", group_.front->ColorText());
+    });
+    connect(group_.back, &ColorPicker::ColorChanged, this, [this] {
+        touched_ = true;
+        browser_.ExecCommand("BackColor", group_.back->ColorText());
+    });
+    connect(&browser_, &platform::BrowserControl::UserInput, this, [this] { touched_ = true; });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     connect(&browser_, &platform::BrowserControl::LocalFileInserted, this,
@@ -79,11 +84,13 @@ bool QuestionEditor::ShowContent(std::string content) {
 }
 
 void QuestionEditor::ReplaceSelection(const QString& html) {
+    touched_ = true;
     browser_.PasteHtml(html);
     ProcessPendingMessages();
 }
 
 void QuestionEditor::InsertAsEditingStep(const QString& html) {
+    touched_ = true;
     chosen_files_.AddNamedBy(platform::WithStoredTagCase(platform::HtmlToGbk(html)));
     browser_.InsertHtml(html);
     ProcessPendingMessages();
@@ -118,15 +125,23 @@ void QuestionEditor::ReportNoAnswer(const char* text) {
     platform::GetDialogs().Message(text, kEditorNoAnswerCaption, store::box::kIconWarning);
 }
 
+// Nothing done to the content since it was shown or saved: nothing to ask
+// the page. Something done: the page tells whether the content is still
+// what it was; a page that does not answer at once (stopped, hung) cannot
+// tell, and what was done there counts as a change.
 bool QuestionEditor::ContentChanged() {
-    if (content_unknown_) return false;
+    if (content_unknown_ || !touched_) return false;
+    if (!PageAnswers()) return true;
     bool answered = false;
     const QString now = browser_.StoredBodyHtml(&answered);
     return !answered || !reference_ || now != *reference_;
 }
 
+// A page that does not answer at once gives no reference: what is done
+// there from now on counts as a change.
 void QuestionEditor::MarkUnchanged() {
-    if (content_unknown_) {
+    touched_ = false;
+    if (content_unknown_ || !PageAnswers()) {
         reference_.reset();
         return;
     }
@@ -135,12 +150,28 @@ void QuestionEditor::MarkUnchanged() {
     reference_ = answered ? std::optional<QString>(now) : std::nullopt;
 }
 
-void QuestionEditor::ApplyFontName() { browser_.ExecCommand("FontName", group_.fonts->currentText()); }
+// Asked before the whole content is, which may take the page as long as it
+// needs: a page that cannot answer a trivial question within the script
+// wait would not answer that one either.
+bool QuestionEditor::PageAnswers() {
+    bool answered = false;
+    browser_.RunProgramScript("0", platform::BrowserControl::kScriptTimeoutMs, &answered);
+    return answered;
+}
 
-void QuestionEditor::ApplyFontSize() { browser_.ExecCommand("FontSize", group_.size->currentData()); }
+void QuestionEditor::ApplyFontName() {
+    touched_ = true;
+    browser_.ExecCommand("FontName", group_.fonts->currentText());
+}
+
+void QuestionEditor::ApplyFontSize() {
+    touched_ = true;
+    browser_.ExecCommand("FontSize", group_.size->currentData());
+}
 
 void QuestionEditor::RunToolbarCommand(int index) {
     if (index < 0 || index >= kToolbarButtonCount) return;
+    touched_ = true;
     const ToolbarButton& button = ToolbarButtons()[static_cast<size_t>(index)];
     switch (button.action) {
         case ToolbarAction::kForeColor:

@@ -68,10 +68,13 @@ public:
     // "编辑器没有回应…" with `text`, one of kEditorNoAnswer*.
     static void ReportNoAnswer(const char* text);
 
-    // True when the content differs from what was last shown, cleared or
-    // saved (also when it cannot be read); MarkUnchanged takes the present
-    // content as the new reference. A content that cannot be saved (after a
-    // question that did not arrive in time) holds nothing to lose.
+    // True when something was done to the content (typed, pasted, dropped,
+    // formatted, inserted) since it was last shown, cleared or saved, and it
+    // differs from what it was then, or the page cannot tell at once;
+    // MarkUnchanged takes the present content as the new reference. Nothing
+    // done: false at once, whatever state the page is in. A content that
+    // cannot be saved (after a question that did not arrive in time) holds
+    // nothing to lose.
     bool ContentChanged();
     void MarkUnchanged();
 
@@ -89,6 +92,7 @@ signals:
 
 private:
     void OnFocusChanged(QWidget* now);
+    bool PageAnswers();
     void ApplyFontName();
     void ApplyFontSize();
 
@@ -102,6 +106,8 @@ private:
     bool content_unknown_ = false;
     // An editor that has shown nothing yet holds no question of the user's.
     std::optional<QString> reference_ = QString();
+    // Something was done to the content since the reference was taken.
+    bool touched_ = false;
 };
 
 // The HTML of a link to a local attachment: the path in the link's URL form

@@ -155,6 +155,7 @@ TEST_F(ExamFlowTest, WholeExamSubmittedByTheButtonMarksLogsAndExportsTheWrongQue
     EXPECT_TRUE(written.back().text.startsWith("总分（不含主观题）76分,"));
 
     // The marked page is shown.
+    ASSERT_TRUE(PageShown());
     const std::string page_path = QUrl(window().browser()->Address()).toLocalFile().toStdString();
     const auto page = store::ReadWholeFile(page_path);
     ASSERT_TRUE(page) << page_path;
@@ -297,12 +298,14 @@ TEST_F(ExamFlowTest, AReplacedPageIsRemovedUnlessItWasOpenedOutside) {
     dialogs_.QueueAnswer(store::answer::kOk);
     dialogs_.QueueInput("孙七");
     sheet().SubmitButton()->click();
+    ASSERT_TRUE(PageShown());
     const std::string marked = shown_page();
     ASSERT_NE(marked, paper);
     EXPECT_TRUE(store::FileExists(paper)) << "the outside browser may still read it";
     EXPECT_TRUE(store::FileExists(marked));
 
     window().submission().ComputeSubjectiveScore();
+    ASSERT_TRUE(PageShown());
     const std::string rescored = shown_page();
     ASSERT_NE(rescored, marked);
     EXPECT_FALSE(store::FileExists(marked));

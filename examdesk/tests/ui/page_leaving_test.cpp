@@ -44,6 +44,7 @@ protected:
         window().submission().CountdownTick();
         EXPECT_TRUE(session().submitted);
         EXPECT_TRUE(BoxShown("输入姓名："));
+        ASSERT_TRUE(PageShown());
         EXPECT_NE(Paper().Address(), paper) << "the marked page shows";
         EXPECT_EQ(Paper().RunScript("6 * 7"), 42) << "and answers";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -1,6 +1,6 @@
 // The exam's pages behind their walls: a page's script cannot send 网页 to
 // an address of its own, and a page whose render process is killed is shown
-// again, once, with a box that says so.
+// again, once, and the window says so without a box.
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,9 +9,13 @@
 
 #include <csignal>
 
+#include <QLabel>
+
 #include "platform/browser_control.h"
+#include "platform/program_page.h"
 #include "platform/wait_pumping.h"
 #include "tests/ui/support/demo_exam.h"
+#include "ui/question_page.h"
 #include "ui/question_window.h"
 
 namespace examdesk {
@@ -49,54 +53,64 @@ TEST_F(PageWallsTest, TheWebButtonOpensThePageTheProgramWroteWhereverAScriptWent
     EXPECT_TRUE(Text(browser).contains(QString::fromUtf8("中国的首都是哪座城市")));
 }
 
-TEST_F(PageWallsTest, AKilledPaperPageIsShownAgainAndTheStudentIsTold) {
+TEST_F(PageWallsTest, AKilledPaperPageIsShownAgainOnceWithoutABox) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
     platform::BrowserControl* browser = window().browser();
+    platform::ProgramPage& page = *window().program_page();
     const QString written = browser->Address();
     KillRenderer(browser);
 
-    const auto* box = FindBox("试卷已重新显示");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->style, store::box::kIconWarning);
+    ASSERT_TRUE(testing::WaitUntil([&] { return page.shown(); }, 60000));
+    EXPECT_EQ(window().StatusText(0),
+              QString::fromUtf8("显示试卷的网页意外中止，正在重新显示。答题卡上的答案没有丢失。"));
     EXPECT_EQ(browser->Address(), written);
     EXPECT_TRUE(Text(browser).contains(QString::fromUtf8("中国的首都是哪座城市")));
 
-    // A page that ends its renderer every time is shown again only once.
-    dialogs_.Clear();
+    // A page that ends its renderer every time is shown again only once:
+    // then the view says that it cannot be shown.
     KillRenderer(browser);
-    ASSERT_EQ(dialogs_.shown().size(), 1u);
-    EXPECT_EQ(dialogs_.shown()[0].caption, "试卷无法显示");
+    ASSERT_TRUE(testing::WaitUntil([&] { return page.cannot_show(); }, 60000));
+    EXPECT_TRUE(page.notice()->isVisible());
+    EXPECT_EQ(page.notice()->text(),
+              QString::fromUtf8("显示试卷的网页出错，试卷无法显示。答题卡上的答案没有丢失，可以继续答题。"));
     EXPECT_EQ(Text(browser), "");
+    EXPECT_TRUE(dialogs_.shown().empty()) << "no box about the page";
 }
 
-TEST_F(PageWallsTest, AKilledQuestionPageIsWrittenAgainAndTheStudentIsTold) {
+TEST_F(PageWallsTest, AKilledQuestionPageIsWrittenAgainOnceWithoutABox) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
     program_->current_question_index = 1;
     window().findChild<QPushButton*>("按钮_单题呈现")->click();
     QuestionWindow* single = program_->question_window();
     ASSERT_NE(single, nullptr);
+    QuestionPage& page = *single->question_page();
     single->question_list()->setCurrentRow(2);
+    ASSERT_TRUE(testing::WaitUntil([&] { return page.shown(); }, 60000));
     const QString shown = Text(single->browser());
     ASSERT_FALSE(shown.isEmpty());
 
     KillRenderer(single->browser());
-    const auto* box = FindBox("题目已重新显示");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->style, store::box::kIconWarning);
+    ASSERT_TRUE(testing::WaitUntil([&] { return page.shown(); }, 60000));
+    EXPECT_EQ(single->StatusText(0),
+              QString::fromUtf8("显示题目的网页意外中止，正在重新显示。你的答案没有丢失。"));
     EXPECT_EQ(Text(single->browser()), shown);
     EXPECT_EQ(single->question_list()->currentRow(), 2);
 
     // Once per page: the second end leaves it empty and says so.
-    dialogs_.Clear();
     KillRenderer(single->browser());
-    ASSERT_EQ(dialogs_.shown().size(), 1u);
-    EXPECT_EQ(dialogs_.shown()[0].caption, "题目无法显示");
+    ASSERT_TRUE(testing::WaitUntil([&] { return page.cannot_show(); }, 60000));
+    EXPECT_TRUE(page.notice()->isVisible());
+    EXPECT_EQ(page.notice()->text(),
+              QString::fromUtf8("显示本题的网页出错，本题无法显示。你的答案没有丢失，可以继续答题。"));
     EXPECT_EQ(Text(single->browser()), "");
+    EXPECT_TRUE(dialogs_.shown().empty()) << "no box about the page";
 
     // The next question is written as ever.
     single->question_list()->setCurrentRow(3);
+    ASSERT_TRUE(testing::WaitUntil([&] { return page.shown(); }, 60000));
+    EXPECT_FALSE(page.notice()->isVisible());
     EXPECT_FALSE(Text(single->browser()).isEmpty());
     EXPECT_NE(Text(single->browser()), shown);
 }

@@ -1,5 +1,6 @@
 // 开始! on a large library: the busy pointer shows from the click until the
-// paper shows with its sheet, the browser stays covered until it has drawn
+// paper shows (the sheet and the countdown live meanwhile), the browser
+// stays covered until it has drawn
 // the paper (no empty browser on the way), the paper shown is the page
 // written for it, and the pointer is back to normal when a box about the
 // library asks for the student's attention.
@@ -135,7 +136,8 @@ TEST_F(PaperStartPointerTest, BusyPointerLastsUntilThePaperIsUncovered) {
     window().findChild<QPushButton*>("按钮_生成试卷")->click();
     ASSERT_TRUE(session().sheet_built);
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_FALSE(browser->covered());
+    // The window does not wait for the paper: it comes under its cover.
+    ASSERT_TRUE(testing::WaitUntil([&] { return !browser->covered(); }, 60000));
     EXPECT_GT(library.reads, 0);
     EXPECT_EQ(library.reads_without_busy_pointer, 0);
     EXPECT_EQ(watch.uncovers, 1);
@@ -159,6 +161,7 @@ TEST_F(PaperStartPointerTest, TheViewHoldsThePaperPageAndNothingOfThePageBefore)
 
     window().findChild<QPushButton*>("按钮_生成试卷")->click();
     ASSERT_TRUE(session().sheet_built);
+    ASSERT_TRUE(PageShown());
     const std::optional<std::string> file = store::ReadWholeFile(QUrl(browser->Address()).toLocalFile().toStdString());
     ASSERT_TRUE(file.has_value()) << browser->Address().toStdString();
     const QString same_as_file = QString(

@@ -399,6 +399,7 @@ TEST_F(QuestionWindowTest, CharactersGbkCannotHoldStayAsTypedAndReachThePageAsRe
     EXPECT_EQ(sheet().BlankText(AnswerTag(blank, 1)), "x" + references);
     EXPECT_EQ(QuestionAt(essay).second->answer, store::gbk("答") + "&#178;\n&#134071;");
     ASSERT_TRUE(SubmitWithTheButton());
+    ASSERT_TRUE(PageShown());
     const std::string page = store::ReadWholeFile(
         QUrl(window().browser()->Address()).toLocalFile().toStdString()).value_or("");
     EXPECT_NE(page.find("x" + references), std::string::npos);

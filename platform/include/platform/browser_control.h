@@ -26,7 +26,8 @@
 // does, or ReplaceDocument) stands behind the same walls as a loaded one.
 // Nothing a page runs holds back the next page the program loads (see
 // Navigate). When the page's render process ends, the control starts an
-// empty document again (see RenderingEnded).
+// empty document again (see RenderingEnded). A page the program wrote is
+// best shown through ProgramPage (program_page.h), which never waits for it.
 
 #include <QString>
 #include <QUrl>
@@ -81,6 +82,28 @@ public:
     // The same without waiting: the page loads while the program goes on.
     void StartNavigation(const QString& target);
 
+    // What ending the page's render process came to.
+    enum class ProcessEnd {
+        kEnded,
+        // The page has no render process now.
+        kNoProcess,
+        // The page runs inside the program's own process (the engine was
+        // started with --single-process): ending it would end the program,
+        // so it is left running, and a warning on the error output says so.
+        kInsideProgram,
+    };
+    // Ends the page's render process at once, without waiting. The engine
+    // notices the end a moment later: then RenderProcessEnded (never
+    // RenderingEnded) tells that the view holds no document until the next
+    // load, which starts a new process. Never ends the program itself, its
+    // parent or a process numbered 1 or below.
+    ProcessEnd EndRenderProcess();
+    // Ends `pid`, a render process the page had: when the page's next
+    // document takes a process of its own, the engine keeps the one left
+    // behind running whatever holds it. The page's present process is ended
+    // as by EndRenderProcess.
+    ProcessEnd EndRenderProcess(qint64 pid);
+
     // Shows `html`, the document of the local file `path` that the program
     // wrote, in place of the document shown now, without a navigation: the
     // page process of the present document takes it at once, with what it
@@ -99,13 +122,19 @@ public:
     // was sent, Navigate to `path`.
     bool ReplaceDocument(const QString& path, const QString& html, int timeout_ms = kLoadTimeoutMs,
                          const std::function<void()>& meanwhile = {});
+    // The same without waiting: `laid_out` runs once the page has laid the
+    // new document out (never when it does not, nor once the control is
+    // gone). false, with nothing sent, while a load is under way or when the
+    // view has no loaded document. An empty `path` leaves the address and
+    // the page's own file as the loaded document had them.
+    bool StartDocumentWrite(const QString& path, const QString& html, std::function<void()> laid_out);
 
     // A cover in the colour of the window over the view: the page is drawn
     // under it as on the screen (its process lays it out and paints it),
     // but the user neither sees nor reaches it. Uncover lifts it once the
-    // view has drawn the document shown now, waiting at most `timeout_ms`
-    // for that after the document came, so that the user never sees the
-    // document before it.
+    // view has drawn the document shown now, so that the user never sees
+    // the document before it: at once when it has, else at its next drawing
+    // or `timeout_ms` later, whichever comes first. Nothing waits for it.
     void Cover();
     void Uncover(int timeout_ms = kDrawingTimeoutMs);
     bool covered() const;
@@ -230,6 +259,14 @@ signals:
     // empty document in its present mode, where the next action works; the
     // owner says what was lost and shows again what it can.
     void RenderingEnded();
+    // A render process that EndRenderProcess ended has gone.
+    void RenderProcessEnded();
+    // The cover has been lifted.
+    void Uncovered();
+    // The user acted on the page: a key, typed text, a drop, the view's menu
+    // or a middle click (which pastes) reached it. Whether the content
+    // changed, the page alone can tell.
+    void UserInput();
     // A local file that the control's own picture box inserted.
     void LocalFileInserted(const QString& path);
 
@@ -253,7 +290,7 @@ private:
     QUrl AddressOf(const QString& target);
     void StartLoad(const QUrl& address);
     LoadEnd LoadAndWait(const QUrl& address, int timeout_ms, bool watch_old_page);
-    void EndRenderProcess();
+    bool EndRenderProcessAndWait();
     QVariant RunOwnScript(const QString& script);
     QVariant RunContentScript(const QString& script, bool* answered = nullptr);
     bool PageAction(const char* command, QWebEnginePage::WebAction action);
@@ -264,12 +301,15 @@ private:
     bool WaitForLoadUnderWay(int timeout_ms);
     void WatchDrawing();
     void NoteDrawing();
+    void LiftCover();
 
     PageRequestFilter* filter_ = nullptr;
     PageContextMenu* context_menu_ = nullptr;
     QUrl program_address_;
     bool edit_mode_ = false;
-    bool ending_render_process_ = false;
+    // The render process the control ended, until the engine reports its
+    // end or the page has another one.
+    qint64 ended_process_ = 0;
     bool blank_ = false;
     int content_timeout_ms_ = kContentTimeoutMs;
     QString editing_mark_;
@@ -280,7 +320,9 @@ private:
     // present document came.
     int drawings_ = 0;
     int drawings_before_document_ = 0;
-    QEventLoop* drawing_wait_ = nullptr;
+    // Uncover waits for the next drawing of the cover's serial.
+    int cover_serial_ = 0;
+    bool uncover_when_drawn_ = false;
 };
 
 // The leading number of a version text ("102.0.5005.177" gives 102) or of

@@ -24,6 +24,12 @@ void UseWindowTestDefaults() {
     for (const auto& d : defaults) {
         if (!qEnvironmentVariableIsSet(d.name)) qputenv(d.name, QByteArray(d.value));
     }
+    // A page that hoards memory on purpose (a test of a page running out of
+    // memory) ends its process soon, not after gigabytes of a shared machine.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--js-flags")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --js-flags=--max-old-space-size=256");
+    }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "store/ini_file.h"
 #include "tests/ui/support/exam_fixture.h"
 #include "ui/answer_sheet.h"
+#include "platform/browser_control.h"
+#include "platform/program_page.h"
 #include "ui/exam_window.h"
 
 namespace examdesk::testing {
@@ -38,11 +40,19 @@ protected:
     }
 
     // Starts the program and draws the paper; false when it did not come up.
+    // The window does not wait for the browser: this waits until the paper
+    // is on show.
     bool StartExam() {
         MakeProgram().OpenStartWindow();
         if (!WaitUntil([&] { return program_->exam_window() != nullptr; })) return false;
         window().StartPaper();
-        return program_->session().sheet_built;
+        return program_->session().sheet_built && PageShown();
+    }
+
+    // Handles events until the exam window's page is on show, in sight.
+    bool PageShown() {
+        return WaitUntil([&] { return window().program_page()->shown() && !window().browser()->covered(); },
+                         60000);
     }
 
     ExamWindow& window() { return *program_->exam_window(); }
