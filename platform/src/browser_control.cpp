@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+#include "clipboard_wall.h"
 #include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
 #include "platform/page_request_filter.h"
@@ -332,6 +333,7 @@ void BrowserControl::WallThePage() {
     walls->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     walls->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     walls->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    WallClipboardAgainstTheEngine();
     filter_ = new PageRequestFilter(this);
     page()->profile()->setUrlRequestInterceptor(filter_);
     // Only the program types addresses: what it loads is what it asked for.

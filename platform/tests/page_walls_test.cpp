@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeData>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -28,6 +29,7 @@
 #include "platform/page_request_filter.h"
 #include "platform/wait_pumping.h"
 #include "store/process_temp_folder.h"
+#include "support/clipboard_routes.h"
 #include "support/page_settle.h"
 #include "support/qt_printers.h"
 
@@ -463,6 +465,41 @@ document.addEventListener('click', function () {
     browser_.RunScript("var t = document.getElementById('t'); t.focus(); t.setSelectionRange(0, 5);");
     QTest::keyClick(browser_.focusProxy(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "field");
+}
+
+// Every way a page's script may reach the clipboard or the selection on a
+// click, the page shown each way the program shows pages: the student's
+// clipboard (text and markup) and selection stay as they were. (Where the
+// platform has no selection, only the clipboard is looked at.)
+TEST_P(PageWallsEitherWayTest, NoRouteOfAPagesScriptReachesTheClipboardOrTheSelection) {
+    QClipboard* clipboard = QApplication::clipboard();
+    const bool selection = clipboard->supportsSelection();
+    for (const clipboard_routes::Route& route : clipboard_routes::kRoutes) {
+        SCOPED_TRACE(route.name);
+        const QString page = Write(page_dir_.filePath("route.htm"), QByteArray("<body>") + route.body);
+        ASSERT_TRUE(Show(page));
+        ASSERT_TRUE(Settle("document.readyState === 'complete'"));
+        WaitPumping(100000);
+        auto* own = new QMimeData;
+        own->setText("the student's own text");
+        own->setHtml("<i>the student's own markup</i>");
+        clipboard->setMimeData(own);
+        if (selection) clipboard->setText("the student's own selection", QClipboard::Selection);
+
+        QTest::mouseClick(browser_.focusProxy(), Qt::LeftButton, {}, QPoint(250, 200));
+        ASSERT_TRUE(Settle(clipboard_routes::kTriedScript)) << "the click reached the page";
+        WaitPumping(300000);
+        EXPECT_EQ(clipboard->text(), "the student's own text");
+        EXPECT_EQ(clipboard->mimeData()->html(), "<i>the student's own markup</i>");
+        if (selection) {
+            EXPECT_EQ(clipboard->text(QClipboard::Selection), "the student's own selection");
+        }
+    }
+
+    // The program's own copy still reaches the clipboard from such a page.
+    browser_.SelectAll();
+    browser_.Copy();
+    EXPECT_NE(clipboard->text(), "the student's own text");
 }
 
 TEST_F(PageWallsTest, TheViewShowsOnlyWhatTheProgramLoads) {

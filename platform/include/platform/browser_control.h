@@ -16,8 +16,9 @@
 // any frame or worker it starts loads an address of the network or a local
 // file but its own and those allowed below (page_request_filter.h; the
 // filter serves a profile of the view's own, where every request passes);
-// its script shows no box and neither reads nor writes the clipboard
-// (walled_page.h); the view shows only what the program loads into it (a
+// its script shows no box and neither reads nor writes the clipboard or
+// the selection (walled_page.h; whatever the engine writes to either is
+// taken back, clipboard_wall.h); the view shows only what the program loads into it (a
 // page's script, links, forms, refreshes and the view's own Back and Reload
 // cannot take the main frame anywhere; new windows are never opened); and
 // the program's own scripts run in a script world of their own, where the
