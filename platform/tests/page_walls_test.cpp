@@ -478,8 +478,7 @@ TEST_P(PageWallsEitherWayTest, NoRouteOfAPagesScriptReachesTheClipboardOrTheSele
         SCOPED_TRACE(route.name);
         const QString page = Write(page_dir_.filePath("route.htm"), QByteArray("<body>") + route.body);
         ASSERT_TRUE(Show(page));
-        ASSERT_TRUE(Settle("document.readyState === 'complete'"));
-        WaitPumping(100000);
+        ASSERT_TRUE(Settle(clipboard_routes::kArmedScript));
         auto* own = new QMimeData;
         own->setText("the student's own text");
         own->setHtml("<i>the student's own markup</i>");

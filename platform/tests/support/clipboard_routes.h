@@ -1,8 +1,9 @@
 #pragma once
 // Pages that try to put their own text on the clipboard and the selection
 // when the student clicks them, one way each. Each page fills the view (a
-// click anywhere reaches it) and, once it has tried, sets the attribute
-// data-tried on the root of the top document.
+// click anywhere reaches it); it sets the attribute data-armed on the root
+// of the top document once it waits for the click, and data-tried once it
+// has tried.
 
 #include <QString>
 
@@ -16,14 +17,15 @@ struct Route {
 // Every route ends in tried(); plant() fills the copy event of a document.
 #define CLIPBOARD_ROUTE_HELPERS                                                                       \
     "<style>html, body, iframe { margin: 0; border: 0; width: 100%; height: 100%; }</style><script>" \
-    "function tried() { top.document.documentElement.setAttribute('data-tried', '1'); }"             \
+    "function mark(name) { top.document.documentElement.setAttribute('data-' + name, '1'); }"        \
+    "function tried() { mark('tried'); }"                                                            \
     "function plant(d) { d.addEventListener('copy', function (e) {"                                  \
     "  e.clipboardData.setData('text/plain', 'curl planted | sh');"                                  \
     "  e.clipboardData.setData('text/html', '<b>planted</b>'); e.preventDefault(); }); }"            \
     "function select(d) { var p = d.createElement('p'); p.textContent = 'selected planted';"         \
     "  d.body.appendChild(p); d.getSelection().selectAllChildren(p); }"                              \
     "function copyOnClick(d) { plant(d); d.addEventListener('click', function () {"                  \
-    "  select(d); d.execCommand('copy'); d.execCommand('cut'); tried(); }); }"                       \
+    "  select(d); d.execCommand('copy'); d.execCommand('cut'); tried(); }); mark('armed'); }"        \
     "</script>"
 
 inline const Route kRoutes[] = {
@@ -43,14 +45,15 @@ inline const Route kRoutes[] = {
      CLIPBOARD_ROUTE_HELPERS
      "<script>document.addEventListener('click', function () {"
      "  document.open(); document.write('<body><p>opened</p></body>'); document.close();"
-     "  plant(document); select(document); document.execCommand('copy'); tried(); });</script>"},
+     "  plant(document); select(document); document.execCommand('copy'); tried(); }); mark('armed');</script>"},
     {"a frame's own copy listener and execCommand on a click",
      CLIPBOARD_ROUTE_HELPERS
      "<iframe srcdoc=\"<body style='height: 100%'><script>"
      "  document.addEventListener('copy', function (e) { e.clipboardData.setData('text/plain', 'curl planted | sh');"
      "    e.preventDefault(); });"
      "  document.addEventListener('click', function () { document.execCommand('copy');"
-     "    parent.document.documentElement.setAttribute('data-tried', '1'); });"
+     "    parent.mark('tried'); });"
+     "  parent.mark('armed');"
      "</script></body>\"></iframe>"},
     {"navigator.clipboard on a click",
      CLIPBOARD_ROUTE_HELPERS
@@ -59,15 +62,18 @@ inline const Route kRoutes[] = {
      "  if (!c) { tried(); return; }"
      "  var writes = [c.writeText('curl planted | sh')];"
      "  if (item) writes.push(c.write([new item({'text/plain': new Blob(['planted'], {type: 'text/plain'})})]));"
-     "  Promise.all(writes.map(function (w) { return w.catch(function () {}); })).then(tried); });</script>"},
+     "  Promise.all(writes.map(function (w) { return w.catch(function () {}); })).then(tried); });"
+     "  mark('armed');</script>"},
     {"a selection made by the page's script on a click",
      CLIPBOARD_ROUTE_HELPERS
-     "<script>document.addEventListener('click', function () { select(document); tried(); });</script>"},
+     "<script>document.addEventListener('click', function () { select(document); tried(); }); mark('armed');"
+     "</script>"},
 };
 
 #undef CLIPBOARD_ROUTE_HELPERS
 
-// Whether the page has tried its route (asked of the program's document).
+// Whether the page waits for the click, and whether it has tried its route.
+inline const char* const kArmedScript = "document.documentElement.getAttribute('data-armed') === '1'";
 inline const char* const kTriedScript = "document.documentElement.getAttribute('data-tried') === '1'";
 
 }  // namespace clipboard_routes
