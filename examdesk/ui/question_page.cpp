@@ -42,15 +42,11 @@ void QuestionPage::Show(const std::string& html) {
         SetNoticeVisible(true);
         return;
     }
-    // Opening the document drops every listener of the last question first,
-    // so that none of them (a "leave this page?" handler, an unload handler)
-    // runs while the next one is on its way.
-    bool answered = false;
-    browser_->RunProgramScript("document.open(); document.close(); true",
-                               platform::BrowserControl::kScriptTimeoutMs, &answered);
-    // A busy page is not waited for twice: the new document is asked for,
-    // and takes the page when it comes.
-    if (browser_->Navigate("about:blank", answered ? platform::BrowserControl::kScriptTimeoutMs : 0)) {
+    // Every question in a page of its own: nothing the last one kept
+    // (storage, the window's name) or left running comes along.
+    browser_->StartWithEmptyStorage();
+    // The new document is asked for, and takes the page when it comes.
+    if (browser_->Navigate("about:blank", platform::BrowserControl::kScriptTimeoutMs)) {
         Write();
         return;
     }

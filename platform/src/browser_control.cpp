@@ -258,10 +258,29 @@ constexpr const char* kWholeAddressesScript = R"(
 }  // namespace
 
 BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
-    // A profile of the view's own: its request filter sees every request of
-    // the page and of whatever the page starts, and what the page keeps
-    // (storage, caches) stays in memory and goes with the view. The page
-    // owns it, so that the page goes first.
+    filter_ = new PageRequestFilter(this);
+    InstallWalledPage();
+    connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        if (url != kBlankBase) blank_ = false;
+        // What the view draws from now on is the new document.
+        drawings_before_document_ = drawings_;
+    });
+    connect(this, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
+    // A new document is not editable by itself; edit mode is the control's.
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        loading_ = false;
+        loaded_ = ok;
+        if (edit_mode_) {
+            page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
+        }
+    });
+}
+
+// A profile of the page's own: its request filter sees every request of
+// the page and of whatever the page starts, and what the page keeps
+// (storage, caches) stays in memory and goes with the page. The page owns
+// it, so that the page goes first.
+void BrowserControl::InstallWalledPage() {
     auto* profile = new QWebEngineProfile;
     auto* walled = new WalledPage(profile, this);
     profile->setParent(walled);
@@ -277,20 +296,20 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     paste_guard.setRunsOnSubFrames(false);
     page()->scripts().insert(paste_guard);
     GuardOpenedDocuments();
-    connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
-        if (url != kBlankBase) blank_ = false;
-        // What the view draws from now on is the new document.
-        drawings_before_document_ = drawings_;
-    });
-    connect(this, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
-    // A new document is not editable by itself; edit mode is the control's.
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        loading_ = false;
-        loaded_ = ok;
-        if (edit_mode_) {
-            page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
-        }
-    });
+}
+
+// The old page goes with everything it kept; its render process ends with
+// it, whatever it runs.
+void BrowserControl::StartWithEmptyStorage() {
+    QWebEnginePage* old = page();
+    old->disconnect(this);
+    InstallWalledPage();
+    loading_ = false;
+    loaded_ = false;
+    blank_ = false;
+    program_address_ = QUrl();
+    filter_->SetPageFile(QUrl());
+    old->deleteLater();
 }
 
 // Opening a document again (document.open) takes every listener with it, the
@@ -333,8 +352,9 @@ void BrowserControl::WallThePage() {
     walls->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     walls->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     walls->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // A link or a file dropped on the view is no address of the program's.
+    walls->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     WallClipboardAgainstTheEngine();
-    filter_ = new PageRequestFilter(this);
     page()->profile()->setUrlRequestInterceptor(filter_);
     // Only the program types addresses: what it loads is what it asked for.
     // A frame inside the page may go where the filter lets it.
@@ -347,7 +367,27 @@ void BrowserControl::WallThePage() {
                 }
                 program_address_ = request.url();
                 filter_->SetPageFile(request.url());
+                foreign_document_ = false;
+                // A page shown again without its scripts has them again
+                // when the program shows another.
+                if (request.url() != shown_without_scripts_) {
+                    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+                    shown_without_scripts_ = QUrl();
+                }
             });
+    // The engine makes the "about:" documents (about:blank, about:srcdoc, its
+    // error page for them) without asking: a page's script that goes there,
+    // in its own frame or from a frame inside it, is not stopped above. The
+    // program never shows one (its empty page is a file address), so such a
+    // document is the page's doing, and the program's page comes back.
+    // Once the engine has finished with it: a load started before then
+    // would end with it.
+    connect(page(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.scheme().compare("about", Qt::CaseInsensitive) == 0) foreign_document_ = true;
+    });
+    connect(page(), &QWebEnginePage::loadFinished, this, [this] {
+        if (foreign_document_) QTimer::singleShot(0, this, &BrowserControl::TakeBackTheView);
+    });
     // Queued: the engine reports the end from inside its own bookkeeping,
     // and the rebuild waits for the new document. A process the control
     // ended itself is no loss: Navigate goes on with its page.
@@ -355,6 +395,23 @@ void BrowserControl::WallThePage() {
         loaded_ = false;
         if (!ending_render_process_) QTimer::singleShot(0, this, &BrowserControl::Rebuild);
     });
+}
+
+// The program's page file is shown again, without the scripts that took
+// the view away (they would only do it again). A document the program wrote
+// into the empty page has no file to come back from: it is lost as with the
+// end of a render process, and the owner shows it again (RenderingEnded).
+void BrowserControl::TakeBackTheView() {
+    if (!foreign_document_ || !WaitForLoadUnderWay(content_timeout_ms_)) return;
+    foreign_document_ = false;
+    if (blank_ || !program_address_.isLocalFile() || !QFileInfo(program_address_.toLocalFile()).isFile()) {
+        Rebuild();
+        return;
+    }
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    shown_without_scripts_ = program_address_;
+    loading_ = true;
+    StartLoad(program_address_);
 }
 
 void BrowserControl::childEvent(QChildEvent* event) {
@@ -686,7 +743,11 @@ bool BrowserControl::CopySelection() {
                                        kCopySelectionScript));
 }
 
+// Never the document a page's script put in place of the program's: the
+// program's comes back first.
 bool BrowserControl::CopyDocument() {
+    if (foreign_document_) TakeBackTheView();
+    if (!WaitForLoadUnderWay(content_timeout_ms_) || foreign_document_) return false;
     return PutOnClipboard(RunOwnScript(QString::fromUtf8(kWholeAddressesScript) + kCopyDocumentScript));
 }
 

@@ -15,12 +15,15 @@
 // Pages are walled (what they hold comes from elsewhere): neither a page nor
 // any frame or worker it starts loads an address of the network or a local
 // file but its own and those allowed below (page_request_filter.h; the
-// filter serves a profile of the view's own, where every request passes);
+// filter serves the page's own profile, where every request passes);
 // its script shows no box and neither reads nor writes the clipboard or
 // the selection (walled_page.h; whatever the engine writes to either is
-// taken back, clipboard_wall.h); the view shows only what the program loads into it (a
-// page's script, links, forms, refreshes and the view's own Back and Reload
-// cannot take the main frame anywhere; new windows are never opened); and
+// taken back, clipboard_wall.h); the view shows only what the program
+// loads into it (a page's script, links, forms, refreshes, a dropped link
+// or file and the view's own Back and Reload cannot take the main frame
+// anywhere; new windows are never opened; where the engine makes a
+// document of its own without asking, an "about:" address, the program's
+// page comes back at once with its scripts off); and
 // the program's own scripts run in a script world of their own, where the
 // page's script cannot replace what they call. A document the program
 // writes into the view from that world (document.open, as the page writer
@@ -97,6 +100,14 @@ public:
     // was sent, Navigate to `path`.
     bool ReplaceDocument(const QString& path, const QString& html, int timeout_ms = kLoadTimeoutMs,
                          const std::function<void()>& meanwhile = {});
+
+    // A new page in place of the present one, with storage of its own:
+    // nothing a page kept (local and session storage, IndexedDB, caches,
+    // cookies, the window's name) reaches the pages shown from now on. The
+    // document shown goes with the old page, and so does its render process,
+    // whatever it runs; the view shows nothing until the next Navigate. The
+    // walls, edit mode and the files allowed stay as they were.
+    void StartWithEmptyStorage();
 
     // A cover in the colour of the window over the view: the page is drawn
     // under it as on the screen (its process lays it out and paints it),
@@ -184,8 +195,9 @@ public:
     void Copy();
     void Paste();
     // The whole page on the clipboard, as markup (without its scripts) and
-    // as text, whatever holds the focus or the selection. true when the
-    // clipboard holds it afterwards.
+    // as text, whatever holds the focus or the selection; always the
+    // program's page, never one a page's script put in its place. true when
+    // the clipboard holds it afterwards.
     bool CopyDocument();
 
     // The body's markup. These wait up to content_timeout_ms; `answered`
@@ -219,7 +231,8 @@ public:
 
 signals:
     // The render process of the page ended (it crashed, was killed or ran out
-    // of memory): what the page held is gone. The control has started an
+    // of memory), or a page's script took away a document the program wrote
+    // into the empty page: what the page held is gone. The control has started an
     // empty document in its present mode, where the next action works; the
     // owner says what was lost and shows again what it can.
     void RenderingEnded();
@@ -237,6 +250,8 @@ protected:
 private:
     enum class LoadEnd { kLoaded, kFailed, kHeldByOldPage };
 
+    void InstallWalledPage();
+    void TakeBackTheView();
     void WallThePage();
     void GuardOpenedDocuments();
     void Rebuild();
@@ -257,6 +272,10 @@ private:
 
     PageRequestFilter* filter_ = nullptr;
     QUrl program_address_;
+    // A document that a page's script put in the view, not yet replaced;
+    // the program's page shown again without its scripts.
+    bool foreign_document_ = false;
+    QUrl shown_without_scripts_;
     bool edit_mode_ = false;
     bool ending_render_process_ = false;
     bool blank_ = false;

@@ -21,6 +21,7 @@
 #include "tests/ui/support/exam_fixture.h"
 #include "ui/answer_sheet.h"
 #include "ui/exam_window.h"
+#include "ui/question_window.h"
 
 namespace examdesk::testing {
 
@@ -46,6 +47,13 @@ protected:
     }
 
     ExamWindow& window() { return *program_->exam_window(); }
+
+    // Opens 单题 from the sheet's first question; null when it did not open.
+    QuestionWindow* OpenQuestionWindow() {
+        program_->current_question_index = 1;
+        window().findChild<QPushButton*>("按钮_单题呈现")->click();
+        return program_->question_window();
+    }
     AnswerSheet& sheet() { return window().sheet(); }
     ExamSession& session() { return program_->session(); }
 
