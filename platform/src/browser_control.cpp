@@ -303,7 +303,14 @@ void BrowserControl::InstallWalledPage() {
 void BrowserControl::StartWithEmptyStorage() {
     QWebEnginePage* old = page();
     old->disconnect(this);
+    // The owner's choice of scripts stays; the control's own (a page shown
+    // again without them) went with the page.
+    const bool scripts = old->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) ||
+                         !shown_without_scripts_.isEmpty();
     InstallWalledPage();
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
+    shown_without_scripts_ = QUrl();
+    foreign_document_ = false;
     loading_ = false;
     loaded_ = false;
     blank_ = false;
@@ -370,7 +377,7 @@ void BrowserControl::WallThePage() {
                 foreign_document_ = false;
                 // A page shown again without its scripts has them again
                 // when the program shows another.
-                if (request.url() != shown_without_scripts_) {
+                if (!shown_without_scripts_.isEmpty() && request.url() != shown_without_scripts_) {
                     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
                     shown_without_scripts_ = QUrl();
                 }

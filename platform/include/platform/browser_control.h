@@ -106,7 +106,8 @@ public:
     // cookies, the window's name) reaches the pages shown from now on. The
     // document shown goes with the old page, and so does its render process,
     // whatever it runs; the view shows nothing until the next Navigate. The
-    // walls, edit mode and the files allowed stay as they were.
+    // walls, edit mode, the files allowed and whether the page's scripts run
+    // stay as they were.
     void StartWithEmptyStorage();
 
     // A cover in the colour of the window over the view: the page is drawn
