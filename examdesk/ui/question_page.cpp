@@ -12,6 +12,9 @@ QuestionPage::QuestionPage(platform::BrowserControl* browser, QWidget* notice_pa
       page_(new platform::ProgramPage(browser, notice_parent, load_limit,
                                       {QString::fromUtf8(kQuestionLoadingNotice),
                                        QString::fromUtf8(kQuestionCannotShow)})) {
+    // Every question in a page of its own: nothing the last one kept
+    // (storage, the window's name) comes along.
+    page_->SetEmptyStoragePerPage(true);
     connect(page_, &platform::ProgramPage::Shown, this, &QuestionPage::Shown);
     connect(page_, &platform::ProgramPage::ScriptsTurnedOff, this,
             [this] { emit Told(QString::fromUtf8(kQuestionScriptsOff)); });

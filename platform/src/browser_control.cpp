@@ -37,6 +37,7 @@
 #include <optional>
 #include <utility>
 
+#include "clipboard_wall.h"
 #include "platform/busy_pointer.h"
 #include "platform/installed_dialogs.h"
 #include "platform/page_context_menu.h"
@@ -265,26 +266,9 @@ constexpr const char* kWholeAddressesScript = R"(
 }  // namespace
 
 BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
-    // A profile of the view's own: its request filter sees every request of
-    // the page and of whatever the page starts, and what the page keeps
-    // (storage, caches) stays in memory and goes with the view. The page
-    // owns it, so that the page goes first.
-    auto* profile = new QWebEngineProfile;
-    auto* walled = new WalledPage(profile, this);
-    profile->setParent(walled);
-    walled->SetClipboardActions([this](QWebEnginePage::WebAction action) {
-        SendCommand(action == QWebEnginePage::Cut ? kCut : kCopy);
-    });
-    setPage(walled);
-    WallThePage();
+    filter_ = new PageRequestFilter(this);
+    InstallWalledPage();
     context_menu_ = new PageContextMenu(this);
-    QWebEngineScript paste_guard;
-    paste_guard.setSourceCode(PasteAndDropGuardScript());
-    paste_guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    paste_guard.setWorldId(QWebEngineScript::ApplicationWorld);
-    paste_guard.setRunsOnSubFrames(false);
-    page()->scripts().insert(paste_guard);
-    GuardOpenedDocuments();
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (url != kBlankBase) blank_ = false;
         // What the view draws from now on is the new document.
@@ -299,6 +283,57 @@ BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
             page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
         }
     });
+}
+
+// The children go before the view itself is gone, the request filter
+// before the page that asks it: nothing the page or the view still signals
+// on the way reaches a member already deleted.
+BrowserControl::~BrowserControl() {
+    if (page() != nullptr) page()->disconnect(this);
+    disconnect(this);
+}
+
+// A profile of the page's own: its request filter sees every request of
+// the page and of whatever the page starts, and what the page keeps
+// (storage, caches) stays in memory and goes with the page. The page owns
+// it, so that the page goes first.
+void BrowserControl::InstallWalledPage() {
+    auto* profile = new QWebEngineProfile;
+    auto* walled = new WalledPage(profile, this);
+    profile->setParent(walled);
+    walled->SetClipboardActions([this](QWebEnginePage::WebAction action) {
+        SendCommand(action == QWebEnginePage::Cut ? kCut : kCopy);
+    });
+    setPage(walled);
+    WallThePage();
+    QWebEngineScript paste_guard;
+    paste_guard.setSourceCode(PasteAndDropGuardScript());
+    paste_guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    paste_guard.setWorldId(QWebEngineScript::ApplicationWorld);
+    paste_guard.setRunsOnSubFrames(false);
+    page()->scripts().insert(paste_guard);
+    GuardOpenedDocuments();
+}
+
+// The old page goes with everything it kept; its render process ends with
+// it, whatever it runs.
+void BrowserControl::StartWithEmptyStorage() {
+    QWebEnginePage* old = page();
+    old->disconnect(this);
+    // The owner's choice of scripts stays; the control's own (a page shown
+    // again without them) went with the page.
+    const bool scripts = old->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) ||
+                         !shown_without_scripts_.isEmpty();
+    InstallWalledPage();
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
+    shown_without_scripts_ = QUrl();
+    foreign_document_ = false;
+    loading_ = false;
+    loaded_ = false;
+    blank_ = false;
+    program_address_ = QUrl();
+    filter_->SetPageFile(QUrl());
+    old->deleteLater();
 }
 
 // Opening a document again (document.open) takes every listener with it, the
@@ -341,7 +376,9 @@ void BrowserControl::WallThePage() {
     walls->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     walls->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     walls->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    filter_ = new PageRequestFilter(this);
+    // A link or a file dropped on the view is no address of the program's.
+    walls->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    WallClipboardAgainstTheEngine();
     page()->profile()->setUrlRequestInterceptor(filter_);
     // Only the program types addresses: what it loads is what it asked for.
     // A frame inside the page may go where the filter lets it.
@@ -354,7 +391,27 @@ void BrowserControl::WallThePage() {
                 }
                 program_address_ = request.url();
                 filter_->SetPageFile(request.url());
+                foreign_document_ = false;
+                // A page shown again without its scripts has them again
+                // when the program shows another.
+                if (!shown_without_scripts_.isEmpty() && request.url() != shown_without_scripts_) {
+                    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+                    shown_without_scripts_ = QUrl();
+                }
             });
+    // The engine makes the "about:" documents (about:blank, about:srcdoc, its
+    // error page for them) without asking: a page's script that goes there,
+    // in its own frame or from a frame inside it, is not stopped above. The
+    // program never shows one (its empty page is a file address), so such a
+    // document is the page's doing, and the program's page comes back.
+    // Once the engine has finished with it: a load started before then
+    // would end with it.
+    connect(page(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.scheme().compare("about", Qt::CaseInsensitive) == 0) foreign_document_ = true;
+    });
+    connect(page(), &QWebEnginePage::loadFinished, this, [this] {
+        if (foreign_document_) QTimer::singleShot(0, this, &BrowserControl::TakeBackTheView);
+    });
     // Queued: the engine reports the end from inside its own bookkeeping,
     // and the rebuild waits for the new document. A process the control
     // ended itself is no loss: Navigate goes on with its page.
@@ -376,6 +433,23 @@ void BrowserControl::WallThePage() {
             emit RenderProcessEnded();
         }
     });
+}
+
+// The program's page file is shown again, without the scripts that took
+// the view away (they would only do it again). A document the program wrote
+// into the empty page has no file to come back from: it is lost as with the
+// end of a render process, and the owner shows it again (RenderingEnded).
+void BrowserControl::TakeBackTheView() {
+    if (!foreign_document_ || !WaitForLoadUnderWay(content_timeout_ms_)) return;
+    foreign_document_ = false;
+    if (blank_ || !program_address_.isLocalFile() || !QFileInfo(program_address_.toLocalFile()).isFile()) {
+        Rebuild();
+        return;
+    }
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    shown_without_scripts_ = program_address_;
+    loading_ = true;
+    StartLoad(program_address_);
 }
 
 void BrowserControl::childEvent(QChildEvent* event) {
@@ -786,7 +860,11 @@ bool BrowserControl::CopySelection() {
                                        kCopySelectionScript));
 }
 
+// Never the document a page's script put in place of the program's: the
+// program's comes back first.
 bool BrowserControl::CopyDocument() {
+    if (foreign_document_) TakeBackTheView();
+    if (!WaitForLoadUnderWay(content_timeout_ms_) || foreign_document_) return false;
     return PutOnClipboard(RunOwnScript(QString::fromUtf8(kWholeAddressesScript) + kCopyDocumentScript));
 }
 

@@ -102,6 +102,9 @@ void ProgramPage::Leave() {
                                     });
         left_round_.start(kAnswerRoundMs);
     }
+    // The page left goes with its engine page; its process, when it has not
+    // ended by the round's end, is ended as a silent one is.
+    if (empty_storage_per_page_) browser_->StartWithEmptyStorage();
     browser_->StartNavigation("about:blank");
 }
 

@@ -13,17 +13,32 @@ namespace platform {
 namespace {
 
 // In the program's world of every frame, before the page's script exists:
-// its listeners come first. A copy or cut event ends here, so no listener
-// of the page fills it; cancelled with nothing in it, the engine writes
-// nothing to the clipboard (nor cuts anything out of the page). The
+// its listeners come first. A copy or cut event ends here, emptied, so no
+// listener of the page fills it; cancelled with nothing in it, the engine
+// writes nothing to the clipboard (nor cuts anything out of the page). The
 // program's own copy reads the selection itself and never passes here.
+// Opening the document again (document.open, the page's own or its
+// parent's on a frame) takes every listener away, this world's too; the
+// document losing its root is seen here and the guard set again, on this
+// window and on every frame of it that this world reaches, before the
+// page's next task. (What the page does in the same task is for the
+// clipboard wall of the control.)
 constexpr char kClipboardGuardScript[] = R"((function () {
-  ['copy', 'cut'].forEach(function (type) {
-    window.addEventListener(type, function (event) {
-      event.stopImmediatePropagation();
-      event.preventDefault();
-    }, true);
-  });
+  function refuse(event) {
+    try { if (event.clipboardData) event.clipboardData.clearData(); } catch (e) {}
+    event.stopImmediatePropagation();
+    event.preventDefault();
+  }
+  function guard(win) {
+    try {
+      win.addEventListener('copy', refuse, true);
+      win.addEventListener('cut', refuse, true);
+      for (var i = 0; i < win.frames.length; ++i) guard(win.frames[i]);
+    } catch (e) {}
+  }
+  guard(window);
+  new MutationObserver(function () { guard(window); })
+      .observe(document, {childList: true});
 })();)";
 
 // In the page's own world of every frame: the boxes answer at once without

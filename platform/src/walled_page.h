@@ -12,9 +12,12 @@
 //   system access, protocol handlers) is refused; the engine's other boxes
 //   for a page (the colour chooser) are refused by the control.
 // - The page's script neither reads nor writes the clipboard: a copy or cut
-//   it starts (execCommand after a click, with or without a copy listener)
-//   leaves the clipboard as it was. The engine's own Copy and Cut (the
-//   view's menu) are the program's: they go to `clipboard_actions`.
+//   it starts (execCommand after a click, with or without a copy listener,
+//   in any frame, after opening a document again) leaves the clipboard as
+//   it was. The guard lives in the program's script world and comes back
+//   with every document; behind it stands the clipboard wall
+//   (clipboard_wall.h). The engine's own Copy and Cut (the view's menu) are
+//   the program's: they go to `clipboard_actions`.
 //
 // The answers above are given in every frame of the page; the boxes of the
 // main world are answered inside the page already, so that a loop of boxes

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeData>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -28,6 +29,7 @@
 #include "platform/page_request_filter.h"
 #include "platform/wait_pumping.h"
 #include "store/process_temp_folder.h"
+#include "support/clipboard_routes.h"
 #include "support/page_settle.h"
 #include "support/qt_printers.h"
 
@@ -465,6 +467,40 @@ document.addEventListener('click', function () {
     EXPECT_EQ(QApplication::clipboard()->text(), "field");
 }
 
+// Every way a page's script may reach the clipboard or the selection on a
+// click, the page shown each way the program shows pages: the student's
+// clipboard (text and markup) and selection stay as they were. (Where the
+// platform has no selection, only the clipboard is looked at.)
+TEST_P(PageWallsEitherWayTest, NoRouteOfAPagesScriptReachesTheClipboardOrTheSelection) {
+    QClipboard* clipboard = QApplication::clipboard();
+    const bool selection = clipboard->supportsSelection();
+    for (const clipboard_routes::Route& route : clipboard_routes::kRoutes) {
+        SCOPED_TRACE(route.name);
+        const QString page = Write(page_dir_.filePath("route.htm"), QByteArray("<body>") + route.body);
+        ASSERT_TRUE(Show(page));
+        ASSERT_TRUE(Settle(clipboard_routes::kArmedScript));
+        auto* own = new QMimeData;
+        own->setText("the student's own text");
+        own->setHtml("<i>the student's own markup</i>");
+        clipboard->setMimeData(own);
+        if (selection) clipboard->setText("the student's own selection", QClipboard::Selection);
+
+        QTest::mouseClick(browser_.focusProxy(), Qt::LeftButton, {}, QPoint(250, 200));
+        ASSERT_TRUE(Settle(clipboard_routes::kTriedScript)) << "the click reached the page";
+        WaitPumping(300000);
+        EXPECT_EQ(clipboard->text(), "the student's own text");
+        EXPECT_EQ(clipboard->mimeData()->html(), "<i>the student's own markup</i>");
+        if (selection) {
+            EXPECT_EQ(clipboard->text(QClipboard::Selection), "the student's own selection");
+        }
+    }
+
+    // The program's own copy still reaches the clipboard from such a page.
+    browser_.SelectAll();
+    browser_.Copy();
+    EXPECT_NE(clipboard->text(), "the student's own text");
+}
+
 TEST_F(PageWallsTest, TheViewShowsOnlyWhatTheProgramLoads) {
     const QString first = Write(page_dir_.filePath("first.htm"), "<p>first</p>");
     const QString elsewhere = Write(page_dir_.filePath("elsewhere.htm"), "<p>elsewhere</p>");
@@ -509,6 +545,82 @@ addEventListener('load', function () { setTimeout(step, 0); });
     ASSERT_TRUE(browser_.Navigate(elsewhere));
     EXPECT_EQ(browser_.RunScript("document.body.textContent"), "elsewhere");
     EXPECT_EQ(browser_.Address(), Address(elsewhere));
+}
+
+// Each way a page's script may take the view elsewhere, some of which the
+// engine carries out without asking (its own "about:" documents): the view
+// holds the program's page afterwards, and the program's copy copies it.
+TEST_P(PageWallsEitherWayTest, NoRouteOfAPagesScriptTakesTheViewAway) {
+    if (GetParam() == ShownBy::kWriting) GTEST_SKIP() << "written into the empty page: see the next test";
+    const QString elsewhere = Address(Write(page_dir_.filePath("elsewhere.htm"), "<p>elsewhere</p>"));
+    const QString routes[] = {
+        "location.href = 'about:srcdoc'",
+        "location.href = 'about:blank'",
+        "location.href = 'about:version'",
+        "location.replace('about:blank#x')",
+        "window.open('about:blank', '_self')",
+        "var f = document.createElement('form'); f.action = 'about:blank'; document.body.appendChild(f); f.submit()",
+        "var m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=about:blank';"
+        " document.head.appendChild(m)",
+        "var f = document.createElement('iframe'); f.srcdoc = '<script>top.location = \"about:srcdoc\"</' + 'script>';"
+        " document.body.appendChild(f)",
+        "var f = document.createElement('iframe');"
+        " f.srcdoc = '<a id=a target=_top href=about:blank>a</a><script>document.getElementById(\"a\").click()</' +"
+        " 'script>'; document.body.appendChild(f)",
+        "location.href = 'data:text/html,<p>data</p>'",
+        "location.href = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}))",
+        "location.href = '" + elsewhere + "'",
+        "location.href = 'http://127.0.0.1:9/'",
+        "history.back()",
+        "location.reload()",
+    };
+    for (const QString& route : routes) {
+        SCOPED_TRACE(route.toStdString());
+        ASSERT_TRUE(browser_.Navigate(Write(page_dir_.filePath("first.htm"), "<p>first</p>")));
+        const QString page = Write(page_dir_.filePath("page.htm"),
+                                   QString("<body><p>the program page</p><script>addEventListener('load', function () {"
+                                           " setTimeout(function () { %1;"
+                                           " document.documentElement.setAttribute('data-tried', '1'); }, 0); });"
+                                           "</script></body>")
+                                       .arg(route)
+                                       .toUtf8());
+        QSignalSpy loads(&browser_, &QWebEngineView::loadFinished);
+        ASSERT_TRUE(Show(page));
+        const int shown = loads.count();
+        // The page has tried (or is gone); then what the engine does with
+        // the try has its time.
+        QElapsedTimer clock;
+        clock.start();
+        while (loads.count() == shown && !browser_.RunProgramScript("document.documentElement.hasAttribute('data-tried')").toBool()) {
+            ASSERT_LT(clock.elapsed(), 10000) << "the page never tried";
+            WaitPumping(50000);
+        }
+        WaitPumping(500000);
+        ASSERT_TRUE(test_support::SettleInPage(
+            browser_, "document.body && document.body.innerText.indexOf('the program page') === 0", 5000, true))
+            << browser_.RunProgramScript("document.URL + ' ' + (document.body ? document.body.innerText : '')")
+                   .toString()
+                   .toStdString();
+        EXPECT_EQ(browser_.Address(), Address(page));
+        QApplication::clipboard()->setText("before");
+        ASSERT_TRUE(browser_.CopyDocument());
+        EXPECT_EQ(QApplication::clipboard()->text(), "the program page");
+    }
+}
+
+// A document the program wrote into its empty page has no file to come
+// back from: when a page's script takes it away, the control says so as
+// when the render process ends, and the owner writes it again.
+TEST_F(PageWallsTest, AWrittenDocumentTakenAwayIsReportedLikeAnEndedRenderer) {
+    ASSERT_TRUE(browser_.Navigate("about:blank"));
+    QSignalSpy ended(&browser_, &BrowserControl::RenderingEnded);
+    ASSERT_TRUE(browser_.RunProgramScript("document.open(); document.write('<p>written</p><script>"
+                                          "setTimeout(function () { location.href = \"about:srcdoc\"; }, 0)</' +"
+                                          " 'script>'); document.close(); true")
+                    .toBool());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(browser_.Address(), "about:blank");
+    EXPECT_EQ(browser_.RunProgramScript("document.body ? document.body.innerText : ''"), "");
 }
 
 TEST_F(PageWallsTest, ThePagesScriptCannotReachTheProgramsScripts) {

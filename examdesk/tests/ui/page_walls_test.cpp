@@ -1,6 +1,8 @@
 // The exam's pages behind their walls: a page's script cannot send 网页 to
 // an address of its own, and a page whose render process is killed is shown
 // again, once, and the window says so without a box.
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +55,31 @@ TEST_F(PageWallsTest, TheWebButtonOpensThePageTheProgramWroteWhereverAScriptWent
     EXPECT_TRUE(Text(browser).contains(QString::fromUtf8("中国的首都是哪座城市")));
 }
 
+// The engine makes its "about:" documents without asking the program; a
+// question that goes there leaves the paper in place all the same, and
+// 另存 copies the paper, not the engine's page.
+TEST_F(PageWallsTest, AQuestionThatGoesToAnEnginePageLeavesThePaperAndItsCopy) {
+    SeedDemo();
+    ASSERT_TRUE(StartExam());
+    platform::BrowserControl* browser = window().browser();
+    const QString written = browser->Address();
+    QSignalSpy loads(browser, &QWebEngineView::loadFinished);
+    browser->RunScript("location.href = 'about:srcdoc'; true");
+    ASSERT_TRUE(loads.wait(10000));
+    ASSERT_TRUE(testing::WaitUntil([&] {
+        return browser->RunProgramScript("document.body ? document.body.innerText : ''")
+            .toString()
+            .contains(QString::fromUtf8("中国的首都是哪座城市"));
+    }));
+    EXPECT_EQ(browser->Address(), written);
+
+    QApplication::clipboard()->setText("before");
+    window().findChild<QPushButton*>("按钮_试卷另存为")->click();
+    EXPECT_NE(FindBox("试卷内容已经复制！"), nullptr);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QString::fromUtf8("中国的首都是哪座城市")));
+    EXPECT_FALSE(QApplication::clipboard()->text().contains("about")) << QApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(PageWallsTest, AKilledPaperPageIsShownAgainOnceWithoutABox) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
@@ -81,9 +108,7 @@ TEST_F(PageWallsTest, AKilledPaperPageIsShownAgainOnceWithoutABox) {
 TEST_F(PageWallsTest, AKilledQuestionPageIsWrittenAgainOnceWithoutABox) {
     SeedDemo();
     ASSERT_TRUE(StartExam());
-    program_->current_question_index = 1;
-    window().findChild<QPushButton*>("按钮_单题呈现")->click();
-    QuestionWindow* single = program_->question_window();
+    QuestionWindow* single = OpenQuestionWindow();
     ASSERT_NE(single, nullptr);
     QuestionPage& page = *single->question_page();
     single->question_list()->setCurrentRow(2);

@@ -15,11 +15,15 @@
 // Pages are walled (what they hold comes from elsewhere): neither a page nor
 // any frame or worker it starts loads an address of the network or a local
 // file but its own and those allowed below (page_request_filter.h; the
-// filter serves a profile of the view's own, where every request passes);
-// its script shows no box and neither reads nor writes the clipboard
-// (walled_page.h); the view shows only what the program loads into it (a
-// page's script, links, forms, refreshes and the view's own Back and Reload
-// cannot take the main frame anywhere; new windows are never opened); and
+// filter serves the page's own profile, where every request passes);
+// its script shows no box and neither reads nor writes the clipboard or
+// the selection (walled_page.h; whatever the engine writes to either is
+// taken back, clipboard_wall.h); the view shows only what the program
+// loads into it (a page's script, links, forms, refreshes, a dropped link
+// or file and the view's own Back and Reload cannot take the main frame
+// anywhere; new windows are never opened; where the engine makes a
+// document of its own without asking, an "about:" address, the program's
+// page comes back at once with its scripts off); and
 // the program's own scripts run in a script world of their own, where the
 // page's script cannot replace what they call. A document the program
 // writes into the view from that world (document.open, as the page writer
@@ -68,6 +72,7 @@ public:
     };
 
     explicit BrowserControl(QWidget* parent = nullptr);
+    ~BrowserControl() override;
 
     // Shows "about:blank" (an empty page whose relative and absolute paths
     // resolve as local files, so pictures inserted by path show), a local
@@ -128,6 +133,15 @@ public:
     // view has no loaded document. An empty `path` leaves the address and
     // the page's own file as the loaded document had them.
     bool StartDocumentWrite(const QString& path, const QString& html, std::function<void()> laid_out);
+
+    // A new page in place of the present one, with storage of its own:
+    // nothing a page kept (local and session storage, IndexedDB, caches,
+    // cookies, the window's name) reaches the pages shown from now on. The
+    // document shown goes with the old page, and so does its render process,
+    // whatever it runs; the view shows nothing until the next Navigate. The
+    // walls, edit mode, the files allowed and whether the page's scripts run
+    // stay as they were.
+    void StartWithEmptyStorage();
 
     // A cover in the colour of the window over the view: the page is drawn
     // under it as on the screen (its process lays it out and paints it),
@@ -220,8 +234,9 @@ public:
     void Copy();
     void Paste();
     // The whole page on the clipboard, as markup (without its scripts) and
-    // as text, whatever holds the focus or the selection. true when the
-    // clipboard holds it afterwards.
+    // as text, whatever holds the focus or the selection; always the
+    // program's page, never one a page's script put in its place. true when
+    // the clipboard holds it afterwards.
     bool CopyDocument();
 
     // The body's markup. These wait up to content_timeout_ms; `answered`
@@ -255,7 +270,8 @@ public:
 
 signals:
     // The render process of the page ended (it crashed, was killed or ran out
-    // of memory): what the page held is gone. The control has started an
+    // of memory), or a page's script took away a document the program wrote
+    // into the empty page: what the page held is gone. The control has started an
     // empty document in its present mode, where the next action works; the
     // owner says what was lost and shows again what it can.
     void RenderingEnded();
@@ -284,6 +300,8 @@ protected:
 private:
     enum class LoadEnd { kLoaded, kFailed, kHeldByOldPage };
 
+    void InstallWalledPage();
+    void TakeBackTheView();
     void WallThePage();
     void GuardOpenedDocuments();
     void Rebuild();
@@ -306,6 +324,10 @@ private:
     PageRequestFilter* filter_ = nullptr;
     PageContextMenu* context_menu_ = nullptr;
     QUrl program_address_;
+    // A document that a page's script put in the view, not yet replaced;
+    // the program's page shown again without its scripts.
+    bool foreign_document_ = false;
+    QUrl shown_without_scripts_;
     bool edit_mode_ = false;
     // The render process the control ended, until the engine reports its
     // end or the page has another one.

@@ -68,6 +68,9 @@ public:
     // `path` (the view's address from then on), or, with an empty `path`,
     // written for the view alone. Replaces any page on its way.
     void Show(const QString& path, const QString& html);
+    // Each page shown after the first starts in a page of the engine of its
+    // own, with nothing the page before kept (storage, the window's name).
+    void SetEmptyStoragePerPage(bool on) { empty_storage_per_page_ = on; }
 
     // The page asked for last is on show.
     bool shown() const { return stage_ == Stage::kShown; }
@@ -131,6 +134,7 @@ private:
     bool scripts_off_ = false;
     bool scripts_turned_off_ = false;
     bool crashed_ = false;
+    bool empty_storage_per_page_ = false;
 };
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/browser_control.h"
 #include "platform/program_page.h"
 #include "ui/exam_window.h"
+#include "ui/question_window.h"
 
 namespace examdesk::testing {
 
@@ -56,6 +57,13 @@ protected:
     }
 
     ExamWindow& window() { return *program_->exam_window(); }
+
+    // Opens 单题 from the sheet's first question; null when it did not open.
+    QuestionWindow* OpenQuestionWindow() {
+        program_->current_question_index = 1;
+        window().findChild<QPushButton*>("按钮_单题呈现")->click();
+        return program_->question_window();
+    }
     AnswerSheet& sheet() { return window().sheet(); }
     ExamSession& session() { return program_->session(); }
 
