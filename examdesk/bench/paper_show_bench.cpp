@@ -8,7 +8,7 @@
 // Each run is a new exam: the start window opens the library, the exam
 // window loads its page ahead while the student would read the rules, and
 // the clock runs from the click of 开始! until the window has shown the
-// paper (BuildPaper returns once the browser has drawn it).
+// paper (the view is uncovered once the browser has drawn it).
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
@@ -175,6 +175,11 @@ void BM_PaperShownAfterStart(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         window->StartPaper();
+        // The window goes on while the page comes; the paper is shown when
+        // the view is uncovered.
+        while (window->browser()->covered() && clock.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (window->browser()->covered()) state.SkipWithError("the paper was not shown");
         program.reset();

@@ -1,6 +1,7 @@
 // WritePaperPage: the page document into a new temporary ".htm" file.
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "core/paper_page.h"
 #include "store/gbk.h"
@@ -10,7 +11,7 @@ namespace examdesk {
 
 namespace {
 
-PageFile WritePageDocument(const std::string& document) {
+PageFile WritePageDocument(std::string document) {
     PageFile page;
     const std::optional<std::string> made = store::CreateTempFile("htm", document);
     const std::string name = made ? *made : store::MakeTempFileNameWithExtension("htm");
@@ -23,6 +24,7 @@ PageFile WritePageDocument(const std::string& document) {
     if (made) {
         page.written = true;
         page.path = name;
+        page.document = std::move(document);
     } else {
         page.message = "电脑认为临时文件夹【" + page.folder + "】不存在。请手工寻找并打开此文件夹后再试一次。";
     }

@@ -31,6 +31,7 @@ const std::string& PageFrameTail();
 struct PageFile {
     bool written = false;
     std::string path;     // the page file, when written
+    std::string document; // what it holds, when written: shown without reading it back
     std::string folder;   // the folder it was to be written to
     std::string message;  // when not written: the text the window shows (UTF-8)
 };

@@ -304,7 +304,7 @@ bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& bef
         // The first page takes the place of the page loaded ahead of it.
         SetStatusText(0, {});
         program_page_->Show(QString::fromStdString(page.path),
-                            platform::FromGbk(store::ReadWholeFile(page.path).value_or("")));
+                            platform::FromGbk(page.document));
         if (meanwhile) meanwhile();
         if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
         shown_page_ = page.path;

@@ -64,6 +64,17 @@ constexpr int kAnswerRoundMs = 500;
 // How long the engine may take to notice a render process the control ended.
 constexpr int kProcessEndTimeoutMs = 5000;
 
+// The pictures of a new document the engine is still reading and decoding
+// (a lazy one out of sight is not coming); the document counts as laid out
+// once they are in, so that it is never seen without them. Asked again
+// every few milliseconds, for a second at most: a picture that never comes
+// does not hold the page back.
+constexpr const char* kPicturesComingScript =
+    "Array.prototype.filter.call(document.images, function (img) {"
+    "  return !img.complete && img.loading !== 'lazy'; }).length";
+constexpr int kPicturesAskedEveryMs = 4;
+constexpr int kPicturesWaitMs = 1000;
+
 struct PendingAnswer {
     bool done = false;
     QVariant value;
@@ -599,21 +610,38 @@ bool BrowserControl::StartDocumentWrite(const QString& path, const QString& html
         }
     }
     // Laid out before the answer: the next picture the view draws holds it.
+    auto written = [control = QPointer<BrowserControl>(this), laid_out = std::move(laid_out)] {
+        if (!control) return;
+        control->drawings_before_document_ = control->drawings_;
+        if (control->edit_mode_) {
+            control->page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
+        }
+        if (laid_out) laid_out();
+    };
     page()->runJavaScript(
-        QString("document.write(%1); document.close();"
-                "document.documentElement ? document.documentElement.offsetHeight : 0")
-            .arg(ScriptLiteral(html)),
+        "document.write(" + ScriptLiteral(html) +
+            "); document.close();"
+            "document.documentElement ? document.documentElement.offsetHeight : 0;" +
+            QString::fromUtf8(kPicturesComingScript),
         QWebEngineScript::ApplicationWorld,
-        [control = QPointer<BrowserControl>(this), laid_out = std::move(laid_out)](const QVariant&) {
-            if (!control) return;
-            control->drawings_before_document_ = control->drawings_;
-            if (control->edit_mode_) {
-                control->page()->runJavaScript("document.designMode = 'on'",
-                                               QWebEngineScript::ApplicationWorld);
-            }
-            if (laid_out) laid_out();
+        [control = QPointer<BrowserControl>(this), written = std::move(written)](const QVariant& coming) {
+            if (control) control->AfterPictures(coming.toInt(), QDeadlineTimer(kPicturesWaitMs), std::move(written));
         });
     return true;
+}
+
+void BrowserControl::AfterPictures(int coming, QDeadlineTimer deadline, std::function<void()> then) {
+    if (coming <= 0 || deadline.hasExpired()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kPicturesAskedEveryMs, this, [this, deadline, then = std::move(then)]() mutable {
+        page()->runJavaScript(
+            kPicturesComingScript, QWebEngineScript::ApplicationWorld,
+            [control = QPointer<BrowserControl>(this), deadline, then = std::move(then)](const QVariant& left) {
+                if (control) control->AfterPictures(left.toInt(), deadline, then);
+            });
+    });
 }
 
 // Nothing waits for the empty document: the owner hears of the end once it

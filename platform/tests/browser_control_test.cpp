@@ -3,6 +3,7 @@
 #include "platform/browser_control.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
@@ -366,6 +367,36 @@ TEST_F(BrowserControlTest, APagePutInPlaceOfAPageLoadingAheadStays) {
     // ended by now: the engine answers scripts after it.
     WaitPumping(200000);
     EXPECT_EQ(browser_.RunProgramScript("document.title + '|' + document.body.innerText"), "paper|question one");
+}
+
+// A paper is never seen without its pictures: the new document counts as
+// laid out once the engine has every picture it loads for it, while a
+// picture that cannot be read or a lazy one out of sight holds nothing up.
+TEST_F(BrowserControlTest, ADocumentIsLaidOutWithItsPicturesIn) {
+    ASSERT_TRUE(browser_.Navigate(WriteFile("ahead.htm", "<p>ahead</p>")));
+    QImage noise(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 7 + y, y * 13 + x, (x * y) & 255));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    const QString picture = "<img src=\"data:image/png;base64," + QString::fromLatin1(png.toBase64()) + "\">";
+    const QString paper = "<p>question one</p>" + picture + picture + picture +
+                          "<img src=\"data:image/png;base64,AAAA\">"
+                          "<div style=\"height: 20000px\"></div>" +
+                          picture.left(4) + " loading=\"lazy\"" + picture.mid(4);
+    bool laid_out = false;
+    ASSERT_TRUE(browser_.StartDocumentWrite(WriteFile("paper.htm", "<p>question one</p>"), paper,
+                                            [&laid_out] { laid_out = true; }));
+    for (int i = 0; i < 1000 && !laid_out; ++i) WaitPumping(10000);
+    ASSERT_TRUE(laid_out);
+    EXPECT_EQ(browser_.RunProgramScript("Array.prototype.slice.call(document.images, 0, 4).map(function (img) {"
+                                        "  return img.complete + ':' + img.naturalWidth; }).join(' ')")
+                  .toString()
+                  .toStdString(),
+              "true:900 true:900 true:900 true:0");
 }
 
 TEST_F(BrowserControlTest, WithoutALoadedDocumentNothingIsPutInPlace) {

@@ -91,6 +91,25 @@ private:
     iconv_t cd_;
 };
 
+// How many bytes from the start of `bytes` are ASCII.
+size_t AsciiRun(std::string_view bytes) {
+    size_t n = 0;
+    while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
+    return n;
+}
+
+// How far the characters that start with a byte beyond ASCII reach from the
+// start of `bytes`: in UTF-8 its continuation bytes are beyond ASCII too; in
+// GBK a lead byte takes the next byte with it, whatever it is.
+size_t NonAsciiSpan(std::string_view bytes, bool utf8) {
+    size_t n = 0;
+    while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) >= 0x80) {
+        const auto byte = static_cast<unsigned char>(bytes[n]);
+        n += utf8 || byte == 0x80 || byte == 0xFF ? 1 : 2;
+    }
+    return std::min(n, bytes.size());
+}
+
 // One conversion between GBK and UTF-8 with iconv, replacing what cannot be
 // converted. A failing UTF-8 sequence is taken whole as one unit, so that one
 // unconvertible character gives one replacement; a failing GBK byte is one
@@ -102,19 +121,45 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
 
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
+    const bool from_utf8 = std::string_view(from) == "UTF-8";
     char* src = const_cast<char*>(in.data());
     size_t src_left = in.size();
     char buffer[4096];
+    bool whole_rest = false;
     while (src_left > 0) {
+        // Pages are mostly ASCII (markup, pictures in base64): at a
+        // character's start it is the same in both encodings, and is copied
+        // past iconv, which is slow on it.
+        if (!whole_rest) {
+            const size_t ascii = AsciiRun(std::string_view(src, src_left));
+            out.append(src, ascii);
+            src += ascii;
+            src_left -= ascii;
+            if (src_left == 0) break;
+        }
+        // What iconv is given ends at a character's start, as far as the
+        // bytes tell; a sequence it finds cut there is given again with the
+        // rest.
+        const size_t span = whole_rest ? src_left : NonAsciiSpan(std::string_view(src, src_left), from_utf8);
         char* dst = buffer;
         size_t dst_left = sizeof buffer;
-        size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+        size_t span_left = span;
+        size_t r = iconv(cd, &src, &span_left, &dst, &dst_left);
+        const size_t taken = span - span_left;
+        src_left -= taken;
         out.append(buffer, static_cast<size_t>(dst - buffer));
-        if (r != static_cast<size_t>(-1)) continue;
+        if (r != static_cast<size_t>(-1)) {
+            whole_rest = false;
+            continue;
+        }
         if (errno == E2BIG) continue;
+        if (errno == EINVAL && span_left < src_left) {
+            whole_rest = true;
+            continue;
+        }
+        whole_rest = false;
         // EILSEQ or EINVAL (a truncated sequence at the end): convert or
         // replace one input unit and go on.
-        const bool from_utf8 = std::string_view(from) == "UTF-8";
         size_t unit = from_utf8 ? 0 : std::min<size_t>(2, src_left);
         if (from_utf8) {
             unsigned char lead = static_cast<unsigned char>(*src);

@@ -40,6 +40,38 @@ TEST(GbkText, InvalidGbkBytesBecomeReplacementCharacters) {
     EXPECT_EQ(GbkToUtf8("x\xB3"), "x\xEF\xBF\xBD");
 }
 
+// The pieces joined, beside each piece converted alone and those joined.
+struct JoinedPieces {
+    std::string whole;
+    std::string converted;
+};
+JoinedPieces Join(const std::vector<std::string>& pieces, std::string (*convert)(std::string_view)) {
+    JoinedPieces joined;
+    for (const std::string& piece : pieces) {
+        joined.whole += piece;
+        joined.converted += convert(piece);
+    }
+    return joined;
+}
+
+// A page is mostly ASCII with characters between; a character's trail byte
+// may itself be ASCII ("\x81\x40" is one character, "\x95\x5C" ends in a
+// backslash), and a broken one may be followed by ASCII. Long text reads in
+// as its pieces do one by one, in both directions.
+TEST(GbkText, LongMixedTextConvertsAsItsPieces) {
+    const JoinedPieces gbk_text = Join(
+        {std::string(5000, 'x'), "\x81\x40", "\x95\x5C", std::string(4095, '+'), "\xB3\xC9", "\x81\x20", "\xFF",
+         "@", "\x80", std::string(3, '='), "\xA1\xCC\xB3\xC9\x81\x40", std::string(9000, '/'), "\xB3"},
+        GbkToUtf8);
+    EXPECT_EQ(GbkToUtf8(gbk_text.whole), gbk_text.converted);
+    EXPECT_EQ(GbkToUtf8("a\x81\x40" "b"), "a\u4E02" "b");
+
+    const JoinedPieces utf8_text = Join({std::string(5000, 'x'), "成绩", "\xC3", "(", std::string(4097, 'y'),
+                                         "\U0001F600", "√", "\xE6\x88", "z"},
+                                        Utf8ToGbk);
+    EXPECT_EQ(Utf8ToGbk(utf8_text.whole), utf8_text.converted);
+}
+
 // Double-byte codes that the full Chinese code page maps although the C
 // library's table lacks them: libraries made elsewhere hold them, and they
 // must show as their characters and be saved back as the same bytes.

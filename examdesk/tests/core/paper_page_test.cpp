@@ -191,6 +191,8 @@ TEST(WritePaperPage, WritesTheWholeDocumentUnderANewHtmName) {
     EXPECT_EQ(first.path.substr(first.path.size() - 4), ".htm");
     const std::string document = store::ReadWholeFile(first.path).value_or("");
     EXPECT_EQ(document, PageFrameHead() + BuildPageHtml(session, PageKind::kMarked) + "</body>\r\n</html>");
+    // The window shows what it was given, which is what the file holds.
+    EXPECT_EQ(first.document, document);
     EXPECT_EQ(GbkToUtf8(PageFrameHead()),
               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
               "<HTML>\r\n<HEAD>\r\n"
@@ -205,6 +207,7 @@ TEST(WritePaperPage, AMissingTemporaryFolderIsNamedInTheMessage) {
     testing::TempFolderIs temp(missing);
     PageFile page = WritePaperPage(SmallPaper());
     EXPECT_FALSE(page.written);
+    EXPECT_EQ(page.document, "");
     EXPECT_EQ(page.folder, missing + "/");
     EXPECT_EQ(page.message, "电脑认为临时文件夹【" + missing + "/】不存在。请手工寻找并打开此文件夹后再试一次。");
 }

@@ -33,6 +33,7 @@
 // empty document again (see RenderingEnded). A page the program wrote is
 // best shown through ProgramPage (program_page.h), which never waits for it.
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -128,7 +129,7 @@ public:
     bool ReplaceDocument(const QString& path, const QString& html, int timeout_ms = kLoadTimeoutMs,
                          const std::function<void()>& meanwhile = {});
     // The same without waiting: `laid_out` runs once the page has laid the
-    // new document out (never when it does not, nor once the control is
+    // new document out with its pictures in (never when it does not, nor once the control is
     // gone). false, with nothing sent, while a load is under way or when the
     // view has no loaded document. An empty `path` leaves the address and
     // the page's own file as the loaded document had them.
@@ -319,6 +320,9 @@ private:
     bool WaitForLoadUnderWay(int timeout_ms);
     void WatchDrawing();
     void NoteDrawing();
+    // `then` once the pictures of the new document are in (`coming` were
+    // not yet).
+    void AfterPictures(int coming, QDeadlineTimer deadline, std::function<void()> then);
     void LiftCover();
 
     PageRequestFilter* filter_ = nullptr;
