@@ -370,7 +370,11 @@ function reach(host) {
 }
 %2
 document.getElementById('f').submit();
-setTimeout(function () { location.href = 'http://%1/away'; }, 100);
+// Once the page is in: a navigation the wall refuses during the load would
+// end the program's wait for it, whichever came first on a busy machine.
+window.addEventListener('load', function () {
+  setTimeout(function () { location.href = 'http://%1/away'; }, 1000);
+});
 </script></body></html>)")
                                                           .arg(listeners.Host(0), tries)
                                                           .toUtf8());
