@@ -3,8 +3,9 @@
 //
 // Every question comes in a new, empty document of its own: nothing a
 // question's script started (timers, observers, listeners, globals, a loop
-// that never ends) goes on while another question is shown, and nothing of
-// it holds the next question back (platform::ProgramPage). The window stays
+// that never ends) goes on while another question is shown, nothing it kept
+// (storage, the window's name) is there for the next, and nothing of it
+// holds the next question back (platform::ProgramPage). The window stays
 // live while a page is on its way.
 //
 // Until the browser has really taken the question's page, a notice covers

@@ -3,7 +3,6 @@
 // no line lands in the student's file, and every line reported written is in
 // the log.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/results_log.h"
+#include "store/name_swapper.h"
 #include "store/whole_file.h"
 #include "tests/core/support/other_users.h"
 
@@ -28,20 +28,6 @@ const User kStudent{54310, 54310, {}};
 const User kSwapper{54311, 54311, {}};
 
 std::string LineName(int write) { return "w" + std::to_string(write); }
-
-// Swaps `a` and `b` until killed, each swap after a short spin of its own
-// length, so that the swaps fall on every moment of a write; tells `ready`
-// once it has begun.
-[[noreturn]] void SwapForever(const std::string& a, const std::string& b, int ready) {
-    (void)!::write(ready, "r", 1);
-    ::close(ready);
-    for (unsigned round = 0;; ++round) {
-        ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
-        for (unsigned spin = (round * 2654435761u) % 20000; spin > 0; --spin) {
-            asm volatile("" ::: "memory");
-        }
-    }
-}
 
 TEST(ResultsLogSwap, ALinkSwappedWithTheLogNeverReceivesALine) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
@@ -72,16 +58,10 @@ TEST(ResultsLogSwap, ALinkSwappedWithTheLogNeverReceivesALine) {
         }
 
         const std::string swap = shared / "swap";
-        int ready[2];
-        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-        const pid_t swapper = testing::StartAsUser(kSwapper, [&] {
-            if (::symlink(victim.c_str(), swap.c_str()) != 0) return 2;
-            SwapForever(swap, log, ready[1]);
-        });
-        ::close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(::read(ready[0], &go, 1), 1) << "the swapper did not start";
-        ::close(ready[0]);
+        ASSERT_EQ(::symlink(victim.c_str(), swap.c_str()), 0);
+        ASSERT_EQ(::lchown(swap.c_str(), kSwapper.uid, kSwapper.gid), 0);
+        store::testing::NameSwapper swapper({{swap, log}}, kSwapper.uid);
+        ASSERT_TRUE(swapper.started()) << "the swapper did not start";
 
         int reports[2];
         ASSERT_EQ(::pipe2(reports, O_CLOEXEC), 0);
@@ -104,8 +84,7 @@ TEST(ResultsLogSwap, ALinkSwappedWithTheLogNeverReceivesALine) {
         for (int i = 0; ::read(reports[0], &i, sizeof i) == sizeof i;) written.push_back(i);
         ::close(reports[0]);
         EXPECT_EQ(testing::WaitForChild(student), 0);
-        ::kill(swapper, SIGKILL);
-        EXPECT_EQ(testing::WaitForChild(swapper), -1);
+        swapper.Stop();
 
         const std::string victim_after = store::ReadWholeFile(victim).value_or("<missing>");
         EXPECT_TRUE(victim_after == "private") << "the student's file became " << victim_after.size()
