@@ -18,6 +18,7 @@
 #include "store/database_names.h"
 #include "store/encrypted_file.h"
 #include "store/exam_library.h"
+#include "store/fake_clock.h"
 #include "store/record_commands.h"
 #include "store/table_database.h"
 
@@ -209,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
 // one copy and the same records one by one to another: the files end byte
 // for byte alike, with the free blocks taken in the same order.
 TEST(AppendRecords, EndAsOneAppendPerRecordWouldWithFreeBlocksInTheMemoFile) {
+    // Both libraries are made at one moment: their headers carry it.
+    FakeClock clock;
+    ScopedClock at_one_moment(clock);
     ScratchFolder dir;
     const std::string password = gbk("考试密码");
     std::vector<std::vector<TypedValue>> records;
