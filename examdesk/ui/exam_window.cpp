@@ -303,8 +303,7 @@ bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& bef
     if (page.written && store::FileExists(page.path)) {
         // The first page takes the place of the page loaded ahead of it.
         SetStatusText(0, {});
-        program_page_->Show(QString::fromStdString(page.path),
-                            platform::FromGbk(page.document));
+        program_page_->Show(QString::fromStdString(page.path), page.document);
         if (meanwhile) meanwhile();
         if (!shown_page_.empty() && shown_page_ != page.path) store::RemoveTempFile(shown_page_);
         shown_page_ = page.path;

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "platform/gbk_qt.h"
 #include "platform/program_page.h"
 
 namespace examdesk {
@@ -28,7 +27,7 @@ QuestionPage::QuestionPage(platform::BrowserControl* browser, QWidget* notice_pa
 // own script world, as the page writer does.
 void QuestionPage::Show(const std::string& html) {
     emit Told({});
-    page_->Show(QString(), platform::FromGbk(html));
+    page_->Show(QString(), html);
 }
 
 bool QuestionPage::shown() const { return page_->shown(); }

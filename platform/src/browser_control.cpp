@@ -38,7 +38,9 @@
 #include <utility>
 
 #include "clipboard_wall.h"
+#include "page_pictures.h"
 #include "platform/busy_pointer.h"
+#include "platform/gbk_qt.h"
 #include "platform/installed_dialogs.h"
 #include "platform/page_context_menu.h"
 #include "platform/page_request_filter.h"
@@ -278,6 +280,7 @@ constexpr const char* kWholeAddressesScript = R"(
 
 BrowserControl::BrowserControl(QWidget* parent) : QWebEngineView(parent) {
     filter_ = new PageRequestFilter(this);
+    pictures_ = std::make_unique<PagePictures>();
     InstallWalledPage();
     context_menu_ = new PageContextMenu(this);
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
@@ -540,8 +543,29 @@ void BrowserControl::WatchDrawing() {
     }
 }
 
+// A document whose last drawing already held everything draws nothing
+// new, and the cover would wait for a drawing that never comes: the page
+// is made to draw once more, so that a drawing after this holds the
+// document as it stands. For one drawing, the page's own colour under the
+// document turns a shade that no eye tells from it; the document itself,
+// which the page's script sees, stays as it is.
+void BrowserControl::DrawAgain() {
+    // The shade of a call before still waits for its drawing: going back
+    // to the colour is a change too.
+    if (base_colour_) {
+        page()->setBackgroundColor(*std::exchange(base_colour_, std::nullopt));
+        return;
+    }
+    const QColor base = page()->backgroundColor();
+    QColor shade = base;
+    shade.setBlue(base.blue() ^ 1);
+    base_colour_ = base;
+    page()->setBackgroundColor(shade);
+}
+
 void BrowserControl::NoteDrawing() {
     ++drawings_;
+    if (base_colour_) page()->setBackgroundColor(*std::exchange(base_colour_, std::nullopt));
     if (uncover_when_drawn_ && drawings_ != drawings_before_document_) LiftCover();
 }
 
@@ -590,6 +614,12 @@ bool BrowserControl::ReplaceDocument(const QString& path, const QString& html, i
     return true;
 }
 
+QString BrowserControl::TakePicturesOut(std::string_view gbk_html) {
+    const QString markup = FromGbk(pictures_->TakeOut(gbk_html));
+    for (const QString& picture : pictures_->files()) filter_->AllowFile(picture);
+    return markup;
+}
+
 // Opening the document from the program's world sets its guards again
 // (GuardOpenedDocuments); what the page's own world gets in a new document
 // is set again too, before the markup (and its script) comes in.
@@ -613,9 +643,18 @@ bool BrowserControl::StartDocumentWrite(const QString& path, const QString& html
     auto written = [control = QPointer<BrowserControl>(this), laid_out = std::move(laid_out)] {
         if (!control) return;
         control->drawings_before_document_ = control->drawings_;
-        if (control->edit_mode_) {
-            control->page()->runJavaScript("document.designMode = 'on'", QWebEngineScript::ApplicationWorld);
-        }
+        // Queued: the answer also comes while the control is going, when its
+        // page must not be asked for.
+        QMetaObject::invokeMethod(
+            control,
+            [control] {
+                control->DrawAgain();
+                if (control->edit_mode_) {
+                    control->page()->runJavaScript("document.designMode = 'on'",
+                                                   QWebEngineScript::ApplicationWorld);
+                }
+            },
+            Qt::QueuedConnection);
         if (laid_out) laid_out();
     };
     page()->runJavaScript(
@@ -901,7 +940,7 @@ bool BrowserControl::CopyDocument() {
 bool BrowserControl::PutOnClipboard(const QVariant& copied) {
     const QVariantList parts = copied.toList();
     if (parts.size() != 2) return false;
-    const QString html = parts[0].toString();
+    const QString html = pictures_->PutBack(parts[0].toString());
     const QString text = parts[1].toString();
     auto* data = new QMimeData;
     // A selection inside a text field has text only.

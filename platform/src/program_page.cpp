@@ -46,10 +46,10 @@ void ProgramPage::LoadAhead(const QString& path) {
     browser_->StartNavigation(path);
 }
 
-void ProgramPage::Show(const QString& path, const QString& html) {
+void ProgramPage::Show(const QString& path, std::string_view gbk_html) {
     ++serial_;
     path_ = path;
-    html_ = html;
+    html_ = browser_->TakePicturesOut(gbk_html);
     scripts_off_ = false;
     crashed_ = false;
     SetScripts(true);

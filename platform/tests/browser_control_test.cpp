@@ -399,6 +399,32 @@ TEST_F(BrowserControlTest, ADocumentIsLaidOutWithItsPicturesIn) {
               "true:900 true:900 true:900 true:0");
 }
 
+// The pictures of a written document reach the page as files beside it
+// (its markup stays light), show as they are, and a copy of the page
+// carries them as they were written.
+TEST_F(BrowserControlTest, AWrittenDocumentsPicturesComeAsFilesAndCopiesCarryThem) {
+    ASSERT_TRUE(browser_.Navigate(WriteFile("ahead.htm", "<p>ahead</p>")));
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QString written = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+    const QString paper = "<p>question one</p><IMG src=\"" + written + "\"><p>the end</p>";
+    ASSERT_TRUE(browser_.ReplaceDocument(WriteFile("paper.htm", "<p>question one</p>"),
+                                         browser_.TakePicturesOut(paper.toStdString())));
+    EXPECT_EQ(browser_.RunScript("var img = document.images[0];"
+                                 "img.complete + ':' + img.naturalWidth + ':' + img.src.split(':')[0]"),
+              "true:30:file");
+
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(browser_.CopyDocument());
+    const QString copied = QApplication::clipboard()->mimeData()->html();
+    EXPECT_TRUE(copied.contains("src=\"" + written + "\"")) << copied.left(300).toStdString();
+    EXPECT_FALSE(copied.contains(".png")) << copied.left(300).toStdString();
+}
+
 TEST_F(BrowserControlTest, WithoutALoadedDocumentNothingIsPutInPlace) {
     const QString page = WriteFile("paper.htm", "<p>question one</p>");
     int meanwhile = 0;

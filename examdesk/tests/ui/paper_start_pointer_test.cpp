@@ -151,7 +151,8 @@ TEST_F(PaperStartPointerTest, BusyPointerLastsUntilThePaperIsUncovered) {
 // The paper takes the place of the page loaded ahead of it: the view holds
 // exactly the document of the page file it names (which 网页 opens and the
 // tests read), one question head per question of the paper, and nothing of
-// the page before.
+// the page before. Only its pictures come as files of the same bytes,
+// where the page file holds them embedded.
 TEST_F(PaperStartPointerTest, TheViewHoldsThePaperPageAndNothingOfThePageBefore) {
     StartWith(false);
     ASSERT_NE(program_->exam_window(), nullptr);
@@ -167,7 +168,16 @@ TEST_F(PaperStartPointerTest, TheViewHoldsThePaperPageAndNothingOfThePageBefore)
     const QString same_as_file = QString(
         "(function (file) {"
         "  var parsed = new DOMParser().parseFromString(file, 'text/html');"
-        "  return parsed.documentElement.outerHTML === document.documentElement.outerHTML;"
+        "  var shown = document.documentElement.cloneNode(true);"
+        "  var embedded = Array.prototype.map.call(parsed.images, function (img) { return img.src; });"
+        "  if (embedded.length === 0 || embedded.length !== document.images.length) return 'pictures';"
+        "  for (var i = 0; i < embedded.length; ++i) {"
+        "    var img = document.images[i];"
+        "    if (!/^data:image\\//.test(embedded[i]) || !/^file:/.test(img.src) || !img.naturalWidth) return 'picture ' + i;"
+        "    parsed.images[i].removeAttribute('src');"
+        "    shown.querySelectorAll('img')[i].removeAttribute('src');"
+        "  }"
+        "  return parsed.documentElement.outerHTML === shown.outerHTML;"
         "})(%1)").arg(QString::fromUtf8(QJsonDocument(QJsonArray{platform::FromGbk(*file)}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
     EXPECT_EQ(browser->RunProgramScript(same_as_file), true);
     EXPECT_EQ(browser->RunProgramScript("document.querySelectorAll('hr').length"), session().QuestionTotal());

@@ -33,6 +33,7 @@
 // empty document again (see RenderingEnded). A page the program wrote is
 // best shown through ProgramPage (program_page.h), which never waits for it.
 
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
@@ -40,8 +41,10 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QEventLoop;
@@ -49,6 +52,7 @@ class QEventLoop;
 namespace platform {
 
 class PageContextMenu;
+class PagePictures;
 class PageRequestFilter;
 
 class BrowserControl : public QWebEngineView {
@@ -134,6 +138,15 @@ public:
     // view has no loaded document. An empty `path` leaves the address and
     // the page's own file as the loaded document had them.
     bool StartDocumentWrite(const QString& path, const QString& html, std::function<void()> laid_out);
+    // The markup of `gbk_html`, a document the program wrote in GBK, to be
+    // written into the view: each picture embedded in it is a file of the
+    // program's temporary folder there, which the page may read (a page
+    // whose markup holds its pictures is several times slower to come).
+    // Copies of the page (Copy, CopyDocument) carry these pictures as data
+    // addresses again, as the document does, and so do copies of the page
+    // before until the next call; older pictures are removed
+    // (page_pictures.h).
+    QString TakePicturesOut(std::string_view gbk_html);
 
     // A new page in place of the present one, with storage of its own:
     // nothing a page kept (local and session storage, IndexedDB, caches,
@@ -320,12 +333,16 @@ private:
     bool WaitForLoadUnderWay(int timeout_ms);
     void WatchDrawing();
     void NoteDrawing();
+    void DrawAgain();
     // `then` once the pictures of the new document are in (`coming` were
     // not yet).
     void AfterPictures(int coming, QDeadlineTimer deadline, std::function<void()> then);
     void LiftCover();
 
     PageRequestFilter* filter_ = nullptr;
+    // The pictures of the document the program wrote last, which its
+    // markup names by their files (page_pictures.h).
+    std::unique_ptr<PagePictures> pictures_;
     PageContextMenu* context_menu_ = nullptr;
     QUrl program_address_;
     // A document that a page's script put in the view, not yet replaced;
@@ -346,6 +363,9 @@ private:
     // present document came.
     int drawings_ = 0;
     int drawings_before_document_ = 0;
+    // The page's colour under the document while DrawAgain has it drawn
+    // in a shade of it.
+    std::optional<QColor> base_colour_;
     // Uncover waits for the next drawing of the cover's serial.
     int cover_serial_ = 0;
     bool uncover_when_drawn_ = false;

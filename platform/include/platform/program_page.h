@@ -30,6 +30,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <string_view>
+
 class QLabel;
 class QTimer;
 class QWidget;
@@ -64,10 +66,11 @@ public:
     // Loads the local file `path` ahead of the first page: a page of the
     // pages' frame, without scripts.
     void LoadAhead(const QString& path);
-    // Shows `html`, the whole document the program wrote to the local file
-    // `path` (the view's address from then on), or, with an empty `path`,
-    // written for the view alone. Replaces any page on its way.
-    void Show(const QString& path, const QString& html);
+    // Shows `gbk_html`, the whole document (GBK) the program wrote to the
+    // local file `path` (the view's address from then on), or, with an
+    // empty `path`, written for the view alone; its pictures come as files
+    // (BrowserControl::TakePicturesOut). Replaces any page on its way.
+    void Show(const QString& path, std::string_view gbk_html);
     // Each page shown after the first starts in a page of the engine of its
     // own, with nothing the page before kept (storage, the window's name).
     void SetEmptyStoragePerPage(bool on) { empty_storage_per_page_ = on; }
