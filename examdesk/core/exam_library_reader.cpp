@@ -1,5 +1,7 @@
 #include "core/exam_library_reader.h"
 
+#include <utility>
+
 #include "core/library_open.h"
 #include "store/commands.h"
 #include "store/exam_library.h"
@@ -21,6 +23,10 @@ bool ExamLibraryReader::Open(const std::string& path, const std::string& passwor
     const LibraryOpenResult result = OpenLibraryForReading(path, password, std::string(kAlias));
     open_ = result.opened;
     error_code_ = result.code;
+    if (open_) {
+        open_path_ = path;
+        open_password_ = password;
+    }
     return open_;
 }
 
@@ -34,7 +40,38 @@ void ExamLibraryReader::Close() {
     open_ = false;
 }
 
+// What was read ahead serves one exam: a later one reads the library again.
 void ExamLibraryReader::ReadCandidates(CandidateLists& lists) {
+    std::optional<ReadAhead> ahead = std::exchange(ahead_, std::nullopt);
+    if (ahead && open_ && ahead->path == open_path_ && ahead->password == open_password_ &&
+        StampOf(open_path_) == ahead->stamp) {
+        for (size_t slot = 0; slot < lists.size(); ++slot) {
+            lists[slot].insert(lists[slot].end(), ahead->lists[slot].begin(), ahead->lists[slot].end());
+        }
+        return;
+    }
+    ReadAllCandidates(lists);
+}
+
+// The stamp is taken before the library is read and must be the same
+// after it: the candidates are those of one state of the file.
+void ExamLibraryReader::ReadCandidatesAhead(const std::string& path, const std::string& password) {
+    ahead_.reset();
+    if (open_) return;
+    const std::optional<FileStamp> stamp = SettledStampOf(path, settled_);
+    if (!stamp) return;
+    CandidateLists lists;
+    bool read = false;
+    if (Open(path, password)) {
+        ReadAllCandidates(lists);
+        read = error_code_ == 0;
+        Close();
+    }
+    error_code_ = 0;
+    if (read && StampOf(path) == stamp) ahead_ = ReadAhead{path, password, *stamp, std::move(lists)};
+}
+
+void ExamLibraryReader::ReadAllCandidates(CandidateLists& lists) {
     // One pass over the file for the two fields of every record: a library
     // of thousands of questions is read in a few large reads instead of
     // field by field.

@@ -47,6 +47,12 @@ public:
     // Every record of types 1, 2, 3, 5 and 7 appended to its type's list in
     // record order; other types are skipped.
     virtual void ReadCandidates(CandidateLists& lists) = 0;
+    // Reads, while nothing waits for it, what ReadCandidates of the library
+    // at `path` opened with `password` gives; the next such call then gives
+    // it without reading, as long as the library's file is as it was.
+    // Nothing is reported: a library that cannot be read ahead is read when
+    // asked. A library of its own may read nothing ahead.
+    virtual void ReadCandidatesAhead(const std::string& /*path*/, const std::string& /*password*/) {}
     virtual QuestionFields ReadQuestionFields(int32_t record_number) = 0;
     // The question's `content` HTML (GBK).
     virtual std::string ReadContent(int32_t record_number) = 0;

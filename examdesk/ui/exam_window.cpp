@@ -96,6 +96,8 @@ ExamWindow::ExamWindow(ExamProgram& program) : program_(program), title_(kWindow
     clock_timer_->start(1000);
     Layout();
     PrepareBrowser();
+    // Once the window is up.
+    QTimer::singleShot(0, this, &ExamWindow::ReadLibraryAhead);
 }
 
 ExamWindow::~ExamWindow() {
@@ -254,6 +256,16 @@ void ExamWindow::PrepareBrowser() {
     program_page_->LoadAhead(QString::fromStdString(warm_up_page_));
 }
 
+// What the paper is chosen from is read while the student reads the rules,
+// so that 开始! does not wait for it; the paper itself is chosen at 开始!,
+// from the library as it is then (read again when it changed meanwhile).
+// A library from the server comes only at 开始!.
+void ExamWindow::ReadLibraryAhead() {
+    const ExamSession& session = program_.session();
+    if (session.connected || session.sheet_built || session.library_path.empty()) return;
+    program_.library().ReadCandidatesAhead(session.library_path, session.library_password_in_use);
+}
+
 void ExamWindow::BuildPaper() {
     ExamSession& session = program_.session();
     setWindowTitle("请稍候...");
@@ -293,9 +305,13 @@ void ExamWindow::BuildPaper() {
     single_button_->setEnabled(true);
     sheet_->FocusRest();
     // On the screen before the pointer is back: painted, and taken by the
-    // window system.
-    repaint();
-    QGuiApplication::sync();
+    // window system. While the paper is on its way the pointer stays busy,
+    // and the window paints as it goes: the engine's requests for the
+    // paper's pictures pass through this thread.
+    if (paper_busy_ == nullptr) {
+        repaint();
+        QGuiApplication::sync();
+    }
 }
 
 bool ExamWindow::ShowPage(const PageFile& page, const std::function<void()>& before_box,

@@ -99,6 +99,7 @@ private:
     void MakeButtons();
     // Loads a page of the paper's frame ahead of the paper.
     void PrepareBrowser();
+    void ReadLibraryAhead();
     void Layout();
     void ClockTick();
     void KeepCollapsedAtScreenEdge();
