@@ -59,7 +59,7 @@ void ExamLibraryReader::ReadCandidatesAhead(const std::string& path, const std::
     ahead_.reset();
     if (open_) return;
     const std::optional<FileStamp> stamp = SettledStampOf(path, settled_);
-    if (!stamp) return;
+    if (!stamp || stamp->size > largest_) return;
     CandidateLists lists;
     bool read = false;
     if (Open(path, password)) {

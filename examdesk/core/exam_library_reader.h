@@ -14,9 +14,15 @@ namespace examdesk {
 
 class ExamLibraryReader : public QuestionLibrary {
 public:
+    // The window does nothing else while a library is read ahead: a larger
+    // one is read when the paper is chosen, under the busy pointer.
+    static constexpr int64_t kLargestReadAhead = int64_t(16) << 20;
+
     // A library read ahead must have been left unchanged for `settled`
-    // before (file_stamp.h).
-    explicit ExamLibraryReader(std::chrono::seconds settled = kStampSettledAfter) : settled_(settled) {}
+    // before (file_stamp.h), and hold at most `largest` bytes.
+    explicit ExamLibraryReader(std::chrono::seconds settled = kStampSettledAfter,
+                               int64_t largest = kLargestReadAhead)
+        : settled_(settled), largest_(largest) {}
     ~ExamLibraryReader() override;
     ExamLibraryReader(const ExamLibraryReader&) = delete;
     ExamLibraryReader& operator=(const ExamLibraryReader&) = delete;
@@ -43,6 +49,7 @@ private:
     };
 
     std::chrono::seconds settled_;
+    int64_t largest_;
     bool open_ = false;
     std::string open_path_;
     std::string open_password_;

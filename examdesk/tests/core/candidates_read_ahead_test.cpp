@@ -90,12 +90,13 @@ TEST_F(CandidatesReadAheadTest, AnUnchangedLibraryIsNotReadAgainForOneExam) {
     EXPECT_GT(reads, 0);
 }
 
-TEST_F(CandidatesReadAheadTest, ALibraryThatMayHaveChangedIsReadAgain) {
+TEST_F(CandidatesReadAheadTest, ALibraryThatMayHaveChangedOrIsLargeIsReadAgain) {
     const struct {
         const char* what;
         std::chrono::seconds settled;
         std::function<void(const std::string& path)> change;
         const char* expected;
+        int64_t largest = ExamLibraryReader::kLargestReadAhead;
     } cases[] = {
         {"a question appended", std::chrono::seconds(0),
          [](const std::string& path) {
@@ -117,11 +118,14 @@ TEST_F(CandidatesReadAheadTest, ALibraryThatMayHaveChangedIsReadAgain) {
         // times as they were.
         {"just written", std::chrono::seconds(3600), [](const std::string&) {},
          "1:1:2.000000 3:1:4.000000 | | 2:3:1.000000 | | | "},
+        // Too large to hold the window up for.
+        {"larger than the largest read ahead", std::chrono::seconds(0), [](const std::string&) {},
+         "1:1:2.000000 3:1:4.000000 | | 2:3:1.000000 | | | ", 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MakeLibrary();
-        ExamLibraryReader reader(c.settled);
+        ExamLibraryReader reader(c.settled, c.largest);
         reader.ReadCandidatesAhead(path_, kPassword);
         c.change(path_);
         int reads = 0;
