@@ -6,9 +6,11 @@
 // the browser.
 //
 // Each run is a new exam: the start window opens the library, the exam
-// window loads its page ahead while the student would read the rules, and
-// the clock runs from the click of 开始! until the window has shown the
-// paper (the view is uncovered once the browser has drawn it).
+// window loads its page ahead and reads what the paper is chosen from while
+// the student would read the rules (the first run's library is too new for
+// that, and is read at 开始!), and the clock runs from the click of 开始!
+// until the window has shown the paper (the view is uncovered once the
+// browser has drawn it, pictures and all).
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
