@@ -161,7 +161,7 @@ std::string PagePictures::TakeOut(std::string_view html) {
         if (!tag.source || !store::EqualIgnoringAsciiCaseGbk(tag.name, "img")) continue;
         const std::string_view value = html.substr(tag.source->begin, tag.source->end - tag.source->begin);
         const std::optional<PictureParts> parts = PictureAddress(value);
-        if (!parts) continue;
+        if (!parts || parts->base64.size() < kSmallestTakenOut) continue;
         // As the engine reads a data address: white space is no part of it.
         const QByteArray bytes = QByteArray::fromBase64(
             QByteArray::fromRawData(parts->base64.data(), qsizetype(parts->base64.size())));

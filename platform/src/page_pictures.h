@@ -14,13 +14,16 @@
 // carries its pictures as the page file does.
 //
 // Only the source of an <img> tag whose quoted value is a base64 picture
-// is taken out; anything else stays as written, and so does a picture whose
-// file cannot be written. The markup is GBK, where none of the characters
+// of kSmallestTakenOut characters or more is taken out: a small one (a
+// formula, an icon) costs the page little, and a question of thousands of
+// them would otherwise leave as many files. Anything else stays as written,
+// and so does a picture whose file cannot be written. The markup is GBK, where none of the characters
 // looked for ("<", quotes, "=", ">", white space) is ever the second byte
 // of a Chinese character, and a tag's name and attribute names start after
 // one of them.
 
 #include <QByteArray>
+#include <cstddef>
 #include <QString>
 
 #include <string>
@@ -31,6 +34,8 @@ namespace platform {
 
 class PagePictures {
 public:
+    static constexpr size_t kSmallestTakenOut = 2048;
+
     PagePictures() = default;
     PagePictures(const PagePictures&) = delete;
     PagePictures& operator=(const PagePictures&) = delete;

@@ -14,9 +14,12 @@
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/chinese_texts.h"
 #include "platform/installed_dialogs.h"
 #include "platform/wait_pumping.h"
+#include "../src/page_pictures.h"
 #include "store/gbk.h"
 #include "store/scripted_dialogs.h"
 #include "support/qt_printers.h"
@@ -404,19 +407,23 @@ TEST_F(BrowserControlTest, ADocumentIsLaidOutWithItsPicturesIn) {
 // carries them as they were written.
 TEST_F(BrowserControlTest, AWrittenDocumentsPicturesComeAsFilesAndCopiesCarryThem) {
     ASSERT_TRUE(browser_.Navigate(WriteFile("ahead.htm", "<p>ahead</p>")));
-    QImage red(30, 20, QImage::Format_RGB32);
-    red.fill(Qt::red);
+    QImage noise(60, 40, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, QRgb(random()) | 0xff000000u);
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    noise.save(&buffer, "PNG");
+    ASSERT_GE(size_t(png.toBase64().size()), PagePictures::kSmallestTakenOut) << "large enough to be taken out";
     const QString written = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
     const QString paper = "<p>question one</p><IMG src=\"" + written + "\"><p>the end</p>";
     ASSERT_TRUE(browser_.ReplaceDocument(WriteFile("paper.htm", "<p>question one</p>"),
                                          browser_.TakePicturesOut(paper.toStdString())));
     EXPECT_EQ(browser_.RunScript("var img = document.images[0];"
                                  "img.complete + ':' + img.naturalWidth + ':' + img.src.split(':')[0]"),
-              "true:30:file");
+              "true:60:file");
 
     QApplication::clipboard()->clear();
     ASSERT_TRUE(browser_.CopyDocument());
