@@ -85,14 +85,14 @@ bool IsBase64Text(std::string_view text) {
     return true;
 }
 
-struct PictureParts {
+struct EmbeddedPicture {
     std::string_view type;  // "image/png"
     std::string_view base64;
 };
 
-// The parts of `value` when it is a base64 picture address
+// The type and base64 text of `value` when it is a base64 picture address
 // ("data:image/png;base64,...").
-std::optional<PictureParts> PictureAddress(std::string_view value) {
+std::optional<EmbeddedPicture> PictureAddress(std::string_view value) {
     constexpr std::string_view kData = "data:";
     constexpr std::string_view kImage = "image/";
     constexpr std::string_view kBase64 = ";base64,";
@@ -108,7 +108,7 @@ std::optional<PictureParts> PictureAddress(std::string_view value) {
     if (at == subtype || !StartsWithIgnoringCase(value.substr(at), kBase64)) return {};
     const std::string_view base64 = value.substr(at + kBase64.size());
     if (!IsBase64Text(base64)) return {};
-    return PictureParts{value.substr(kData.size(), at - kData.size()), base64};
+    return EmbeddedPicture{value.substr(kData.size(), at - kData.size()), base64};
 }
 
 // The extension of a picture's file, from its type: what the engine needs
@@ -160,13 +160,13 @@ std::string PagePictures::TakeOut(std::string_view html) {
         at = tag.end;
         if (!tag.source || !store::EqualIgnoringAsciiCaseGbk(tag.name, "img")) continue;
         const std::string_view value = html.substr(tag.source->begin, tag.source->end - tag.source->begin);
-        const std::optional<PictureParts> parts = PictureAddress(value);
-        if (!parts || parts->base64.size() < kSmallestTakenOut) continue;
-        // As the engine reads a data address: white space is no part of it.
+        const std::optional<EmbeddedPicture> embedded = PictureAddress(value);
+        if (!embedded || embedded->base64.size() < kSmallestTakenOut) continue;
+        // As the engine reads a data address: white space in it does not count.
         const QByteArray bytes = QByteArray::fromBase64(
-            QByteArray::fromRawData(parts->base64.data(), qsizetype(parts->base64.size())));
+            QByteArray::fromRawData(embedded->base64.data(), qsizetype(embedded->base64.size())));
         const std::optional<std::string> path = store::CreateTempFile(
-            FileExtension(parts->type), std::string_view(bytes.constData(), size_t(bytes.size())));
+            FileExtension(embedded->type), std::string_view(bytes.constData(), size_t(bytes.size())));
         if (!path) continue;
         const QString address =
             QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(*path))).toString(QUrl::FullyEncoded);
@@ -177,7 +177,7 @@ std::string PagePictures::TakeOut(std::string_view html) {
         if (shown.empty()) shown.reserve(html.size() / 8);
         shown.append(html.substr(copied, tag.source->begin - copied));
         shown.append(address.toStdString());
-        last_.push_back({address, QString::fromLatin1(parts->type.data(), qsizetype(parts->type.size())),
+        last_.push_back({address, QString::fromLatin1(embedded->type.data(), qsizetype(embedded->type.size())),
                          bytes, *path});
         copied = tag.source->end;
     }
